@@ -1,0 +1,54 @@
+#include "Records.h"
+
+#include "StringCtrl.h"
+
+int AlbumList::AppendAlbum(const AlbumEntry &entry)
+{
+    auto stored = std::make_unique<AlbumEntry>(entry);
+    stored->m_nIndex = Count();
+    stored->m_nImage = -1;
+
+    CleanFileName(stored->m_strName, kNoFallbackNumber, true);
+    const QString base = stored->m_strName;
+    // Each new candidate is checked against the whole list again, since an
+    // earlier album may already carry a numbered name such as "Trip (1)".
+    for (unsigned n = 1; NameTaken(stored->m_strName); ++n)
+        stored->m_strName = QStringLiteral("%1 (%2)").arg(base, QString::number(n));
+
+    m_entries.push_back(std::move(stored));
+    return Count();
+}
+
+void AlbumList::Clear()
+{
+    while (!m_entries.empty())
+        m_entries.pop_back();
+}
+
+bool AlbumList::NameTaken(const QString &name) const
+{
+    for (const auto &entry : m_entries) {
+        if (entry->m_strName == name)
+            return true;
+    }
+    return false;
+}
+
+void DownloadJob::Clear()
+{
+    m_arrUrls.clear();
+    m_arrFileNames.clear();
+    m_arrHeaders.clear();
+}
+
+PhotoEntry DownloadJob::At(int index) const
+{
+    return PhotoEntry{m_arrUrls.at(index), m_arrFileNames.at(index), m_arrHeaders.at(index)};
+}
+
+void DownloadJob::Append(const PhotoEntry &photo)
+{
+    m_arrUrls.append(photo.m_strUrl);
+    m_arrFileNames.append(photo.m_strFileName);
+    m_arrHeaders.append(photo.m_strHeaders);
+}

@@ -1,0 +1,65 @@
+// Album and picture records: what the list phase hands to the download phase.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Access-kind bits of AlbumEntry::m_nKind.
+enum AlbumKind : int {
+    AK_PASSWORD = 1, // "加密相册"
+    AK_PRIVATE = 2,  // "私密相册"
+    AK_FRIENDS = 4,  // "好友可见"
+};
+
+struct AlbumEntry {
+    QString m_strName;
+    QString m_strUrl;
+    QString m_strCoverUrl;
+    QString m_strCreateTime;
+    QString m_strExtra;
+    qint32 m_nPicCount = -1; // -1: unknown
+    qint32 m_nKind = 0;
+    qint32 m_nIndex = 0;  // set by AppendAlbum
+    qint32 m_nImage = -1; // thumbnail index, -1 until drawn
+};
+
+class AlbumList {
+public:
+    // Stores a cleaned, uniquely named copy; returns the new count.
+    int AppendAlbum(const AlbumEntry &entry);
+    int Count() const { return int(m_entries.size()); }
+    AlbumEntry &At(int index) { return *m_entries.at(size_t(index)); }
+    const AlbumEntry &At(int index) const { return *m_entries.at(size_t(index)); }
+    void Clear();
+
+    int m_nChecked = 0; // albums ticked for the current download run
+
+private:
+    bool NameTaken(const QString &name) const;
+    std::vector<std::unique_ptr<AlbumEntry>> m_entries;
+};
+
+struct PhotoEntry {
+    QString m_strUrl;      // may carry a fallback address after CR LF
+    QString m_strFileName; // relative to DownloadJob::m_strFolder
+    QString m_strHeaders;  // extra request header lines, or empty
+};
+
+// The pictures of the album being downloaded. The three arrays always have
+// the same length; Append is the only way to add.
+class DownloadJob {
+public:
+    void Clear();
+    int Count() const { return int(m_arrUrls.size()); }
+    PhotoEntry At(int index) const;
+    void Append(const PhotoEntry &photo);
+
+    QStringList m_arrUrls;
+    QStringList m_arrFileNames;
+    QStringList m_arrHeaders;
+    QString m_strFolder;
+    int m_nStatusId = 1006; // status label that shows download progress
+};

@@ -1,0 +1,306 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QtEndian>
+
+#include <algorithm>
+
+template <int N>
+QString FixedText<N>::Text() const
+{
+    const auto end = std::find(units.begin(), units.end(), u'\0');
+    return QString(reinterpret_cast<const QChar *>(units.data()), end - units.begin());
+}
+
+template <int N>
+void FixedText<N>::SetText(const QString &text)
+{
+    units.fill(u'\0');
+    const qsizetype count = std::min<qsizetype>(text.size(), N - 1);
+    std::copy_n(text.utf16(), count, units.begin());
+}
+
+template struct FixedText<kRuleFieldUnits>;
+template struct FixedText<kHistoryUnits>;
+
+namespace {
+
+// Record sizes in the file: the parameters, then the rules, then both histories.
+constexpr int kParamsSize = 8;
+constexpr int kRuleSize = 6 * kRuleFieldUnits * 2 + 4;
+static_assert(kSiteSlots * (kParamsSize + kRuleSize) + 2 * kHistoryEntries * kHistoryUnits * 2
+              == kSoftDatSize);
+
+constexpr quint16 kDefaultWorkers = 5;
+constexpr quint16 kMaxWorkers = 15;
+constexpr quint16 kMinTimeout = 10;
+constexpr quint16 kDefaultTimeout = 30;
+
+// Sequential little-endian writer over a buffer of the final size.
+class CBlockWriter {
+public:
+    explicit CBlockWriter(QByteArray &out) : m_pData(reinterpret_cast<uchar *>(out.data())) {}
+
+    void U8(quint8 value) { m_pData[m_nPos++] = value; }
+    void U16(quint16 value)
+    {
+        qToLittleEndian(value, m_pData + m_nPos);
+        m_nPos += 2;
+    }
+    template <int N>
+    void Text(const FixedText<N> &text)
+    {
+        for (char16_t unit : text.units)
+            U16(unit);
+    }
+
+private:
+    uchar *m_pData;
+    int m_nPos = 0;
+};
+
+// Sequential little-endian reader over a buffer of the final size.
+class CBlockReader {
+public:
+    explicit CBlockReader(const QByteArray &in) : m_pData(reinterpret_cast<const uchar *>(in.constData())) {}
+
+    quint8 U8() { return m_pData[m_nPos++]; }
+    quint16 U16()
+    {
+        const quint16 value = qFromLittleEndian<quint16>(m_pData + m_nPos);
+        m_nPos += 2;
+        return value;
+    }
+    template <int N>
+    void Text(FixedText<N> &text)
+    {
+        for (char16_t &unit : text.units)
+            unit = U16();
+    }
+
+private:
+    const uchar *m_pData;
+    int m_nPos = 0;
+};
+
+QString SoftDatPath(const QString &appDir)
+{
+    return QDir(appDir).filePath(QString::fromLatin1(kSoftDatName));
+}
+
+void RepairParams(SettingsBlock &block)
+{
+    for (DownloadParams &params : block.m_params) {
+        if (params.m_nWorkers == 0 || params.m_nWorkers > kMaxWorkers)
+            params.m_nWorkers = kDefaultWorkers;
+        if (params.m_nTimeout < kMinTimeout)
+            params.m_nTimeout = kDefaultTimeout;
+    }
+}
+
+void ApplyFactoryValues(SettingsBlock &block)
+{
+    for (NamingRule &rule : block.m_rules)
+        rule.m_nOptions = OPT_OPEN_FOLDER;
+    block.m_rules[7].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_ORDER | OPT_YUPOO_BIG;
+    block.m_rules[11].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_ORDER;
+    block.m_rules[16].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_ORDER;
+    block.m_rules[17].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_FORMAT;
+    block.m_rules[17].m_strFilePrefix.SetText(QStringLiteral("?2) "));
+    block.m_rules[8].m_nNameSource = 1;
+    block.m_params[18].m_nWorkers = 3;
+}
+
+// The chosen history list, const or not as the block is; nullptr for an unknown list.
+template <typename Block>
+auto HistoryOf(Block &block, int list) -> decltype(&block.m_inputHistory)
+{
+    switch (list) {
+    case HISTORY_INPUT:
+        return &block.m_inputHistory;
+    case HISTORY_SAVE_PATH:
+        return &block.m_pathHistory;
+    default:
+        return nullptr;
+    }
+}
+
+// The option bit a menu command stands for; 0 for any other command.
+quint16 OptionBitOf(int commandId)
+{
+    switch (commandId) {
+    case 32774: return OPT_SKIP_EARLIER;
+    case 32776: return OPT_YUPOO_BIG;
+    case 32799: return OPT_FIX_ORDER;
+    case 32800: return OPT_FIX_FORMAT;
+    case 32802: return OPT_LIST_ONLY;
+    case 32804: return OPT_NAME_FILE;
+    case 32808: return OPT_MAIN_PICS_ONLY;
+    case 32812: return OPT_OPEN_FOLDER;
+    case 32814: return OPT_DESC_PICS_ONLY;
+    default: return 0;
+    }
+}
+
+bool IsValidSite(int site)
+{
+    return site >= 0 && site < kSiteSlots;
+}
+
+} // namespace
+
+QByteArray SettingsBlock::Serialize() const
+{
+    QByteArray out(kSoftDatSize, '\0');
+    CBlockWriter writer(out);
+    for (const DownloadParams &params : m_params) {
+        writer.U16(params.m_nMinSizeK);
+        writer.U16(params.m_nMaxSizeK);
+        writer.U16(params.m_nWorkers);
+        writer.U16(params.m_nTimeout);
+    }
+    for (const NamingRule &rule : m_rules) {
+        writer.Text(rule.m_strFilePrefix);
+        writer.Text(rule.m_strFileSuffix);
+        writer.Text(rule.m_strReplaceFrom);
+        writer.Text(rule.m_strReplaceTo);
+        writer.Text(rule.m_strFolderPrefix);
+        writer.Text(rule.m_strFolderSuffix);
+        writer.U16(rule.m_nOptions);
+        writer.U8(rule.m_nNameSource);
+        writer.U8(rule.m_nFolderMode);
+    }
+    for (const auto &entry : m_inputHistory)
+        writer.Text(entry);
+    for (const auto &entry : m_pathHistory)
+        writer.Text(entry);
+    return out;
+}
+
+void SettingsBlock::Deserialize(const QByteArray &raw)
+{
+    // A short input reads as if padded with zeros.
+    QByteArray padded = raw.left(kSoftDatSize);
+    padded.resize(kSoftDatSize, '\0');
+    CBlockReader reader(padded);
+    for (DownloadParams &params : m_params) {
+        params.m_nMinSizeK = reader.U16();
+        params.m_nMaxSizeK = reader.U16();
+        params.m_nWorkers = reader.U16();
+        params.m_nTimeout = reader.U16();
+    }
+    for (NamingRule &rule : m_rules) {
+        reader.Text(rule.m_strFilePrefix);
+        reader.Text(rule.m_strFileSuffix);
+        reader.Text(rule.m_strReplaceFrom);
+        reader.Text(rule.m_strReplaceTo);
+        reader.Text(rule.m_strFolderPrefix);
+        reader.Text(rule.m_strFolderSuffix);
+        rule.m_nOptions = reader.U16();
+        rule.m_nNameSource = reader.U8();
+        rule.m_nFolderMode = reader.U8();
+    }
+    for (auto &entry : m_inputHistory)
+        reader.Text(entry);
+    for (auto &entry : m_pathHistory)
+        reader.Text(entry);
+}
+
+void LoadSoftDat(const QString &appDir, SettingsBlock &block)
+{
+    block = SettingsBlock{};
+    QFile file(SoftDatPath(appDir));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened)
+        block.Deserialize(file.read(kSoftDatSize));
+    RepairParams(block);
+    if (!opened)
+        ApplyFactoryValues(block);
+    SaveSoftDat(appDir, block);
+}
+
+bool SaveSoftDat(const QString &appDir, const SettingsBlock &block)
+{
+    QSaveFile file(SoftDatPath(appDir));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(block.Serialize());
+    return file.commit();
+}
+
+bool AddHistory(SettingsBlock &block, const QString &text, int list)
+{
+    auto *history = HistoryOf(block, list);
+    // An empty text would only push out a real entry.
+    if (!history || text.isEmpty() || text.size() >= kHistoryUnits)
+        return false;
+    for (const auto &entry : *history) {
+        if (entry.Text().compare(text, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    std::move_backward(history->begin(), history->end() - 1, history->end());
+    history->front().SetText(text);
+    return true;
+}
+
+QStringList HistoryEntries(const SettingsBlock &block, int list)
+{
+    const auto *history = HistoryOf(block, list);
+    QStringList entries;
+    if (!history)
+        return entries;
+    for (const auto &entry : *history) {
+        if (entry.units[0] != u'\0')
+            entries.append(entry.Text());
+    }
+    return entries;
+}
+
+bool ApplyOptionCommand(SettingsBlock &block, int site, int commandId)
+{
+    const quint16 bit = OptionBitOf(commandId);
+    if (!IsValidSite(site) || bit == 0)
+        return false;
+    quint16 &options = block.m_rules[site].m_nOptions;
+    // The two shop choices exclude each other: turning one on turns the other off.
+    if (bit == OPT_MAIN_PICS_ONLY && !(options & bit))
+        options &= ~OPT_DESC_PICS_ONLY;
+    else if (bit == OPT_DESC_PICS_ONLY && !(options & bit))
+        options &= ~OPT_MAIN_PICS_ONLY;
+    options ^= bit;
+    return true;
+}
+
+bool IsOptionChecked(const SettingsBlock &block, int site, int commandId)
+{
+    const quint16 bit = OptionBitOf(commandId);
+    return IsValidSite(site) && bit != 0 && (block.m_rules[site].m_nOptions & bit) != 0;
+}
+
+bool IsOptionEnabled(int site, int commandId)
+{
+    switch (commandId) {
+    case 32776:
+        return site == 7;
+    case 32808:
+    case 32814:
+        return site == 11 || site == 16;
+    default:
+        return true;
+    }
+}
+
+int ToggleLoginMode(int currentMode, int commandId)
+{
+    switch (commandId) {
+    case 32796:
+        return currentMode == 1 ? 0 : 1;
+    case 32797:
+        return currentMode == 2 ? 0 : 2;
+    default:
+        return currentMode;
+    }
+}

@@ -1,0 +1,130 @@
+#include "CliFetch.h"
+
+#include "SiteTable.h"
+#include "URLSource2.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+struct FetchOptions {
+    QStringList headers;
+    unsigned replyFlags = RF_GUNZIP | RF_AUTO;
+    QString savePath;
+    QString url;
+};
+
+bool DecodeFlags(const QString &kind, unsigned &flags)
+{
+    static const QList<std::pair<QString, unsigned>> kinds = {
+        {QStringLiteral("auto"), RF_GUNZIP | RF_AUTO},  {QStringLiteral("utf8"), RF_GUNZIP | RF_UTF8},
+        {QStringLiteral("gbk"), RF_GUNZIP},             {QStringLiteral("big5"), RF_GUNZIP | RF_BIG5},
+        {QStringLiteral("euckr"), RF_GUNZIP | RF_EUCKR},
+    };
+    for (const auto &[name, value] : kinds) {
+        if (kind == name) {
+            flags = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int UsageError(FILE *err, const QString &message)
+{
+    Print(err, QStringLiteral("gleaner-cli: %1\nTry 'gleaner-cli --help'.\n").arg(message));
+    return EXIT_USAGE;
+}
+
+// Fills options from the arguments; an empty result means success.
+QString ParseFetchArgs(const QStringList &args, FetchOptions &options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        const bool takesValue = arg == QLatin1String("--header") || arg == QLatin1String("--decode")
+                                || arg == QLatin1String("--save");
+        if (takesValue && i + 1 >= args.size())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        if (arg == QLatin1String("--header"))
+            options.headers << args[++i];
+        else if (arg == QLatin1String("--decode") && !DecodeFlags(args[++i], options.replyFlags))
+            return QStringLiteral("unknown --decode '%1' (use utf8, gbk, auto, big5 or euckr)").arg(args[i]);
+        else if (arg == QLatin1String("--save"))
+            options.savePath = QFileInfo(args[++i]).absoluteFilePath();
+        else if (arg.startsWith(QLatin1String("--")) && !takesValue)
+            return QStringLiteral("unknown option '%1'").arg(arg);
+        else if (!takesValue && !options.url.isEmpty())
+            return QStringLiteral("only one address can be fetched at a time");
+        else if (!takesValue)
+            options.url = arg;
+    }
+    if (options.url.isEmpty())
+        return QStringLiteral("fetch needs an address");
+    const QUrl url(options.url, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QStringLiteral("'%1' is not an http or https address").arg(options.url);
+    return {};
+}
+
+} // namespace
+
+void PrintUsage(FILE *out)
+{
+    Print(out, QStringLiteral(
+        "Usage: gleaner-cli <command> [options]\n"
+        "\n"
+        "Commands:\n"
+        "  sites                   list the sites: index, tab, name\n"
+        "  fetch [options] URL     fetch one address and print it as text\n"
+        "      --header LINE       add a request header line (may be repeated)\n"
+        "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"
+        "      --save PATH         write the body to PATH instead of printing it\n"
+        "\n"
+        "Exit status: 0 success, 1 the fetch failed, 2 bad usage.\n"
+        "Cookies that sites set are kept in %1.\n").arg(QStringLiteral("~/.local/share/gleaner/cookies.txt")));
+}
+
+int RunSites(FILE *out)
+{
+    const QStringList &names = SiteNames();
+    for (int i = 0; i < names.size(); ++i)
+        Print(out, QStringLiteral("%1\t%2\n").arg(i).arg(names[i]));
+    return EXIT_OK;
+}
+
+int RunFetch(const QStringList &args, FILE *out, FILE *err)
+{
+    FetchOptions options;
+    const QString problem = ParseFetchArgs(args, options);
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+
+    HttpRequest request(options.url, options.savePath);
+    request.m_strHeaders = options.headers.join(QStringLiteral("\r\n"));
+    HttpResponse response;
+    if (!HttpFetch(response, request)) {
+        Print(err, QStringLiteral("gleaner-cli: could not fetch %1: %2\n").arg(options.url, response.m_strError));
+        return EXIT_FAILED;
+    }
+    if (!options.savePath.isEmpty()) {
+        if (response.m_strSavedPath.isEmpty()) {
+            Print(err, QStringLiteral("gleaner-cli: fetched %1 but could not write %2\n")
+                           .arg(options.url, options.savePath));
+            return EXIT_FAILED;
+        }
+        Print(out, QStringLiteral("%1\n").arg(response.m_strSavedPath));
+        return EXIT_OK;
+    }
+    QString text;
+    DecodeReply(response, text, options.replyFlags);
+    Print(out, text);
+    return EXIT_OK;
+}

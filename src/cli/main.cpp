@@ -1,0 +1,27 @@
+// gleaner-cli: the download engine from a terminal.
+#include "CliFetch.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        PrintUsage(stderr);
+        return EXIT_USAGE;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")
+        || command == QLatin1String("help")) {
+        PrintUsage(stdout);
+        return EXIT_OK;
+    }
+    if (command == QLatin1String("sites"))
+        return RunSites(stdout);
+    if (command == QLatin1String("fetch"))
+        return RunFetch(args, stdout, stderr);
+    fprintf(stderr, "gleaner-cli: unknown command '%s'\nTry 'gleaner-cli --help'.\n",
+            command.toLocal8Bit().constData());
+    return EXIT_USAGE;
+}

@@ -1,0 +1,204 @@
+#include "CookieStore.h"
+
+#include "CurlShare.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+
+// One line of curl's cookie list (Netscape format).
+struct StoredCookie {
+    QString domain;
+    bool tailMatch = false;
+    QString path;
+    bool secure = false;
+    qint64 expires = 0; // 0: a session cookie
+    QString name;
+    QString value;
+};
+
+bool ParseCookieLine(const QByteArray &line, StoredCookie &cookie)
+{
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() < 7)
+        return false;
+    QByteArray domain = fields[0];
+    if (domain.startsWith("#HttpOnly_"))
+        domain.remove(0, int(sizeof("#HttpOnly_") - 1));
+    if (domain.startsWith('.'))
+        domain.remove(0, 1);
+    cookie.domain = QString::fromUtf8(domain).toLower();
+    cookie.tailMatch = fields[1] == "TRUE";
+    cookie.path = QString::fromUtf8(fields[2]);
+    cookie.secure = fields[3] == "TRUE";
+    cookie.expires = fields[4].toLongLong();
+    cookie.name = QString::fromUtf8(fields[5]);
+    cookie.value = QString::fromUtf8(fields.mid(6).join('\t'));
+    return true;
+}
+
+std::vector<QByteArray> CookieLines(CURL *easy)
+{
+    std::vector<QByteArray> lines;
+    curl_slist *list = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)
+        return lines;
+    for (curl_slist *item = list; item; item = item->next)
+        lines.emplace_back(item->data);
+    curl_slist_free_all(list);
+    return lines;
+}
+
+bool DomainMatches(const StoredCookie &cookie, const QString &host)
+{
+    if (host == cookie.domain)
+        return true;
+    return cookie.tailMatch && host.endsWith(QLatin1Char('.') + cookie.domain);
+}
+
+bool PathMatches(const QString &cookiePath, const QString &requestPath)
+{
+    if (!requestPath.startsWith(cookiePath))
+        return false;
+    return requestPath.size() == cookiePath.size() || cookiePath.endsWith(QLatin1Char('/'))
+           || requestPath.at(cookiePath.size()) == QLatin1Char('/');
+}
+
+bool CookieApplies(const StoredCookie &cookie, const QUrl &url, qint64 now)
+{
+    const QString path = url.path().isEmpty() ? QStringLiteral("/") : url.path();
+    return DomainMatches(cookie, url.host().toLower()) && PathMatches(cookie.path, path)
+           && (!cookie.secure || url.scheme() == QLatin1String("https"))
+           && (cookie.expires == 0 || cookie.expires > now);
+}
+
+std::mutex g_cookieFileMutex;
+
+void WriteCookieFile(const std::vector<QByteArray> &lines)
+{
+    const QString path = CookieFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    // A temporary file is created readable by its owner only, and the rename
+    // replaces the old file at once, so no reader ever sees half a file.
+    QTemporaryFile temp(folder + QStringLiteral("/cookies.XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return;
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    temp.write("# Netscape HTTP Cookie File\n");
+    for (const QByteArray &line : lines)
+        temp.write(line + '\n');
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(path).constData())
+        != 0)
+        QFile::remove(temp.fileName());
+}
+
+} // namespace
+
+QString CookieFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/gleaner/cookies.txt");
+}
+
+void LoadSavedCookies(CURLSH *share)
+{
+    QFile file(CookieFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    EasyPtr easy(curl_easy_init());
+    if (!easy)
+        return;
+    curl_easy_setopt(easy.get(), CURLOPT_SHARE, share);
+    curl_easy_setopt(easy.get(), CURLOPT_COOKIEFILE, "");
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        StoredCookie cookie;
+        if (line.startsWith("#HttpOnly_") || (!line.startsWith('#') && ParseCookieLine(line, cookie)))
+            curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.constData());
+    }
+}
+
+void SaveCookiesFrom(CURL *easy)
+{
+    std::lock_guard lock(g_cookieFileMutex);
+    // Read the store inside the lock, so the last writer writes the newest list.
+    WriteCookieFile(CookieLines(easy));
+}
+
+void SaveCookies()
+{
+    EasyPtr easy(NewSharedEasy(true));
+    if (easy)
+        SaveCookiesFrom(easy.get());
+}
+
+void ClearCookies()
+{
+    EasyPtr easy(NewSharedEasy(true));
+    if (!easy)
+        return;
+    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
+    SaveCookiesFrom(easy.get());
+}
+
+QString GetUrlCookies(const QString &url)
+{
+    const QUrl parsed(url);
+    EasyPtr easy(NewSharedEasy(true));
+    if (!parsed.isValid() || parsed.host().isEmpty() || !easy)
+        return {};
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    std::vector<StoredCookie> matching;
+    for (const QByteArray &line : CookieLines(easy.get())) {
+        StoredCookie cookie;
+        if (ParseCookieLine(line, cookie) && CookieApplies(cookie, parsed, now))
+            matching.push_back(cookie);
+    }
+    // Longer paths first, as browsers send them.
+    std::stable_sort(matching.begin(), matching.end(),
+                     [](const StoredCookie &a, const StoredCookie &b) {
+                         return a.path.size() > b.path.size();
+                     });
+    QStringList pairs;
+    for (const StoredCookie &cookie : matching)
+        pairs << (cookie.name.isEmpty() ? cookie.value : cookie.name + QLatin1Char('=') + cookie.value);
+    return pairs.join(QStringLiteral("; "));
+}
+
+bool SetUrlCookie(const QString &url, const QString &cookieText)
+{
+    const QUrl parsed(url);
+    const QString pair = cookieText.section(QLatin1Char(';'), 0, 0).trimmed();
+    const qsizetype equals = pair.indexOf(QLatin1Char('='));
+    if (pair.isEmpty() || equals <= 0 || parsed.host().isEmpty())
+        return false;
+    EasyPtr easy(NewSharedEasy(true));
+    if (!easy)
+        return false;
+    const QByteArray line = parsed.host().toLower().toUtf8() + "\tFALSE\t/\tFALSE\t0\t"
+                            + pair.left(equals).trimmed().toUtf8() + '\t'
+                            + pair.mid(equals + 1).trimmed().toUtf8();
+    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.constData());
+    SaveCookiesFrom(easy.get());
+    return true;
+}

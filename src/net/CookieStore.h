@@ -1,0 +1,33 @@
+// The engine's persistent cookie store. It lives in the shared curl state, so
+// a cookie that any reply sets is sent by every later request of every
+// thread, as a browser would. It is saved to a file in the user's data
+// folder (readable by the owner only) whenever a reply changes it, and
+// loaded at the next start.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <QString>
+
+// Where the cookies are kept: <user data folder>/gleaner/cookies.txt.
+QString CookieFilePath();
+
+// The cookies that a request to url would carry, as "a=1; b=2"; empty when
+// there are none. Domain, path, secure and expiry rules apply.
+QString GetUrlCookies(const QString &url);
+
+// Stores one cookie ("name=value", optionally followed by "; attributes")
+// for url's host, as if the site had set it. An empty text changes nothing
+// and returns false.
+bool SetUrlCookie(const QString &url, const QString &cookieText);
+
+// Writes the store to the cookie file now (through a temporary file).
+void SaveCookies();
+
+// Forgets every cookie, in memory and in the file (a logout from every site).
+void ClearCookies();
+
+// Internal to the engine: load the file into a fresh share, and save the
+// store after a reply that set cookies (easy must be attached to the share).
+void LoadSavedCookies(CURLSH *share);
+void SaveCookiesFrom(CURL *easy);

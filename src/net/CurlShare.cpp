@@ -1,0 +1,93 @@
+#include "CurlShare.h"
+
+#include "CookieStore.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+struct ShareLocks {
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes;
+};
+
+void LockShare(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<ShareLocks *>(user)->mutexes[data].lock();
+}
+
+void UnlockShare(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<ShareLocks *>(user)->mutexes[data].unlock();
+}
+
+CURLSH *CreateShare()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURLSH *share = curl_share_init();
+    // Both live until the process ends: workers may still be finishing
+    // transfers while static objects are destroyed.
+    auto *locks = new ShareLocks;
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, locks);
+    for (curl_lock_data data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS,
+                                CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT})
+        curl_share_setopt(share, CURLSHOPT_SHARE, data);
+    return share;
+}
+
+} // namespace
+
+CURLSH *SharedCurl()
+{
+    static CURLSH *share = [] {
+        CURLSH *created = CreateShare();
+        LoadSavedCookies(created);
+        return created;
+    }();
+    return share;
+}
+
+curl_slist *ConnectToList()
+{
+    const QByteArray value = qgetenv("GLEANER_CONNECT_TO");
+    curl_slist *list = nullptr;
+    for (const QByteArray &entry : value.split(',')) {
+        const QByteArray trimmed = entry.trimmed();
+        if (!trimmed.isEmpty())
+            list = curl_slist_append(list, trimmed.constData());
+    }
+    return list;
+}
+
+CURL *NewSharedEasy(bool cookies)
+{
+    CURLSH *share = SharedCurl();
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        return nullptr;
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
+    // Room in the shared pool for every worker's connection to stay open.
+    curl_easy_setopt(easy, CURLOPT_MAXCONNECTS, 64L);
+    // Header checks look at the reply as the server wrote it.
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // The cookie engine of this handle reads and writes the shared store.
+    if (cookies)
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    // An extra trusted CA (the tests' own); the system's roots stay trusted
+    // through the CA folder, and verification is never switched off.
+    const QByteArray caFile = qgetenv("GLEANER_CA_FILE");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+    return easy;
+}

@@ -1,0 +1,95 @@
+#include "ReplyMarkers.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+#include <zlib.h>
+
+bool TrimByMarkers(QByteArray &body, const QByteArray &skipThrough, const QByteArray &stopAt)
+{
+    if (!skipThrough.isEmpty()) {
+        for (qsizetype at = body.indexOf(skipThrough); at >= 0; at = body.indexOf(skipThrough))
+            body.remove(0, at + skipThrough.size());
+    }
+    if (stopAt.isEmpty())
+        return false;
+    const qsizetype stop = body.indexOf(stopAt);
+    if (stop < 0)
+        return false;
+    body.truncate(stop);
+    return true;
+}
+
+QByteArray InflateBody(const QByteArray &bytes)
+{
+    QByteArray out;
+    z_stream stream{};
+    // 15 + 32: a zlib or a gzip header, detected automatically.
+    if (inflateInit2(&stream, 47) != Z_OK)
+        return out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    char buffer[8192];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        const auto produced = qsizetype(sizeof buffer - stream.avail_out);
+        out.append(buffer, produced);
+        if (produced == 0 && stream.avail_in == 0)
+            break;
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+QByteArray GetReplyBytes(HttpResponse &response, unsigned flags)
+{
+    if (!(flags & RF_GUNZIP) || !response.m_bGzip)
+        return response.m_body;
+    QByteArray inflated = InflateBody(response.m_body);
+    if (inflated.isEmpty()) {
+        response.m_bGzip = false;
+        return response.m_body;
+    }
+    return inflated;
+}
+
+namespace {
+
+// The system code page conversion stops at the first NUL unless asked to
+// keep the whole body; then NULs travel as U+007F and are dropped after.
+QString DecodeAnsi(QByteArray bytes, unsigned flags)
+{
+    if (!(flags & RF_KEEP_NUL))
+        return BytesToText(CP_ANSI, bytes);
+    bytes.replace('\0', '\x7f');
+    return BytesToText(CP_ANSI, bytes).remove(QChar(0x7F));
+}
+
+QString DecodeByFlags(const QByteArray &bytes, const HttpResponse &response, unsigned flags)
+{
+    if (response.m_strHeaders.contains(QLatin1String("charset=GBK")))
+        return DecodeAnsi(bytes, flags);
+    if (flags & RF_UTF8)
+        return BytesToText(CP_UTF8, bytes);
+    if (flags & RF_EUCKR)
+        return BytesToText(CP_EUCKR, bytes);
+    if (flags & RF_BIG5)
+        return BytesToText(CP_BIG5, bytes);
+    if ((flags & RF_AUTO) && IsUtf8Text(bytes))
+        return BytesToText(CP_UTF8, bytes);
+    return DecodeAnsi(bytes, flags);
+}
+
+} // namespace
+
+void DecodeReply(HttpResponse &response, QString &text, unsigned flags)
+{
+    QByteArray bytes = GetReplyBytes(response, flags);
+    // During reading the markers could not be applied to compressed data.
+    if (response.m_bGzip)
+        TrimByMarkers(bytes, response.m_strSkipThrough, response.m_strStopAt);
+    text = DecodeByFlags(bytes, response, flags);
+    DecodeHtmlEntities(text);
+}

@@ -1,0 +1,80 @@
+// The HTTP engine: one request description, one response, and HttpFetch,
+// which makes the attempts. Every list page, JSON reply and picture goes
+// through here.
+#pragma once
+
+#include "ReplyFlags.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Flags of HttpFetch.
+enum FetchFlags : unsigned {
+    HF_CACHE_WRITE = 0x01, // check the inflated body in the success rules
+    HF_CACHE_READ = 0x02,  // kept for callers; there is no HTTP cache here
+    HF_NO_COOKIES = 0x04,  // neither send nor store cookies
+    HF_IE_AGENT = 0x40,    // send the older browser's agent text
+};
+
+// Agent texts as the sites know them; each names its header before the colon.
+inline constexpr char kDefaultAgent[] =
+    "user-agent:Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/63.0.3239.132 Safari/537.36";
+inline constexpr char kIeAgent[] =
+    "User-Agent:Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; LCTE; rv:11.0) like Gecko";
+
+struct HttpRequest {
+    explicit HttpRequest(const QString &url = {}, const QString &savePath = {},
+                         int timeoutMs = 20000);
+
+    // Back to a fresh GET; keeps m_nMinReplyLength, m_nAttempts and
+    // m_nRetryDelay, because adapters set those once for a run of pages.
+    void Reset();
+    // Attempts in the low byte, retry delay (seconds) in the high byte:
+    // 257 is one attempt one second apart, 2563 three attempts ten seconds apart.
+    void SetAttemptWord(quint16 word);
+
+    QString m_strUrl;
+    QString m_strMethod = QStringLiteral("GET");
+    QString m_strHeaders;           // extra header lines joined by CR LF
+    QByteArray m_strSkipThrough;    // keep only what follows the last occurrence
+    QByteArray m_strStopAt;         // stop reading once it arrives; cut before it
+    QByteArray m_strRetryIfContains; // a body containing it fails the attempt
+    QString m_strSavePath;          // write the body to this file
+    std::optional<QByteArray> m_pPostData; // sent up to its first NUL byte
+    int m_nReadTimeout = 20000;     // ms without data while reading the body
+    int m_nWaitTimeout = 20000;     // ms for connecting, sending and the reply headers
+    quint32 m_nMinSizeK = 0;
+    quint32 m_nMaxSizeK = 0;        // 0: no limit
+    quint32 m_nMinReplyLength = 0;  // the body must be longer than this
+    quint8 m_nAttempts = 1;         // 0: the request is not made
+    quint8 m_nRetryDelay = 1;       // seconds after each failed attempt
+};
+
+struct HttpResponse {
+    QString m_strHeaders;    // status line and header lines of the final reply, CR LF
+    QByteArray m_body;       // empty when the body went straight to a file
+    qint64 m_nBodyLength = 0; // bytes received, in memory or on disk
+    QByteArray m_strSkipThrough;
+    QByteArray m_strStopAt;
+    bool m_bGzip = false;    // the header block mentions gzip
+    QString m_strSavedPath;  // the file the body went to, with its extension
+    QString m_strError;      // why the last attempt failed, for a person to read
+};
+
+bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flags = 0);
+
+// Body bytes, inflated when RF_GUNZIP is asked for and the reply is gzip.
+// When inflating yields nothing the raw body is returned and m_bGzip cleared.
+QByteArray GetReplyBytes(HttpResponse &response, unsigned flags);
+// The body as text, with HTML entities decoded.
+void DecodeReply(HttpResponse &response, QString &text, unsigned flags);
+// zlib or gzip data; what was inflated before an error stands.
+QByteArray InflateBody(const QByteArray &bytes);
+
+// The file extension for a saved body, from the reply headers.
+QString ExtensionFromHeaders(const QString &headers);
+// One attempt, default limits; true when the body was fetched.
+bool DownloadUrlToFile(const QString &url, const QString &headers, const QString &savePath);

@@ -1,0 +1,148 @@
+#include "Records.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+AlbumEntry Album(const QString &name)
+{
+    AlbumEntry entry;
+    entry.m_strName = name;
+    return entry;
+}
+
+QStringList AppendAll(AlbumList &list, const QStringList &names)
+{
+    for (const QString &name : names)
+        list.AppendAlbum(Album(name));
+    QStringList stored;
+    for (int i = 0; i < list.Count(); ++i)
+        stored << list.At(i).m_strName;
+    return stored;
+}
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+TEST(AlbumListTest, AppendCopiesFieldsAndNumbersEntries)
+{
+    AlbumEntry entry;
+    entry.m_strName = QStringLiteral("  Spring: 2020  ");
+    entry.m_strUrl = QStringLiteral("albumid=7");
+    entry.m_strCoverUrl = QStringLiteral("https://img.example/c.jpg");
+    entry.m_strCreateTime = QStringLiteral("2020-03-01");
+    entry.m_strExtra = QStringLiteral("extra");
+    entry.m_nPicCount = 12;
+    entry.m_nKind = AK_PASSWORD | AK_FRIENDS;
+    entry.m_nIndex = 99;
+    entry.m_nImage = 5;
+
+    AlbumList list;
+    EXPECT_EQ(list.AppendAlbum(Album(QStringLiteral("first"))), 1);
+    EXPECT_EQ(list.AppendAlbum(entry), 2);
+
+    const AlbumEntry &stored = list.At(1);
+    EXPECT_EQ(stored.m_strName, QStringLiteral("Spring 2020"));
+    EXPECT_EQ(stored.m_strUrl, entry.m_strUrl);
+    EXPECT_EQ(stored.m_strCoverUrl, entry.m_strCoverUrl);
+    EXPECT_EQ(stored.m_strCreateTime, entry.m_strCreateTime);
+    EXPECT_EQ(stored.m_strExtra, entry.m_strExtra);
+    EXPECT_EQ(stored.m_nPicCount, 12);
+    EXPECT_EQ(stored.m_nKind, AK_PASSWORD | AK_FRIENDS);
+    EXPECT_EQ(stored.m_nIndex, 1);
+    EXPECT_EQ(stored.m_nImage, -1);
+    EXPECT_EQ(list.At(0).m_nIndex, 0);
+    // The caller's record stays as it was.
+    EXPECT_EQ(entry.m_strName, QStringLiteral("  Spring: 2020  "));
+}
+
+TEST(AlbumListTest, DuplicateNamesGetTheNextFreeCounter)
+{
+    const struct {
+        QStringList in;
+        QStringList out;
+    } cases[] = {
+        {{"Trip", "Trip", "Trip"}, {"Trip", "Trip (1)", "Trip (2)"}},
+        {{"Trip (1)", "Trip", "Trip", "Trip"}, {"Trip (1)", "Trip", "Trip (2)", "Trip (3)"}},
+        {{"Trip", "trip", "TRIP"}, {"Trip", "trip", "TRIP"}},
+        // Names collide after cleaning, and the counter goes on the clean name.
+        {{"a:b", "ab", "a?b"}, {"ab", "ab (1)", "ab (2)"}},
+        // A name holding a placeholder-like "%1" is not expanded twice.
+        {{"50%1 off", "50%1 off"}, {"50%1 off", "50%1 off (1)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in.join(u',').toStdString());
+        AlbumList list;
+        EXPECT_EQ(AppendAll(list, c.in), c.out);
+    }
+}
+
+TEST(AlbumListTest, UnusableNamesInTheSameSecondBecomeStampAndNumberedStamp)
+{
+    // Retried so that a tick of the clock between the two appends cannot
+    // make the two stamps differ.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        AlbumList list;
+        const QString before = Now();
+        AppendAll(list, {QStringLiteral("?*:"), QString()});
+        if (Now() != before)
+            continue;
+        EXPECT_EQ(list.At(0).m_strName, before);
+        EXPECT_EQ(list.At(1).m_strName, before + QStringLiteral(" (1)"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$"))
+                        .match(list.At(0).m_strName)
+                        .hasMatch());
+        return;
+    }
+    FAIL() << "the clock ticked during every attempt";
+}
+
+TEST(AlbumListTest, ClearEmptiesTheListAndNumberingStartsAgain)
+{
+    AlbumList list;
+    AppendAll(list, {QStringLiteral("Trip"), QStringLiteral("Trip")});
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.AppendAlbum(Album(QStringLiteral("Trip"))), 1);
+    EXPECT_EQ(list.At(0).m_strName, QStringLiteral("Trip"));
+    EXPECT_EQ(list.At(0).m_nIndex, 0);
+}
+
+TEST(DownloadJobTest, AppendAtAndClearKeepTheArraysInStep)
+{
+    DownloadJob job;
+    job.m_strFolder = QStringLiteral("/save/");
+    job.Append({QStringLiteral("https://a/1.jpg\r\nhttps://b/1.jpg"), QStringLiteral("1.jpg"),
+                QString()});
+    job.Append({QStringLiteral("https://a/2.jpg"), QStringLiteral("2.jpg"),
+                QStringLiteral("Referer: https://a/")});
+
+    ASSERT_EQ(job.Count(), 2);
+    EXPECT_EQ(job.m_arrFileNames.size(), 2);
+    EXPECT_EQ(job.m_arrHeaders.size(), 2);
+    const PhotoEntry second = job.At(1);
+    EXPECT_EQ(second.m_strUrl, QStringLiteral("https://a/2.jpg"));
+    EXPECT_EQ(second.m_strFileName, QStringLiteral("2.jpg"));
+    EXPECT_EQ(second.m_strHeaders, QStringLiteral("Referer: https://a/"));
+    EXPECT_EQ(job.At(0).m_strHeaders, QString());
+
+    job.Clear();
+    EXPECT_EQ(job.Count(), 0);
+    EXPECT_TRUE(job.m_arrFileNames.isEmpty());
+    EXPECT_TRUE(job.m_arrHeaders.isEmpty());
+    EXPECT_EQ(job.m_strFolder, QStringLiteral("/save/"));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// gleaner-cli as a user runs it: a separate process, against the fixture
+// server, with its own user data folder.
+#include "FixtureServer.h"
+#include "TestDirs.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+using fixture::Reply;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CliFetchTest : public ::testing::Test {
+protected:
+    CliRun Run(const QStringList &args, bool trustTestCa = true)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GLEANER_CONNECT_TO", QString::fromStdString(server.ConnectTo()));
+        if (trustTestCa)
+            env.insert("GLEANER_CA_FILE", QString::fromStdString(server.CaFile()));
+        else
+            env.remove("GLEANER_CA_FILE");
+        env.insert("XDG_DATA_HOME", dataHome.Path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(GLEANER_CLI_PATH, args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    fixture::FixtureServer server;
+    fixture::TempDir dataHome;
+};
+
+TEST_F(CliFetchTest, ListsTheSitesInIndexOrder)
+{
+    const CliRun run = Run({"sites"});
+    EXPECT_EQ(run.exitCode, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_TRUE(lines[0].startsWith("0\t"));
+    EXPECT_TRUE(lines[20].startsWith("20\t"));
+}
+
+TEST_F(CliFetchTest, DecodesAGzipGbkPage)
+{
+    Reply reply;
+    reply.body = QByteArray(QStringEncoder("GBK").encode(QStringLiteral("<title>我的相册</title>"))).toStdString();
+    reply.gzip = true;
+    reply.headers = {{"Content-Type", "text/html"}};
+    server.Route("photo.example.com", "/index.html", reply);
+    const CliRun run = Run({"fetch", "--header", "Accept-Encoding: gzip, deflate", "--decode", "gbk",
+                            "https://photo.example.com/index.html"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("<title>我的相册</title>"));
+    EXPECT_EQ(server.RequestsTo("/index.html").at(0).Header("Accept-Encoding"), "gzip, deflate");
+}
+
+TEST_F(CliFetchTest, ReportsRefusedConnectionAndUntrustedCertificate)
+{
+    server.Route("*", "/", Reply::Text("hello"));
+    CliRun refused = Run({"fetch", "http://127.0.0.1:1/"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("connect", Qt::CaseInsensitive)) << refused.err.toStdString();
+    CliRun untrusted = Run({"fetch", "https://www.example.com/"}, false);
+    EXPECT_EQ(untrusted.exitCode, 1);
+    EXPECT_TRUE(untrusted.err.contains("certificate", Qt::CaseInsensitive)) << untrusted.err.toStdString();
+    EXPECT_TRUE(untrusted.out.isEmpty());
+}
+
+TEST_F(CliFetchTest, BadUsageExitsWithTwo)
+{
+    const QList<QStringList> cases = {
+        {},
+        {"frobnicate"},
+        {"fetch"},
+        {"fetch", "--decode", "latin9", "http://www.example.com/"},
+        {"fetch", "--header"},
+        {"fetch", "file:///etc/passwd"},
+        {"fetch", "http://a.example.com/", "http://b.example.com/"},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(Run({"--help"}).exitCode, 0);
+}
+
+TEST_F(CliFetchTest, CookiesSurviveARestart)
+{
+    Reply login = Reply::Text("welcome");
+    login.headers = {{"Set-Cookie", "uin=o123; Path=/; Domain=qq.example.com"},
+                     {"Set-Cookie", "skey=@abc; Path=/"}};
+    server.Route("*", "/login", login);
+    server.Route("*", "/albums", Reply::Text("albums"));
+    ASSERT_EQ(Run({"fetch", "https://user.qq.example.com/login"}).exitCode, 0);
+    ASSERT_EQ(Run({"fetch", "https://user.qq.example.com/albums"}).exitCode, 0);
+    const auto seen = server.RequestsTo("/albums");
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string cookie = seen[0].Header("Cookie");
+    EXPECT_NE(cookie.find("uin=o123"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("skey=@abc"), std::string::npos) << cookie;
+}
+
+TEST_F(CliFetchTest, SavesTheBodyToAFile)
+{
+    server.Route("*", "/p", Reply::Text("GIF89a....", "image/gif"));
+    fixture::TempDir out;
+    const CliRun run = Run({"fetch", "--save", out.File("cover"), "http://img.example.com/p"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), out.File("cover.gif"));
+    EXPECT_EQ(fixture::ReadFileBytes(out.File("cover.gif")), "GIF89a....");
+}
+
+} // namespace
