@@ -107,6 +107,22 @@ private:
     curl_off_t m_lastUp = 0;
 };
 
+// Addresses taken from pages may hold blanks or Chinese text; they go out
+// percent-encoded as UTF-8, as a browser sends them. Everything else,
+// including existing escapes, is left exactly as the caller built it.
+QByteArray WireAddress(const QString &url)
+{
+    QByteArray wire;
+    for (const char byte : url.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code <= 0x20 || code >= 0x7F)
+            wire += '%' + QByteArray::number(code, 16).toUpper().rightJustified(2, '0');
+        else
+            wire += byte;
+    }
+    return wire;
+}
+
 ListPtr RequestHeaderList(const HttpRequest &request)
 {
     curl_slist *list = nullptr;
@@ -130,7 +146,7 @@ ListPtr RequestHeaderList(const HttpRequest &request)
 bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
 {
     CURL *easy = m_easy;
-    const QByteArray url = m_request.m_strUrl.toUtf8();
+    const QByteArray url = WireAddress(m_request.m_strUrl.trimmed());
     if (curl_easy_setopt(easy, CURLOPT_URL, url.constData()) != CURLE_OK)
         return false;
     const char *agent = (flags & HF_IE_AGENT) ? kIeAgent : kDefaultAgent;

@@ -102,16 +102,17 @@ TEST_F(CliFetchTest, CookiesSurviveARestart)
 {
     Reply login = Reply::Text("welcome");
     login.headers = {{"Set-Cookie", "uin=o123; Path=/; Domain=qq.example.com"},
-                     {"Set-Cookie", "skey=@abc; Path=/"}};
+                     {"Set-Cookie", "skey=@abc; Path=/"},
+                     {"Set-Cookie", "p_skey=secret; Path=/; Secure; HttpOnly"}};
     server.Route("*", "/login", login);
     server.Route("*", "/albums", Reply::Text("albums"));
     ASSERT_EQ(Run({"fetch", "https://user.qq.example.com/login"}).exitCode, 0);
     ASSERT_EQ(Run({"fetch", "https://user.qq.example.com/albums"}).exitCode, 0);
     const auto seen = server.RequestsTo("/albums");
     ASSERT_EQ(seen.size(), 1u);
-    const std::string cookie = seen[0].Header("Cookie");
-    EXPECT_NE(cookie.find("uin=o123"), std::string::npos) << cookie;
-    EXPECT_NE(cookie.find("skey=@abc"), std::string::npos) << cookie;
+    QStringList cookies = QString::fromStdString(seen[0].Header("Cookie")).split("; ");
+    cookies.sort();
+    EXPECT_EQ(cookies, QStringList({"p_skey=secret", "skey=@abc", "uin=o123"}));
 }
 
 TEST_F(CliFetchTest, SavesTheBodyToAFile)

@@ -243,6 +243,16 @@ TEST_F(HttpEngineTest, SendsAgentTextsAndHeaderLines)
     EXPECT_EQ(seen[0].host, "www.example.com");
 }
 
+TEST_F(HttpEngineTest, EncodesBlanksAndChineseInTheAddress)
+{
+    server->Route("*", "/f", Reply::Text("ok"));
+    HttpRequest request;
+    ASSERT_TRUE(Fetch(QStringLiteral("http://tieba.example.com/f?kw=中文 吧&ie=%E4%B8%AD"), request));
+    const auto seen = server->RequestsTo("/f");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].query, "kw=%E4%B8%AD%E6%96%87%20%E5%90%A7&ie=%E4%B8%AD");
+}
+
 TEST_F(HttpEngineTest, FollowsRedirectsAndKeepsTheFinalHeaders)
 {
     Reply moved;
