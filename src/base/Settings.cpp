@@ -44,17 +44,17 @@ class CBlockWriter {
 public:
     explicit CBlockWriter(QByteArray &out) : m_pData(reinterpret_cast<uchar *>(out.data())) {}
 
-    void U8(quint8 value) { m_pData[m_nPos++] = value; }
-    void U16(quint16 value)
+    void Field(quint8 value) { m_pData[m_nPos++] = value; }
+    void Field(quint16 value)
     {
         qToLittleEndian(value, m_pData + m_nPos);
         m_nPos += 2;
     }
     template <int N>
-    void Text(const FixedText<N> &text)
+    void Field(const FixedText<N> &text)
     {
         for (char16_t unit : text.units)
-            U16(unit);
+            Field(quint16(unit));
     }
 
 private:
@@ -67,24 +67,54 @@ class CBlockReader {
 public:
     explicit CBlockReader(const QByteArray &in) : m_pData(reinterpret_cast<const uchar *>(in.constData())) {}
 
-    quint8 U8() { return m_pData[m_nPos++]; }
-    quint16 U16()
+    void Field(quint8 &value) { value = m_pData[m_nPos++]; }
+    void Field(quint16 &value)
     {
-        const quint16 value = qFromLittleEndian<quint16>(m_pData + m_nPos);
+        value = qFromLittleEndian<quint16>(m_pData + m_nPos);
         m_nPos += 2;
-        return value;
     }
     template <int N>
-    void Text(FixedText<N> &text)
+    void Field(FixedText<N> &text)
     {
-        for (char16_t &unit : text.units)
-            unit = U16();
+        for (char16_t &unit : text.units) {
+            quint16 value = 0;
+            Field(value);
+            unit = char16_t(value);
+        }
     }
 
 private:
     const uchar *m_pData;
     int m_nPos = 0;
 };
+
+// The one description of the file layout, walked by the writer (over a
+// const block) and by the reader.
+template <typename Io, typename Block>
+void VisitBlock(Io &io, Block &block)
+{
+    for (auto &params : block.m_params) {
+        io.Field(params.m_nMinSizeK);
+        io.Field(params.m_nMaxSizeK);
+        io.Field(params.m_nWorkers);
+        io.Field(params.m_nTimeout);
+    }
+    for (auto &rule : block.m_rules) {
+        io.Field(rule.m_strFilePrefix);
+        io.Field(rule.m_strFileSuffix);
+        io.Field(rule.m_strReplaceFrom);
+        io.Field(rule.m_strReplaceTo);
+        io.Field(rule.m_strFolderPrefix);
+        io.Field(rule.m_strFolderSuffix);
+        io.Field(rule.m_nOptions);
+        io.Field(rule.m_nNameSource);
+        io.Field(rule.m_nFolderMode);
+    }
+    for (auto &entry : block.m_inputHistory)
+        io.Field(entry);
+    for (auto &entry : block.m_pathHistory)
+        io.Field(entry);
+}
 
 QString SoftDatPath(const QString &appDir)
 {
@@ -156,27 +186,7 @@ QByteArray SettingsBlock::Serialize() const
 {
     QByteArray out(kSoftDatSize, '\0');
     CBlockWriter writer(out);
-    for (const DownloadParams &params : m_params) {
-        writer.U16(params.m_nMinSizeK);
-        writer.U16(params.m_nMaxSizeK);
-        writer.U16(params.m_nWorkers);
-        writer.U16(params.m_nTimeout);
-    }
-    for (const NamingRule &rule : m_rules) {
-        writer.Text(rule.m_strFilePrefix);
-        writer.Text(rule.m_strFileSuffix);
-        writer.Text(rule.m_strReplaceFrom);
-        writer.Text(rule.m_strReplaceTo);
-        writer.Text(rule.m_strFolderPrefix);
-        writer.Text(rule.m_strFolderSuffix);
-        writer.U16(rule.m_nOptions);
-        writer.U8(rule.m_nNameSource);
-        writer.U8(rule.m_nFolderMode);
-    }
-    for (const auto &entry : m_inputHistory)
-        writer.Text(entry);
-    for (const auto &entry : m_pathHistory)
-        writer.Text(entry);
+    VisitBlock(writer, *this);
     return out;
 }
 
@@ -186,27 +196,7 @@ void SettingsBlock::Deserialize(const QByteArray &raw)
     QByteArray padded = raw.left(kSoftDatSize);
     padded.resize(kSoftDatSize, '\0');
     CBlockReader reader(padded);
-    for (DownloadParams &params : m_params) {
-        params.m_nMinSizeK = reader.U16();
-        params.m_nMaxSizeK = reader.U16();
-        params.m_nWorkers = reader.U16();
-        params.m_nTimeout = reader.U16();
-    }
-    for (NamingRule &rule : m_rules) {
-        reader.Text(rule.m_strFilePrefix);
-        reader.Text(rule.m_strFileSuffix);
-        reader.Text(rule.m_strReplaceFrom);
-        reader.Text(rule.m_strReplaceTo);
-        reader.Text(rule.m_strFolderPrefix);
-        reader.Text(rule.m_strFolderSuffix);
-        rule.m_nOptions = reader.U16();
-        rule.m_nNameSource = reader.U8();
-        rule.m_nFolderMode = reader.U8();
-    }
-    for (auto &entry : m_inputHistory)
-        reader.Text(entry);
-    for (auto &entry : m_pathHistory)
-        reader.Text(entry);
+    VisitBlock(reader, *this);
 }
 
 void LoadSoftDat(const QString &appDir, SettingsBlock &block)

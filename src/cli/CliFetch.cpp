@@ -43,35 +43,42 @@ int UsageError(FILE *err, const QString &message)
     return EXIT_USAGE;
 }
 
+QString CheckAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return QStringLiteral("fetch needs an address");
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QStringLiteral("'%1' is not an http or https address").arg(address);
+    return {};
+}
+
 // Fills options from the arguments; an empty result means success.
 QString ParseFetchArgs(const QStringList &args, FetchOptions &options)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
-        const bool takesValue = arg == QLatin1String("--header") || arg == QLatin1String("--decode")
-                                || arg == QLatin1String("--save");
-        if (takesValue && i + 1 >= args.size())
-            return QStringLiteral("%1 needs a value").arg(arg);
-        if (arg == QLatin1String("--header"))
-            options.headers << args[++i];
-        else if (arg == QLatin1String("--decode") && !DecodeFlags(args[++i], options.replyFlags))
-            return QStringLiteral("unknown --decode '%1' (use utf8, gbk, auto, big5 or euckr)").arg(args[i]);
-        else if (arg == QLatin1String("--save"))
-            options.savePath = QFileInfo(args[++i]).absoluteFilePath();
-        else if (arg.startsWith(QLatin1String("--")) && !takesValue)
-            return QStringLiteral("unknown option '%1'").arg(arg);
-        else if (!takesValue && !options.url.isEmpty())
-            return QStringLiteral("only one address can be fetched at a time");
-        else if (!takesValue)
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (!options.url.isEmpty())
+                return QStringLiteral("only one address can be fetched at a time");
             options.url = arg;
+            continue;
+        }
+        if (arg != QLatin1String("--header") && arg != QLatin1String("--decode")
+            && arg != QLatin1String("--save"))
+            return QStringLiteral("unknown option '%1'").arg(arg);
+        if (i + 1 >= args.size())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        const QString &value = args[++i];
+        if (arg == QLatin1String("--header"))
+            options.headers << value;
+        else if (arg == QLatin1String("--save"))
+            options.savePath = QFileInfo(value).absoluteFilePath();
+        else if (!DecodeFlags(value, options.replyFlags))
+            return QStringLiteral("unknown --decode '%1' (use utf8, gbk, auto, big5 or euckr)").arg(value);
     }
-    if (options.url.isEmpty())
-        return QStringLiteral("fetch needs an address");
-    const QUrl url(options.url, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return QStringLiteral("'%1' is not an http or https address").arg(options.url);
-    return {};
+    return CheckAddress(options.url);
 }
 
 } // namespace
