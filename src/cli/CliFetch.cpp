@@ -31,18 +31,6 @@ bool DecodeFlags(const QString &kind, unsigned &flags)
     return false;
 }
 
-void Print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int UsageError(FILE *err, const QString &message)
-{
-    Print(err, QStringLiteral("gleaner-cli: %1\nTry 'gleaner-cli --help'.\n").arg(message));
-    return EXIT_USAGE;
-}
-
 QString CheckAddress(const QString &address)
 {
     if (address.isEmpty())
@@ -83,6 +71,18 @@ QString ParseFetchArgs(const QStringList &args, FetchOptions &options)
 
 } // namespace
 
+void Print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+int UsageError(FILE *err, const QString &message)
+{
+    Print(err, QStringLiteral("gleaner-cli: %1\nTry 'gleaner-cli --help'.\n").arg(message));
+    return EXIT_USAGE;
+}
+
 void PrintUsage(FILE *out)
 {
     Print(out, QStringLiteral(
@@ -90,6 +90,9 @@ void PrintUsage(FILE *out)
         "\n"
         "Commands:\n"
         "  sites                   list the sites: index, tab, name\n"
+        "  settings [--app-dir DIR]\n"
+        "                          show each site's download settings from DIR/soft.dat\n"
+        "                          (the current folder by default; created when missing)\n"
         "  fetch [options] URL     fetch one address and print it as text\n"
         "      --header LINE       add a request header line (may be repeated)\n"
         "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"

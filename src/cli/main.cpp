@@ -1,5 +1,6 @@
 // gleaner-cli: the download engine from a terminal.
 #include "CliFetch.h"
+#include "CliSettings.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("sites"))
         return RunSites(stdout);
+    if (command == QLatin1String("settings"))
+        return RunSettings(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
     fprintf(stderr, "gleaner-cli: unknown command '%s'\nTry 'gleaner-cli --help'.\n",

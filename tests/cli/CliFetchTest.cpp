@@ -1,41 +1,19 @@
 // gleaner-cli as a user runs it: a separate process, against the fixture
 // server, with its own user data folder.
-#include "FixtureServer.h"
-#include "TestDirs.h"
+#include "CliRunner.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringEncoder>
 
-#include <gtest/gtest.h>
-
+using fixture::CliRun;
 using fixture::Reply;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class CliFetchTest : public ::testing::Test {
 protected:
-    CliRun Run(const QStringList &args, bool trustTestCa = true)
+    fixture::CliRun Run(const QStringList &args, bool trustTestCa = true)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GLEANER_CONNECT_TO", QString::fromStdString(server.ConnectTo()));
-        if (trustTestCa)
-            env.insert("GLEANER_CA_FILE", QString::fromStdString(server.CaFile()));
-        else
-            env.remove("GLEANER_CA_FILE");
-        env.insert("XDG_DATA_HOME", dataHome.Path());
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(GLEANER_CLI_PATH, args);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return fixture::RunCli(args, dataHome.Path(), &server, trustTestCa);
     }
 
     fixture::FixtureServer server;

@@ -1,0 +1,41 @@
+// Runs gleaner-cli as a user does: a separate process with its own user
+// data folder, optionally pointed at a fixture server.
+#pragma once
+
+#include "FixtureServer.h"
+#include "TestDirs.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace fixture {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline CliRun RunCli(const QStringList &args, const QString &dataHome,
+                     const FixtureServer *server = nullptr, bool trustTestCa = true)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("GLEANER_CONNECT_TO");
+    env.remove("GLEANER_CA_FILE");
+    if (server) {
+        env.insert("GLEANER_CONNECT_TO", QString::fromStdString(server->ConnectTo()));
+        if (trustTestCa)
+            env.insert("GLEANER_CA_FILE", QString::fromStdString(server->CaFile()));
+    }
+    env.insert("XDG_DATA_HOME", dataHome);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(GLEANER_CLI_PATH, args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace fixture
