@@ -17,11 +17,6 @@
 
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
-};
-using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
-
 // One line of curl's cookie list (Netscape format).
 struct StoredCookie {
     QString domain;
@@ -147,14 +142,14 @@ void SaveCookiesFrom(CURL *easy)
 
 void SaveCookies()
 {
-    EasyPtr easy(NewSharedEasy(true));
+    EasyPtr easy = NewSharedEasy(true);
     if (easy)
         SaveCookiesFrom(easy.get());
 }
 
 void ClearCookies()
 {
-    EasyPtr easy(NewSharedEasy(true));
+    EasyPtr easy = NewSharedEasy(true);
     if (!easy)
         return;
     curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "ALL");
@@ -164,7 +159,7 @@ void ClearCookies()
 QString GetUrlCookies(const QString &url)
 {
     const QUrl parsed(url);
-    EasyPtr easy(NewSharedEasy(true));
+    EasyPtr easy = NewSharedEasy(true);
     if (!parsed.isValid() || parsed.host().isEmpty() || !easy)
         return {};
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -192,7 +187,7 @@ bool SetUrlCookie(const QString &url, const QString &cookieText)
     const qsizetype equals = pair.indexOf(QLatin1Char('='));
     if (pair.isEmpty() || equals <= 0 || parsed.host().isEmpty())
         return false;
-    EasyPtr easy(NewSharedEasy(true));
+    EasyPtr easy = NewSharedEasy(true);
     if (!easy)
         return false;
     const QByteArray line = parsed.host().toLower().toUtf8() + "\tFALSE\t/\tFALSE\t0\t"

@@ -5,8 +5,6 @@
 // loaded at the next start.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <QString>
 
 // Where the cookies are kept: <user data folder>/gleaner/cookies.txt.
@@ -26,8 +24,3 @@ void SaveCookies();
 
 // Forgets every cookie, in memory and in the file (a logout from every site).
 void ClearCookies();
-
-// Internal to the engine: load the file into a fresh share, and save the
-// store after a reply that set cookies (easy must be attached to the share).
-void LoadSavedCookies(CURLSH *share);
-void SaveCookiesFrom(CURL *easy);

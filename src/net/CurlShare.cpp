@@ -1,6 +1,5 @@
 #include "CurlShare.h"
 
-#include "CookieStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,7 +52,7 @@ CURLSH *SharedCurl()
     return share;
 }
 
-curl_slist *ConnectToList()
+ListPtr ConnectToList()
 {
     const QByteArray value = qgetenv("GLEANER_CONNECT_TO");
     curl_slist *list = nullptr;
@@ -62,15 +61,16 @@ curl_slist *ConnectToList()
         if (!trimmed.isEmpty())
             list = curl_slist_append(list, trimmed.constData());
     }
-    return list;
+    return ListPtr(list);
 }
 
-CURL *NewSharedEasy(bool cookies)
+EasyPtr NewSharedEasy(bool cookies)
 {
     CURLSH *share = SharedCurl();
-    CURL *easy = curl_easy_init();
+    EasyPtr handle(curl_easy_init());
+    CURL *easy = handle.get();
     if (!easy)
-        return nullptr;
+        return handle;
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -89,5 +89,5 @@ CURL *NewSharedEasy(bool cookies)
     const QByteArray caFile = qgetenv("GLEANER_CA_FILE");
     if (!caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
-    return easy;
+    return handle;
 }

@@ -4,7 +4,16 @@
 
 #include <curl/curl.h>
 
-#include <QString>
+#include <memory>
+
+struct EasyDeleter {
+    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using ListPtr = std::unique_ptr<curl_slist, ListDeleter>;
 
 // Initialises libcurl and the share on first use (thread-safe), loading the
 // saved cookies. Lives until the process ends.
@@ -13,8 +22,13 @@ CURLSH *SharedCurl();
 // A new easy handle attached to the share, with the settings every request
 // uses (protocols, redirects, test seam, proxy from the environment).
 // cookies: whether this handle sends and stores cookies.
-CURL *NewSharedEasy(bool cookies);
+EasyPtr NewSharedEasy(bool cookies);
 
 // Test seam: "HOST:PORT:TO-HOST:TO-PORT" entries, comma-separated, from
-// GLEANER_CONNECT_TO; nullptr when unset. The caller frees the list.
-curl_slist *ConnectToList();
+// GLEANER_CONNECT_TO; empty when unset.
+ListPtr ConnectToList();
+
+// The cookie file behind the shared store: loaded into a fresh share, and
+// saved after a reply that set cookies (easy must be attached to the share).
+void LoadSavedCookies(CURLSH *share);
+void SaveCookiesFrom(CURL *easy);

@@ -42,15 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct EasyDeleter {
-    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
-using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
-using ListPtr = std::unique_ptr<curl_slist, ListDeleter>;
-
 qint64 ContentLength(const QByteArray &headers)
 {
     const QByteArray lower = headers.toLower();
@@ -153,7 +144,7 @@ bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
     curl_easy_setopt(easy, CURLOPT_USERAGENT, std::strchr(agent, ':') + 1);
     headers = RequestHeaderList(m_request);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
-    connectTo.reset(ConnectToList());
+    connectTo = ConnectToList();
     if (connectTo)
         curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo.get());
 
@@ -304,7 +295,7 @@ void Transfer::SaveBody()
 
 bool Transfer::Run(unsigned flags)
 {
-    EasyPtr easy(NewSharedEasy(!(flags & HF_NO_COOKIES)));
+    EasyPtr easy = NewSharedEasy(!(flags & HF_NO_COOKIES));
     if (!easy) {
         m_response.m_strError = QStringLiteral("could not start a transfer");
         return false;
