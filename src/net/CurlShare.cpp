@@ -1,6 +1,5 @@
 #include "CurlShare.h"
 
-
 #include <QByteArray>
 #include <QList>
 
