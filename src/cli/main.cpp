@@ -24,7 +24,5 @@ int main(int argc, char *argv[])
         return RunSettings(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
-    fprintf(stderr, "gleaner-cli: unknown command '%s'\nTry 'gleaner-cli --help'.\n",
-            command.toLocal8Bit().constData());
-    return EXIT_USAGE;
+    return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,8 +85,11 @@ bool CookieApplies(const StoredCookie &cookie, const QUrl &url, qint64 now)
 }
 
 std::mutex g_cookieFileMutex;
+// What this process last wrote to the file (unknown until the first write);
+// guarded by the mutex.
+std::optional<std::vector<QByteArray>> g_savedLines;
 
-void WriteCookieFile(const std::vector<QByteArray> &lines)
+bool WriteCookieFile(const std::vector<QByteArray> &lines)
 {
     const QString path = CookieFilePath();
     const QString folder = QFileInfo(path).absolutePath();
@@ -95,7 +99,7 @@ void WriteCookieFile(const std::vector<QByteArray> &lines)
     QTemporaryFile temp(folder + QStringLiteral("/cookies.XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open())
-        return;
+        return false;
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     temp.write("# Netscape HTTP Cookie File\n");
     for (const QByteArray &line : lines)
@@ -103,8 +107,10 @@ void WriteCookieFile(const std::vector<QByteArray> &lines)
     temp.close();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                     QFile::encodeName(path).constData())
-        != 0)
-        QFile::remove(temp.fileName());
+        == 0)
+        return true;
+    QFile::remove(temp.fileName());
+    return false;
 }
 
 } // namespace
@@ -136,8 +142,13 @@ void LoadSavedCookies(CURLSH *share)
 void SaveCookiesFrom(CURL *easy)
 {
     std::lock_guard lock(g_cookieFileMutex);
-    // Read the store inside the lock, so the last writer writes the newest list.
-    WriteCookieFile(CookieLines(easy));
+    // Read the store inside the lock, so the last writer writes the newest
+    // list; a reply that only repeats known cookies costs no file write.
+    std::vector<QByteArray> lines = CookieLines(easy);
+    if (g_savedLines == lines)
+        return;
+    if (WriteCookieFile(lines))
+        g_savedLines = std::move(lines);
 }
 
 void SaveCookies()

@@ -151,7 +151,8 @@ bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
     const QByteArray method = m_request.m_strMethod.toUtf8();
     if (m_request.m_pPostData) {
         const QByteArray &post = *m_request.m_pPostData;
-        m_postData = post.left(post.indexOf('\0') < 0 ? post.size() : post.indexOf('\0'));
+        const qsizetype nul = post.indexOf('\0');
+        m_postData = nul < 0 ? post : post.left(nul);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_postData.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_postData.constData());
         if (method != "POST")
@@ -187,7 +188,7 @@ size_t Transfer::OnHeader(char *data, size_t size, size_t count, void *self)
         transfer->m_bHeadersDone = false;
     }
     transfer->m_headerBlock += line;
-    transfer->m_bSetCookie |= line.toLower().startsWith("set-cookie:");
+    transfer->m_bSetCookie |= qstrnicmp(line.constData(), "set-cookie:", 11) == 0;
     if (line.trimmed().isEmpty())
         return transfer->HeadersComplete() ? length : 0;
     return length;
