@@ -8,13 +8,6 @@
 
 namespace {
 
-// Splits at every occurrence of a non-empty separator, scanning left to
-// right; a text without the separator gives one piece, the whole text.
-QStringList SplitPieces(const QString &text, const QString &separator)
-{
-    return text.split(separator, Qt::KeepEmptyParts);
-}
-
 int HexDigit(QChar c)
 {
     const ushort u = c.unicode();
@@ -157,7 +150,7 @@ int SplitText(const QString &text, const QString &separator, QStringList &parts)
     parts.clear();
     const int count = CountOccurrences(text, separator);
     if (count > 0)
-        parts = SplitPieces(text, separator);
+        parts = text.split(separator);
     return count;
 }
 
@@ -176,8 +169,8 @@ void ReplacePairs(QString &text, const QString &fromList, const QString &toList)
             text.replace(fromList, toList);
         return;
     }
-    const QStringList from = SplitPieces(fromList, QStringLiteral("|"));
-    const QStringList to = SplitPieces(toList, QStringLiteral("|"));
+    const QStringList from = fromList.split(u'|');
+    const QStringList to = toList.split(u'|');
     for (qsizetype k = 0; k < from.size(); ++k) {
         // An empty item would otherwise be inserted between every character.
         if (!from.at(k).isEmpty())
@@ -211,7 +204,7 @@ void DecodeHtmlEntities(QString &text)
 
 QString UnescapeUnicode(const QString &text)
 {
-    const QStringList pieces = SplitPieces(text, QStringLiteral("\\u"));
+    const QStringList pieces = text.split(QStringLiteral("\\u"));
     QString result = pieces.first();
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         const QString &piece = pieces.at(i);
