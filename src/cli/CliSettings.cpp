@@ -1,5 +1,6 @@
 #include "CliSettings.h"
 
+#include "CliArgs.h"
 #include "CliFetch.h"
 #include "Settings.h"
 #include "SiteTable.h"
@@ -31,21 +32,63 @@ QString SiteLine(int site, const SettingsBlock &block)
         .arg(rule.m_strFilePrefix.Text());
 }
 
+// The download-parameter dialog's checks: 1 to 15 workers, a time-out of
+// at least 10 seconds.
+QString ChangeParams(const CliArgs &args, SettingsBlock &block)
+{
+    int site = 0;
+    if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, site))
+        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+    DownloadParams params = block.m_params[size_t(site)];
+    int workers = params.m_nWorkers, timeout = params.m_nTimeout;
+    int minKb = params.m_nMinSizeK, maxKb = params.m_nMaxSizeK;
+    if (!args.Number(QStringLiteral("workers"), 1, 15, workers)
+        || !args.Number(QStringLiteral("timeout"), 10, 65535, timeout)
+        || !args.Number(QStringLiteral("min-kb"), 0, 65535, minKb)
+        || !args.Number(QStringLiteral("max-kb"), 0, 65535, maxKb))
+        return QStringLiteral("参数错误: --workers takes 1 to 15, --timeout at least 10 seconds, "
+                              "--min-kb and --max-kb 0 to 65535");
+    block.m_params[size_t(site)] = {quint16(minKb), quint16(maxKb), quint16(workers), quint16(timeout)};
+    return QString();
+}
+
+bool ChangesParams(const CliArgs &args)
+{
+    for (const char *name : {"workers", "timeout", "min-kb", "max-kb"})
+        if (args.Has(QLatin1String(name)))
+            return true;
+    return false;
+}
+
 } // namespace
 
-int RunSettings(const QStringList &args, FILE *out, FILE *err)
+int RunSettings(const QStringList &argv, FILE *out, FILE *err)
 {
-    QString appDir = QDir::currentPath();
-    if (args.size() == 2 && args[0] == QLatin1String("--app-dir"))
-        appDir = args[1];
-    else if (!args.isEmpty())
-        return UsageError(err, QStringLiteral("settings takes only --app-dir DIR"));
+    CliArgs args;
+    QString problem = CliArgs::Parse(argv, {QStringLiteral("app-dir"), QStringLiteral("site"),
+                                            QStringLiteral("workers"), QStringLiteral("timeout"),
+                                            QStringLiteral("min-kb"), QStringLiteral("max-kb")},
+                                     args);
+    if (problem.isEmpty() && !args.m_positional.isEmpty())
+        problem = QStringLiteral("settings takes no plain arguments");
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+    const QString appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
     if (!QDir(appDir).exists()) {
         Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(appDir));
         return EXIT_FAILED;
     }
     SettingsBlock block;
     LoadSoftDat(appDir, block);
+    if (ChangesParams(args)) {
+        problem = ChangeParams(args, block);
+        if (!problem.isEmpty())
+            return UsageError(err, problem);
+        if (!SaveSoftDat(appDir, block)) {
+            Print(err, QStringLiteral("gleaner-cli: cannot write %1/soft.dat\n").arg(appDir));
+            return EXIT_FAILED;
+        }
+    }
     Print(out, QStringLiteral("site\tname\tworkers\ttimeout\tmin_kb\tmax_kb\toptions\tfile_name\tfolder\tprefix\n"));
     for (int site = 0; site < kSiteCount; ++site)
         Print(out, SiteLine(site, block));

@@ -1,4 +1,5 @@
 // gleaner-cli: the download engine from a terminal.
+#include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliSettings.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
         return RunSites(stdout);
     if (command == QLatin1String("settings"))
         return RunSettings(args, stdout, stderr);
+    if (command == QLatin1String("get-list"))
+        return RunGetList(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));

@@ -257,6 +257,10 @@ bool Transfer::AcceptBody(const char *data, size_t length)
 int Transfer::OnProgress(void *self, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow)
 {
     auto *transfer = static_cast<Transfer *>(self);
+    if (transfer->m_request.m_pCancel && transfer->m_request.m_pCancel->load()) {
+        transfer->m_strFailure = QStringLiteral("stopped");
+        return 1;
+    }
     const auto now = Clock::now();
     if (dlNow != transfer->m_lastDown || ulNow != transfer->m_lastUp) {
         transfer->m_lastDown = dlNow;
@@ -370,6 +374,8 @@ bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flag
     for (int attempt = 0; attempt < request.m_nAttempts; ++attempt) {
         if (ExecuteRequest(response, request, flags) && PassesReplyRules(response, request, flags))
             return true;
+        if (request.m_pCancel && request.m_pCancel->load())
+            return false;
         SleepMs(request.m_nRetryDelay * 1000);
     }
     if (request.m_nAttempts == 0)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 // Flags of HttpFetch.
@@ -51,6 +52,9 @@ struct HttpRequest {
     quint32 m_nMinReplyLength = 0;  // the body must be longer than this
     quint8 m_nAttempts = 1;         // 0: the request is not made
     quint8 m_nRetryDelay = 1;       // seconds after each failed attempt
+    // When set and it turns true, the transfer ends within about a second
+    // and no further attempt is made (the download's stop button).
+    const std::atomic<bool> *m_pCancel = nullptr;
 };
 
 struct HttpResponse {

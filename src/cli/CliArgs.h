@@ -1,0 +1,24 @@
+// Command-line options of the form "--name value" and plain arguments.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct CliArgs {
+    QHash<QString, QString> m_options; // name without "--" -> value (the last one wins)
+    QStringList m_positional;
+
+    // Fills args; allowed lists the option names that take a value. An
+    // empty result means success, otherwise it says what is wrong.
+    static QString Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args);
+
+    bool Has(const QString &name) const { return m_options.contains(name); }
+    QString Value(const QString &name, const QString &fallback = QString()) const
+    {
+        return m_options.value(name, fallback);
+    }
+    // The option as a whole number within [low, high]; false when it is
+    // given and is not one.
+    bool Number(const QString &name, int low, int high, int &value) const;
+};

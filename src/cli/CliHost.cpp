@@ -1,0 +1,92 @@
+#include "CliHost.h"
+
+#include "CliFetch.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBarWidth = 30;
+constexpr auto kPlainLineEvery = std::chrono::seconds(1);
+
+QString Bar(int finished, int total)
+{
+    const int filled = total > 0 ? kBarWidth * finished / total : kBarWidth;
+    return QStringLiteral("\r[%1%2] %3/%4")
+        .arg(QString(filled, QLatin1Char('#')), QString(kBarWidth - filled, QLatin1Char('.')))
+        .arg(finished)
+        .arg(total);
+}
+
+} // namespace
+
+CliHost::CliHost(FILE *err) : m_err(err), m_bTerminal(isatty(fileno(err)) != 0) {}
+
+void CliHost::EndProgressLine()
+{
+    if (m_bProgressShown)
+        Print(m_err, QStringLiteral("\n"));
+    m_bProgressShown = false;
+}
+
+void CliHost::MessageBox(const QString &text)
+{
+    std::lock_guard lock(m_lock);
+    EndProgressLine();
+    Print(m_err, QStringLiteral("gleaner-cli: %1\n").arg(text));
+}
+
+bool CliHost::AskYesNo(const QString &text)
+{
+    std::lock_guard lock(m_lock);
+    EndProgressLine();
+    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n").arg(text, m_bYes ? QStringLiteral("yes") : QStringLiteral("no")));
+    return m_bYes;
+}
+
+// Album changes are worth a line; the detail label is shown as progress.
+void CliHost::SetStatusText(int labelId, const QString &text)
+{
+    if (labelId != LABEL_PHASE || text.isEmpty())
+        return;
+    std::lock_guard lock(m_lock);
+    EndProgressLine();
+    Print(m_err, text + QLatin1Char('\n'));
+}
+
+void CliHost::DownloadProgress(int finished, int total)
+{
+    std::lock_guard lock(m_lock);
+    if (m_bTerminal) {
+        Print(m_err, Bar(finished, total));
+        m_bProgressShown = true;
+        if (finished >= total)
+            EndProgressLine();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (finished < total && finished > 0 && now - m_lastLine < kPlainLineEvery)
+        return;
+    m_lastLine = now;
+    Print(m_err, QStringLiteral("downloaded %1/%2\n").arg(finished).arg(total));
+}
+
+void CliHost::PictureFailed(const QString &url, const QString &reason)
+{
+    std::lock_guard lock(m_lock);
+    m_failures.append({url, reason});
+}
+
+QList<CliHost::Failure> CliHost::Failures() const
+{
+    std::lock_guard lock(m_lock);
+    return m_failures;
+}
+
+int CliHost::OpenPageWindow(const QString &url, int)
+{
+    MessageBox(QStringLiteral("this page needs a person (a login or a check): open %1 in the "
+                              "desktop program, then try again")
+                   .arg(url));
+    return PAGE_CLOSED;
+}

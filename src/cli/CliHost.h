@@ -1,0 +1,48 @@
+// The engine's host in a terminal: messages and progress on standard error,
+// no windows. Questions take a fixed answer, as there is nobody to ask.
+#pragma once
+
+#include "EngineHost.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+class CliHost : public CEngineHost {
+public:
+    explicit CliHost(FILE *err);
+
+    void MessageBox(const QString &text) override;
+    bool AskYesNo(const QString &text) override;
+    void SetStatusText(int labelId, const QString &text) override;
+    QString InputText() override { return m_strInput; }
+    QString SavePathText() override { return m_strSavePath; }
+    QList<int> CheckedAlbums() override { return m_checked; }
+    void DownloadProgress(int finished, int total) override;
+    void PictureFailed(const QString &url, const QString &reason) override;
+    int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
+
+    struct Failure {
+        QString m_strUrl;
+        QString m_strReason;
+    };
+    // Failed pictures in the order reported.
+    QList<Failure> Failures() const;
+
+    QString m_strInput;
+    QString m_strSavePath;
+    QList<int> m_checked;
+    bool m_bYes = false;
+
+private:
+    void EndProgressLine();
+
+    FILE *m_err;
+    const bool m_bTerminal;
+    mutable std::mutex m_lock;
+    bool m_bProgressShown = false; // a bar is on the current terminal line
+    std::chrono::steady_clock::time_point m_lastLine{};
+    QList<Failure> m_failures;
+};

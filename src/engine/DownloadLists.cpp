@@ -1,0 +1,95 @@
+#include "DownloadLists.h"
+
+#include "StringCtrl.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString MarkerPath(const QString &folder)
+{
+    return folder + QLatin1String(kMarkerFileName);
+}
+
+bool IsAddress(const QString &line)
+{
+    return line.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || line.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QString ListFileText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (IsUtf8Text(bytes))
+        return QString::fromUtf8(bytes);
+    return BytesToText(CP_GBK, bytes);
+}
+
+} // namespace
+
+QString ReadMarkerLine(const QString &folder)
+{
+    QFile file(MarkerPath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
+                                      bytes.size() / 2);
+    KeepBefore(text, QStringLiteral("\n"));
+    // An address with a fallback was stored with its CR LF; the first line
+    // is the address itself.
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+void WriteMarkerFile(const QString &folder, const QString &url)
+{
+    QSaveFile file(MarkerPath(folder));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(Utf16Bytes(url));
+        file.commit();
+    }
+}
+
+bool WriteThunderList(const DownloadJob &job, const QString &path)
+{
+    QByteArray bytes;
+    for (const QString &url : job.m_arrUrls)
+        bytes += TextToGbk(url) + "\r\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+bool ReadDownloadList(const QString &path, QList<ListLine> &urls, QList<int> &badLines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = ListFileText(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (IsAddress(line) && !line.contains(QLatin1Char(' ')))
+            urls.append({i + 1, line});
+        else
+            badLines.append(i + 1);
+    }
+    return true;
+}
+
+bool WriteDownloadList(const QStringList &urls, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &url : urls)
+        file.write(url.toUtf8() + "\r\n");
+    return file.commit();
+}

@@ -1,0 +1,38 @@
+// The small per-album files of the download engine: the marker file that
+// lets a later run skip pictures downloaded before, and the list files that
+// are written instead of, or read for, a download.
+#pragma once
+
+#include "Records.h"
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr char kMarkerFileName[] = "pic.kro";
+
+// The first line of the marker file in folder (which ends with "/"), without
+// a CR before its line feed, or an empty text when there is none.
+QString ReadMarkerLine(const QString &folder);
+// The address of an album's first picture as UTF-16LE, no byte-order mark,
+// no line end; an existing file is replaced. Failures are silent.
+void WriteMarkerFile(const QString &folder, const QString &url);
+
+// One line per picture address of the job, in GBK, each ended by CR LF (an
+// address that carries a fallback after CR LF gives two lines). False when
+// the file cannot be created; then nothing is written.
+bool WriteThunderList(const DownloadJob &job, const QString &path);
+
+// One line of a list file that was read.
+struct ListLine {
+    int m_nLine;   // from 1
+    QString m_strUrl;
+};
+
+// Reads a list file: UTF-8 (with or without a byte-order mark) or, when the
+// bytes are not UTF-8, GBK. Blank lines are skipped, spaces around an
+// address are trimmed; lines that are not http or https addresses go to
+// badLines (line numbers from 1). False when the file cannot be read.
+bool ReadDownloadList(const QString &path, QList<ListLine> &urls, QList<int> &badLines);
+
+// Writes addresses one per line, UTF-8, each ended by CR LF.
+bool WriteDownloadList(const QStringList &urls, const QString &path);

@@ -1,0 +1,116 @@
+// The engine object: the state that the list fetch, the download thread and
+// the site adapters share, and the operations on it. A front end owns one
+// engine and answers its questions through CEngineHost.
+#pragma once
+
+#include "EngineHost.h"
+#include "Ini.h"
+#include "PhotoListing.h"
+#include "Records.h"
+#include "Settings.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// m_nListState
+enum ListState : quint8 { LIST_IDLE = 0, LIST_RUNNING = 1, LIST_STOP = 2 };
+// m_nDownState
+enum DownState : quint8 {
+    DOWN_IDLE = 0,
+    DOWN_RUNNING = 1,
+    DOWN_ALBUM_DONE = 2, // the album met a picture of an earlier run
+    DOWN_STOP = 3,
+};
+
+class CGleanerEngine {
+public:
+    // appDir holds "soft.dat" and the INI file; both are read here.
+    CGleanerEngine(CEngineHost &host, const QString &appDir);
+    ~CGleanerEngine(); // waits for a running download to end
+    CGleanerEngine(const CGleanerEngine &) = delete;
+    CGleanerEngine &operator=(const CGleanerEngine &) = delete;
+
+    CEngineHost &Host() { return m_host; }
+    void SetPhotoListTable(PhotoListTable table) { m_photoListers = std::move(table); }
+
+    // The download button: starts the download thread when idle, asks a
+    // running one to stop otherwise. False when nothing was started.
+    bool StartOrStopDownload();
+    bool StartDownload(); // false when a download is running already
+    void StopDownload();
+    // Waits until the download thread has ended (for front ends that run
+    // one download and leave).
+    void WaitForDownload();
+
+    // Downloads the addresses of a list file as one album named after the
+    // file, on the download thread. Lines that are not addresses are
+    // reported through the host by line number. False when the file cannot
+    // be read, holds no address, or a download is running.
+    bool ImportDownloadList(const QString &path);
+    // Writes the addresses of the current download job, or when it is empty
+    // the album addresses of the list, one per line (see DownloadLists.h).
+    bool ExportDownloadList(const QString &path) const;
+    bool ExportThunderList(const QString &path) const;
+
+    // The download thread's body: the ticked albums, each listed by the
+    // site's photo-listing operation (or by lister when one is given).
+    void DownloadAlbums(const PhotoLister &lister = PhotoLister(),
+                        const std::optional<QList<int>> &albums = std::nullopt);
+
+    // Called by photo-listing operations once per picture, on the download
+    // thread. The address may be normalised in place.
+    void AddPicture(QString &url, const QString &description, const QString &headers,
+                    int albumIndex, const QString &extra = QString(),
+                    const QString &defaultExt = QStringLiteral(".jpg"));
+
+    // The current site's naming rule and download parameters (factory
+    // values for a site index outside the settings block).
+    const NamingRule &Rule() const;
+    const DownloadParams &Params() const;
+
+    // Totals of the last download run, for front ends that report them.
+    int RunPictures() const { return m_nRunPictures.load(); }
+    int RunFailed() const { return m_nRunFailed.load(); }
+
+    // Shared with the site adapters.
+    int m_nSite = 0;
+    int m_nSubType = -1;
+    QString m_strSaveSubDir;
+    QString m_strSaveSubDir2;
+    QString m_strParam1;
+    QString m_strParam2;
+    QString m_strParam3;
+    std::atomic<quint8> m_bReady{0};
+    std::atomic<quint8> m_nListState{LIST_IDLE};
+    std::atomic<quint8> m_nDownState{DOWN_IDLE};
+    std::unique_ptr<AlbumList> m_pAlbums = std::make_unique<AlbumList>();
+    QString m_strHistoryText; // the marker of the album being listed
+    QString m_strAppDir;
+    int m_nLoginMode = 0;
+    SettingsBlock m_settings;
+    IniSettings m_ini;
+    DownloadJob m_job;
+
+private:
+    bool StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums);
+    bool PrepareRoot(QString &root);
+    QList<int> TickedAlbums(const std::optional<QList<int>> &albums);
+    bool ResumeUnlessStopped();
+    bool ListPhotos(const PhotoLister &lister, int albumIndex);
+    bool KeepListedPictures(bool &asked, bool &keep);
+    void DownloadListed(const QString &albumName);
+    QStringList ExportedAddresses() const;
+
+    CEngineHost &m_host;
+    std::atomic<int> m_nRunPictures{0};
+    std::atomic<int> m_nRunFailed{0};
+    PhotoListTable m_photoListers;
+    std::mutex m_threadLock;
+    std::thread m_downloadThread;
+};

@@ -1,0 +1,78 @@
+// A host for engine tests: answers from fields the test sets and records
+// what the engine showed.
+#pragma once
+
+#include "EngineHost.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+class RecordingHost : public CEngineHost {
+public:
+    void MessageBox(const QString &text) override { Record(m_messages, text); }
+    bool AskYesNo(const QString &text) override
+    {
+        Record(m_questions, text);
+        return m_bYes;
+    }
+    void SetStatusText(int labelId, const QString &text) override
+    {
+        std::lock_guard lock(m_lock);
+        m_status.append({labelId, text});
+        if (m_onStatus)
+            m_onStatus(labelId, text);
+    }
+    QString InputText() override { return m_strInput; }
+    QString SavePathText() override { return m_strSavePath; }
+    QList<int> CheckedAlbums() override { return m_checked; }
+    void DownloadStartUi() override { Record(m_events, QStringLiteral("start")); }
+    void DownloadEndUi() override { Record(m_events, QStringLiteral("end")); }
+    void OpenFolder(const QString &path) override { Record(m_openedFolders, path); }
+    void AlbumDownloaded(int, int pictures) override
+    {
+        Record(m_events, QStringLiteral("album %1").arg(pictures));
+    }
+
+    // Texts shown on one label, in order.
+    QStringList StatusTexts(int labelId) const
+    {
+        std::lock_guard lock(m_lock);
+        QStringList texts;
+        for (const auto &[id, text] : m_status)
+            if (id == labelId)
+                texts.append(text);
+        return texts;
+    }
+    QStringList Messages() const { return Copy(m_messages); }
+    QStringList Questions() const { return Copy(m_questions); }
+    QStringList Events() const { return Copy(m_events); }
+    QStringList OpenedFolders() const { return Copy(m_openedFolders); }
+
+    QString m_strInput;
+    QString m_strSavePath;
+    QList<int> m_checked;
+    bool m_bYes = true;
+    // Called on every status text, on the engine's thread.
+    std::function<void(int, const QString &)> m_onStatus;
+
+private:
+    void Record(QStringList &list, const QString &text)
+    {
+        std::lock_guard lock(m_lock);
+        list.append(text);
+    }
+    QStringList Copy(const QStringList &list) const
+    {
+        std::lock_guard lock(m_lock);
+        return list;
+    }
+
+    mutable std::mutex m_lock;
+    QList<std::pair<int, QString>> m_status;
+    QStringList m_messages, m_questions, m_events, m_openedFolders;
+};
