@@ -1,0 +1,103 @@
+// gleaner-cli get-list: a list file downloaded as one album, as a user runs it.
+#include "CliRunner.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+using fixture::CliRun;
+using fixture::ReadFileBytes;
+using fixture::Reply;
+using fixture::WriteFileBytes;
+
+namespace {
+
+class CliGetListTest : public ::testing::Test {
+protected:
+    CliRun Run(const QStringList &args) { return fixture::RunCli(args, dataHome.Path(), &server); }
+
+    // Every file under the save folder, relative to it.
+    QStringList Saved() const
+    {
+        QStringList files;
+        QDirIterator it(save.Path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(save.Path()).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+
+    fixture::FixtureServer server;
+    fixture::TempDir dataHome, appDir, save, work;
+};
+
+TEST_F(CliGetListTest, GoodPicturesArriveAndBadLinesAreReportedByNumber)
+{
+    for (const char *name : {"/1.jpg", "/2.jpg", "/3.jpg"})
+        server.Route("pics.example.com", name, Reply::Text(std::string("\xFF\xD8") + name, "image/jpeg"));
+    WriteFileBytes(work.File("holiday.txt"),
+                   "https://pics.example.com/1.jpg\n"
+                   "\n"
+                   "   http://pics.example.com/2.jpg   \r\n"
+                   "this is not an address\n"
+                   "http://127.0.0.1:1/refused.jpg\n"
+                   "https://pics.example.com/3.jpg");
+
+    const CliRun run = Run({"get-list", "--app-dir", appDir.Path(), "--save", save.Path(),
+                            work.File("holiday.txt")});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(Saved(), (QStringList{"holiday/1.jpg", "holiday/2.jpg", "holiday/3.jpg", "holiday/pic.kro"}));
+    EXPECT_EQ(ReadFileBytes(save.File("holiday/2.jpg")), QByteArray("\xFF\xD8/2.jpg"));
+    EXPECT_TRUE(run.err.contains("下载文件第4行不是网址")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("line 5: http://127.0.0.1:1/refused.jpg did not arrive"))
+        << run.err.toStdString();
+    EXPECT_EQ(run.out, "3 pictures arrived, 1 failed\n");
+}
+
+TEST_F(CliGetListTest, CompleteListExitsZeroWithTheSitesSettings)
+{
+    ASSERT_EQ(Run({"settings", "--app-dir", appDir.Path(), "--site", "4", "--workers", "2"}).exitCode, 0);
+    server.Route("pics.example.com", "/a.gif", Reply::Text("GIF89a", "image/gif"));
+    WriteFileBytes(work.File("one.lst"), "http://pics.example.com/a.gif\r\n");
+
+    const CliRun run = Run({"get-list", "--app-dir", appDir.Path(), "--site", "4", "--save",
+                            save.Path(), work.File("one.lst")});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(Saved(), (QStringList{"one/a.gif", "one/pic.kro"}));
+    EXPECT_EQ(run.out, "1 pictures arrived, 0 failed\n");
+    EXPECT_TRUE(run.err.contains("downloaded 1/1")) << run.err.toStdString();
+}
+
+TEST_F(CliGetListTest, BadUsage)
+{
+    WriteFileBytes(work.File("l.txt"), "http://pics.example.com/a.gif\n");
+    const QStringList bad[] = {
+        {"get-list", work.File("l.txt")},
+        {"get-list", "--save", save.Path()},
+        {"get-list", "--save", save.Path(), "--site", "21", work.File("l.txt")},
+        {"get-list", "--save", save.Path(), "--bogus", "1", work.File("l.txt")},
+        {"settings", "--app-dir", appDir.Path(), "--workers", "16"},
+        {"settings", "--app-dir", appDir.Path(), "--timeout", "9"},
+    };
+    for (const QStringList &args : bad) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_TRUE(Saved().isEmpty());
+}
+
+TEST_F(CliGetListTest, SettingsChangeOneSitesDownloadParameters)
+{
+    const CliRun run = Run({"settings", "--app-dir", appDir.Path(), "--site", "2", "--workers", "15",
+                            "--timeout", "30", "--min-kb", "4", "--max-kb", "900"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = Run({"settings", "--app-dir", appDir.Path()}).out.split('\n');
+    EXPECT_TRUE(lines[3].startsWith("2\t")) << lines[3].toStdString();
+    EXPECT_EQ(lines[3].section('\t', 2, 5), "15\t30\t4\t900");
+    EXPECT_NE(lines[1].section('\t', 2, 3), "15\t30");
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// Marker files, download lists and the list commands.
+#include "DownloadLists.h"
+#include "GleanerEngine.h"
+#include "RecordingHost.h"
+#include "StringCtrl.h"
+#include "TestDirs.h"
+
+#include <gtest/gtest.h>
+
+using namespace fixture;
+
+namespace {
+
+TEST(MarkerFile, StoresTheAddressAsUtf16WithoutLineEnd)
+{
+    TempDir dir;
+    const QString folder = dir.Path() + "/";
+    EXPECT_EQ(ReadMarkerLine(folder), QString());
+    WriteMarkerFile(folder, QStringLiteral("http://a.cn/图.jpg"));
+    EXPECT_EQ(ReadFileBytes(folder + "pic.kro"), Utf16Bytes(QStringLiteral("http://a.cn/图.jpg")));
+    EXPECT_EQ(ReadMarkerLine(folder), QStringLiteral("http://a.cn/图.jpg"));
+
+    // An address with a fallback reads back as the address itself.
+    WriteMarkerFile(folder, QStringLiteral("http://a.cn/1.jpg\r\nhttp://b.cn/1.jpg"));
+    EXPECT_EQ(ReadMarkerLine(folder), QStringLiteral("http://a.cn/1.jpg"));
+}
+
+TEST(ThunderList, OneGbkLinePerAddress)
+{
+    TempDir dir;
+    DownloadJob job;
+    job.Append({QStringLiteral("http://a.cn/图片.jpg"), QStringLiteral("1.jpg"), QString()});
+    job.Append({QStringLiteral("http://a.cn/2.jpg\r\nhttp://b.cn/2.jpg"), QStringLiteral("2.jpg"), QString()});
+    ASSERT_TRUE(WriteThunderList(job, dir.File("a.lst")));
+    EXPECT_EQ(ReadFileBytes(dir.File("a.lst")),
+              QByteArray("http://a.cn/\xCD\xBC\xC6\xAC.jpg\r\nhttp://a.cn/2.jpg\r\nhttp://b.cn/2.jpg\r\n"));
+    EXPECT_FALSE(WriteThunderList(job, dir.File("missing/a.lst")));
+    EXPECT_FALSE(QFile::exists(dir.File("missing/a.lst")));
+}
+
+TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
+{
+    TempDir dir;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"utf8", "\xEF\xBB\xBFhttp://a.cn/\xE5\x9B\xBE.jpg\r\n\r\n   https://b.cn/2.jpg  \r\nnot an address\nftp://c.cn/3.jpg\n"},
+        {"gbk", "http://a.cn/\xCD\xBC.jpg\r\n\r\nhttps://b.cn/2.jpg\r\nnot an address\r\nftp://c.cn/3.jpg"},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        WriteFileBytes(dir.File(file.name), file.bytes);
+        QList<ListLine> urls;
+        QList<int> bad;
+        ASSERT_TRUE(ReadDownloadList(dir.File(file.name), urls, bad));
+        ASSERT_EQ(urls.size(), 2);
+        EXPECT_EQ(urls[0].m_nLine, 1);
+        EXPECT_EQ(urls[0].m_strUrl, QStringLiteral("http://a.cn/图.jpg"));
+        EXPECT_EQ(urls[1].m_nLine, 3);
+        EXPECT_EQ(urls[1].m_strUrl, QStringLiteral("https://b.cn/2.jpg"));
+        EXPECT_EQ(bad, (QList<int>{4, 5}));
+    }
+    QList<ListLine> urls;
+    QList<int> bad;
+    EXPECT_FALSE(ReadDownloadList(dir.File("absent"), urls, bad));
+}
+
+TEST(DownloadList, ExportsTheJobOrElseTheAlbumAddresses)
+{
+    TempDir appDir, dir;
+    RecordingHost host;
+    CGleanerEngine engine(host, appDir.Path());
+    AlbumEntry album;
+    album.m_strName = QStringLiteral("相册");
+    album.m_strUrl = QStringLiteral("http://a.cn/album?id=1");
+    engine.m_pAlbums->AppendAlbum(album);
+
+    ASSERT_TRUE(engine.ExportDownloadList(dir.File("albums.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.File("albums.txt")), QByteArray("http://a.cn/album?id=1\r\n"));
+
+    engine.m_job.Append({QStringLiteral("http://a.cn/图.jpg\r\nhttp://b.cn/1.jpg"), QStringLiteral("1.jpg"), QString()});
+    ASSERT_TRUE(engine.ExportDownloadList(dir.File("job.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.File("job.txt")), QByteArray("http://a.cn/\xE5\x9B\xBE.jpg\r\n"));
+    ASSERT_TRUE(engine.ExportThunderList(dir.File("job.lst")));
+    EXPECT_EQ(ReadFileBytes(dir.File("job.lst")), QByteArray("http://a.cn/\xCD\xBC.jpg\r\nhttp://b.cn/1.jpg\r\n"));
+
+    // What was exported imports again.
+    QList<ListLine> urls;
+    QList<int> bad;
+    ASSERT_TRUE(ReadDownloadList(dir.File("job.txt"), urls, bad));
+    EXPECT_EQ(urls.size(), 1);
+    EXPECT_TRUE(bad.isEmpty());
+}
+
+TEST(DownloadList, ImportRefusesFilesWithoutAddresses)
+{
+    TempDir appDir, dir;
+    RecordingHost host;
+    CGleanerEngine engine(host, appDir.Path());
+    WriteFileBytes(dir.File("empty.txt"), "\r\n  \r\nhello\r\n");
+    EXPECT_FALSE(engine.ImportDownloadList(dir.File("empty.txt")));
+    EXPECT_FALSE(engine.ImportDownloadList(dir.File("absent.txt")));
+    EXPECT_EQ(host.Messages(),
+              (QStringList{"下载文件第3行不是网址，已跳过", "下载文件里没有网址：" + dir.File("empty.txt"),
+                           "无法读取下载文件：" + dir.File("absent.txt")}));
+    EXPECT_EQ(engine.m_nDownState.load(), DOWN_IDLE);
+}
+
+} // namespace

@@ -1,0 +1,421 @@
+// The download thread and the picture coordinator, end to end against the
+// loopback fixture server.
+#include "DownProc.h"
+#include "DownloadLists.h"
+#include "GleanerEngine.h"
+#include "RecordingHost.h"
+#include "ServerTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+using namespace fixture;
+
+namespace {
+
+constexpr char kHost[] = "pics.example.com";
+
+QString PictureUrl(const std::string &path)
+{
+    return QStringLiteral("http://%1%2").arg(QLatin1String(kHost), QString::fromStdString(path));
+}
+
+std::string PictureBody(const std::string &path, size_t size = 2048)
+{
+    std::string body = "\xFF\xD8" + path;
+    body.resize(size, 'x');
+    return body;
+}
+
+// Names and folder files of a folder, sorted.
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+class DownloadTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        engine = std::make_unique<CGleanerEngine>(host, appDir.Path());
+        host.m_strSavePath = saveDir.Path();
+        SetWorkers(15);
+        engine->m_settings.m_rules[0].m_nNameSource = 2; // name after the address
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        ServerTest::TearDown();
+    }
+
+    void SetWorkers(int workers) { engine->m_settings.m_params[0] = {0, 0, quint16(workers), 10}; }
+    void SetOptions(quint16 options) { engine->m_settings.m_rules[0].m_nOptions = options; }
+
+    // An album whose lister adds the given picture paths, all served.
+    int AddAlbum(const QString &name, const std::vector<std::string> &paths, bool serve = true)
+    {
+        AlbumEntry album;
+        album.m_strName = name;
+        const int index = engine->m_pAlbums->AppendAlbum(album) - 1;
+        for (const std::string &path : paths) {
+            m_albums[index].append(PictureUrl(path));
+            if (serve)
+                server->Route(kHost, path, Reply::Text(PictureBody(path), "image/jpeg"));
+        }
+        host.m_checked.append(index);
+        return index;
+    }
+
+    PhotoLister Lister()
+    {
+        return [this](CGleanerEngine &eng, int album) {
+            for (QString url : m_albums[album]) {
+                eng.AddPicture(url, QString(), QString(), album);
+                if (eng.m_nDownState.load() >= DOWN_ALBUM_DONE)
+                    return;
+            }
+        };
+    }
+
+    QString AlbumFolder(const QString &name) const { return saveDir.Path() + "/" + name + "/"; }
+
+    TempDir appDir;
+    TempDir saveDir;
+    RecordingHost host;
+    std::unique_ptr<CGleanerEngine> engine;
+    std::map<int, QStringList> m_albums;
+};
+
+TEST_F(DownloadTest, DownloadsEveryTickedAlbumIntoItsFolderWithProgressAndMarkers)
+{
+    engine->m_strSaveSubDir = QStringLiteral("12345");
+    AddAlbum(QStringLiteral("春天"), {"/a/1.jpg", "/a/2.jpg"});
+    AddAlbum(QStringLiteral("夏天"), {"/b/1.jpg"});
+    AddAlbum(QStringLiteral("秋天"), {"/c/1.jpg", "/c/2.jpg", "/c/3.jpg"});
+
+    engine->DownloadAlbums(Lister());
+
+    const QString root = saveDir.Path() + "/12345/";
+    EXPECT_EQ(FilesIn(root + "春天"), (QStringList{"1.jpg", "2.jpg", "pic.kro"}));
+    EXPECT_EQ(FilesIn(root + "夏天"), (QStringList{"1.jpg", "pic.kro"}));
+    EXPECT_EQ(FilesIn(root + "秋天"), (QStringList{"1.jpg", "2.jpg", "3.jpg", "pic.kro"}));
+    EXPECT_EQ(ReadFileBytes(root + "秋天/3.jpg").toStdString(), PictureBody("/c/3.jpg"));
+    EXPECT_EQ(ReadMarkerLine(root + "秋天/"), PictureUrl("/c/1.jpg"));
+
+    EXPECT_EQ(host.StatusTexts(LABEL_PHASE),
+              (QStringList{"正在下载第1/3个图集", "正在下载第2/3个图集", "正在下载第3/3个图集", "下载完毕"}));
+    const QStringList details = host.StatusTexts(LABEL_DETAIL);
+    EXPECT_TRUE(details.contains("已获取到3张图片信息"));
+    EXPECT_TRUE(details.contains("已下载3/3......"));
+    EXPECT_EQ(details.last(), QString());
+    EXPECT_EQ(host.Events(), (QStringList{"start", "album 2", "album 1", "album 3", "end"}));
+    EXPECT_EQ(engine->m_pAlbums->m_nChecked, 3);
+    EXPECT_EQ(engine->RunPictures(), 6);
+    EXPECT_EQ(engine->RunFailed(), 0);
+    EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
+    EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+TEST_F(DownloadTest, SavePathRules)
+{
+    // A trailing separator gets no second one; an empty path is refused and
+    // leaves the engine ready for the next start.
+    AddAlbum(QStringLiteral("album"), {"/p/1.jpg"});
+    host.m_strSavePath = QStringLiteral("  ");
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(host.Messages(), QStringList{"请先设置保存路径"});
+    EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
+    EXPECT_TRUE(server->Requests().empty());
+
+    host.m_strSavePath = saveDir.Path() + "/";
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(engine->m_job.m_strFolder, saveDir.Path() + "/album/");
+    EXPECT_TRUE(QFileInfo::exists(saveDir.Path() + "/album/1.jpg"));
+
+    // A root that cannot be created is named, then explained.
+    WriteFileBytes(saveDir.File("plainfile"), "x");
+    host.m_strSavePath = saveDir.File("plainfile") + "/below";
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(host.Messages().mid(1),
+              (QStringList{saveDir.File("plainfile") + "/below/", "请检测设置的保存路径是否有误"}));
+}
+
+TEST_F(DownloadTest, SubFolderFromTheListPhaseStaysOneComponent)
+{
+    engine->m_strSaveSubDir = QStringLiteral("../../escape/");
+    AddAlbum(QStringLiteral("album"), {"/p/1.jpg"});
+    engine->DownloadAlbums(Lister());
+    EXPECT_TRUE(QFileInfo::exists(saveDir.Path() + "/escape/album/1.jpg"));
+}
+
+TEST_F(DownloadTest, AlbumWithoutTickedAlbumsExplainsAndEnds)
+{
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(host.Messages(), QStringList{"请先在相册列表里勾选要下载的相册"});
+    EXPECT_EQ(host.StatusTexts(LABEL_PHASE), QStringList{"下载完毕"});
+}
+
+TEST_F(DownloadTest, WorkersNeverExceedTheSiteCount)
+{
+    std::atomic<int> active{0}, peak{0};
+    auto slow = [&](const RecordedRequest &) {
+        const int now = ++active;
+        for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        --active;
+        return Reply::Text(PictureBody("slow"), "image/jpeg");
+    };
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        paths.push_back("/w/" + std::to_string(i) + ".jpg");
+        server->Route(kHost, paths.back(), slow);
+    }
+    AddAlbum(QStringLiteral("few"), {"/x/1.jpg", "/x/2.jpg", "/x/3.jpg"});
+    AddAlbum(QStringLiteral("many"), paths, false);
+    SetWorkers(4);
+
+    engine->DownloadAlbums(Lister());
+
+    EXPECT_EQ(FilesIn(AlbumFolder("many")).size(), 13); // and pic.kro
+    EXPECT_EQ(peak.load(), 4);
+    EXPECT_EQ(SleepCount(), 0);
+}
+
+TEST_F(DownloadTest, OneWorkerPausesBeforeEachFurtherPicture)
+{
+    SetWorkers(1);
+    AddAlbum(QStringLiteral("album"), {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"});
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(FilesIn(AlbumFolder("album")).size(), 4);
+    EXPECT_EQ(SleepCount(), 2);
+    EXPECT_EQ(SleptMs(), 4000);
+}
+
+TEST_F(DownloadTest, AddressFormsAndFallbacks)
+{
+    const int album = AddAlbum(QStringLiteral("album"), {});
+    auto add = [&](const QString &url, const std::string &path, Reply reply) {
+        m_albums[album].append(url);
+        server->Route(kHost, path, std::move(reply));
+    };
+    // Protocol-relative: fetched over http.
+    add(QStringLiteral("//%1/rel.jpg").arg(kHost), "/rel.jpg", Reply::Text(PictureBody("rel"), "image/jpeg"));
+    // An empty first reply: the fallback is fetched.
+    add(PictureUrl("/empty.jpg") + "\r\n" + PictureUrl("/full.jpg"), "/empty.jpg", Reply::Text(""));
+    server->Route(kHost, "/full.jpg", Reply::Text(PictureBody("full"), "image/jpeg"));
+    // Topit placeholders: below 600 bytes the fallback is fetched.
+    server->Route("img.topit.me", "/small.jpg", Reply::Text(PictureBody("small", 599), "image/jpeg"));
+    server->Route("img.topit.me", "/exact.jpg", Reply::Text(PictureBody("exact", 600), "image/jpeg"));
+    server->Route("img.topit.me", "/big.jpg", Reply::Text(PictureBody("big", 4000), "image/jpeg"));
+    m_albums[album].append("http://img.topit.me/small.jpg\r\nhttp://img.topit.me/big.jpg");
+    m_albums[album].append("http://img.topit.me/exact.jpg\r\nhttp://img.topit.me/big.jpg");
+
+    engine->DownloadAlbums(Lister());
+
+    const QString folder = AlbumFolder("album");
+    EXPECT_EQ(ReadFileBytes(folder + "rel.jpg").toStdString(), PictureBody("rel"));
+    EXPECT_EQ(ReadFileBytes(folder + "empty.jpg").toStdString(), PictureBody("full"));
+    EXPECT_EQ(ReadFileBytes(folder + "small.jpg").size(), 4000);
+    EXPECT_EQ(ReadFileBytes(folder + "exact.jpg").size(), 600);
+    EXPECT_EQ(server->RequestsTo("/big.jpg").size(), 1u);
+    EXPECT_EQ(engine->RunFailed(), 0);
+}
+
+TEST_F(DownloadTest, FailedPicturesAreReportedAndLeaveNoFile)
+{
+    engine->m_settings.m_params[0].m_nMinSizeK = 1;
+    AddAlbum(QStringLiteral("album"), {"/ok.jpg"});
+    server->Route(kHost, "/tiny.jpg", Reply::Text("\xFF\xD8tiny", "image/jpeg"));
+    m_albums[0].append(PictureUrl("/tiny.jpg"));
+    m_albums[0].append(PictureUrl("/missing.jpg"));
+
+    engine->DownloadAlbums(Lister());
+
+    EXPECT_EQ(FilesIn(AlbumFolder("album")), (QStringList{"ok.jpg", "pic.kro"}));
+    EXPECT_EQ(engine->RunPictures(), 3);
+    EXPECT_EQ(engine->RunFailed(), 2);
+    // Two attempts each, with a one-second pause after each.
+    EXPECT_EQ(server->RequestsTo("/missing.jpg").size(), 2u);
+    EXPECT_EQ(SleptMs(), 4000);
+}
+
+TEST_F(DownloadTest, StopDuringAnAlbumEndsTheRunAtOnce)
+{
+    AddAlbum(QStringLiteral("first"), {"/1/a.jpg"});
+    const int second = AddAlbum(QStringLiteral("second"), {"/2/a.jpg"});
+    AddAlbum(QStringLiteral("third"), {"/3/a.jpg"});
+    Reply stalled = Reply::Text(PictureBody("/2/b.jpg", 200000), "image/jpeg");
+    stalled.stallAfterBytes = 50000;
+    stalled.stallMs = 30000;
+    server->Route(kHost, "/2/b.jpg", stalled);
+    m_albums[second].append(PictureUrl("/2/b.jpg"));
+
+    std::thread run([&] { engine->DownloadAlbums(Lister()); });
+    while (server->RequestsTo("/2/b.jpg").empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the body is flowing
+    const auto pressed = std::chrono::steady_clock::now();
+    engine->StopDownload();
+    run.join();
+    const auto took = std::chrono::steady_clock::now() - pressed;
+
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+    EXPECT_TRUE(server->RequestsTo("/3/a.jpg").empty());
+    EXPECT_FALSE(QFileInfo::exists(AlbumFolder("second") + "pic.kro"));
+    EXPECT_TRUE(QFileInfo::exists(AlbumFolder("first") + "pic.kro"));
+    EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("下载完毕"));
+    EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
+
+    // The worker still fetching ends its transfer and leaves nothing under
+    // the final name, nor a part file.
+    WaitForIdleWorkers();
+    EXPECT_EQ(FilesIn(AlbumFolder("second")), QStringList{"a.jpg"});
+}
+
+TEST_F(DownloadTest, StopWhileListingAsksWhetherToKeepWhatWasListed)
+{
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        host.m_bYes = keep;
+        engine->m_pAlbums->Clear();
+        host.m_checked.clear();
+        m_albums.clear();
+        const QString name = keep ? QStringLiteral("keep") : QStringLiteral("drop");
+        AddAlbum(name, {"/k/1.jpg", "/k/2.jpg"});
+        AddAlbum(name + "2", {"/k/3.jpg"});
+        // The user presses stop after the first picture was listed.
+        const PhotoLister stopping = [this](CGleanerEngine &eng, int album) {
+            QString url = m_albums[album].first();
+            eng.AddPicture(url, QString(), QString(), album);
+            eng.StopDownload();
+        };
+
+        engine->DownloadAlbums(stopping);
+
+        EXPECT_EQ(QFileInfo::exists(AlbumFolder(name) + "1.jpg"), keep);
+        EXPECT_FALSE(QFileInfo::exists(AlbumFolder(name) + "pic.kro"));
+        EXPECT_FALSE(QFileInfo::exists(AlbumFolder(name + "2")));
+        EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
+    }
+    EXPECT_EQ(host.Questions().size(), 2);
+}
+
+TEST_F(DownloadTest, ListOnlyWritesOneListFilePerAlbumAndFetchesNothing)
+{
+    SetOptions(OPT_LIST_ONLY);
+    AddAlbum(QStringLiteral("one"), {"/l/1.jpg", "/l/2.jpg", "/l/3.jpg"});
+    AddAlbum(QStringLiteral("two"), {"/l/4.jpg"});
+    m_albums[1].append(PictureUrl("/l/5.jpg") + "\r\n" + PictureUrl("/l/6.jpg"));
+
+    engine->DownloadAlbums(Lister());
+
+    EXPECT_TRUE(server->Requests().empty());
+    EXPECT_EQ(FilesIn(AlbumFolder("one")), QStringList{"one.lst"});
+    EXPECT_EQ(ReadFileBytes(AlbumFolder("one") + "one.lst"),
+              (PictureUrl("/l/1.jpg") + "\r\n" + PictureUrl("/l/2.jpg") + "\r\n" + PictureUrl("/l/3.jpg") + "\r\n")
+                  .toLatin1());
+    EXPECT_EQ(ReadFileBytes(AlbumFolder("two") + "two.lst").count("\r\n"), 3);
+}
+
+TEST_F(DownloadTest, PostProcessingOptions)
+{
+    SetOptions(OPT_FIX_FORMAT | OPT_FIX_ORDER | OPT_OPEN_FOLDER);
+    AddAlbum(QStringLiteral("album"), {"/o/1.png", "/o/2.png", "/o/3.png"});
+    const QDateTime before = QDateTime::currentDateTime();
+
+    engine->DownloadAlbums(Lister());
+
+    // The bodies start with FF D8: JPEG whatever the address says.
+    const QString folder = AlbumFolder("album");
+    EXPECT_EQ(FilesIn(folder), (QStringList{"1.jpg", "2.jpg", "3.jpg", "pic.kro"}));
+    EXPECT_EQ(engine->m_job.m_arrFileNames, (QStringList{"1.jpg", "2.jpg", "3.jpg"}));
+    const QDateTime first = QFileInfo(folder + "1.jpg").lastModified();
+    EXPECT_LE(std::abs(first.secsTo(before)), 5);
+    EXPECT_EQ(QFileInfo(folder + "2.jpg").lastModified().secsTo(first), 60);
+    EXPECT_EQ(QFileInfo(folder + "3.jpg").lastModified().secsTo(first), 120);
+    EXPECT_EQ(host.OpenedFolders(), QStringList{folder});
+}
+
+TEST_F(DownloadTest, SkipRuleDownloadsOnlyPicturesNewerThanTheLastRun)
+{
+    SetOptions(OPT_SKIP_EARLIER);
+    AddAlbum(QStringLiteral("album"), {"/s/3.jpg", "/s/2.jpg", "/s/1.jpg"});
+    engine->DownloadAlbums(Lister());
+    ASSERT_EQ(FilesIn(AlbumFolder("album")).size(), 4);
+
+    // Two new pictures on top; the listing stops at the stored newest one.
+    m_albums[0].prepend(PictureUrl("/s/4.jpg"));
+    m_albums[0].prepend(PictureUrl("/s/5.jpg"));
+    server->Route(kHost, "/s/4.jpg", Reply::Text(PictureBody("/s/4.jpg"), "image/jpeg"));
+    server->Route(kHost, "/s/5.jpg", Reply::Text(PictureBody("/s/5.jpg"), "image/jpeg"));
+    server->ClearRequests();
+    engine->DownloadAlbums(Lister());
+
+    EXPECT_EQ(server->Requests().size(), 2u);
+    EXPECT_EQ(engine->RunPictures(), 2);
+    EXPECT_EQ(ReadMarkerLine(AlbumFolder("album")), PictureUrl("/s/5.jpg"));
+}
+
+TEST_F(DownloadTest, LongChineseAlbumNameStillDownloads)
+{
+    const QString name(120, QChar(0x76F8)); // 相 × 120: 360 bytes of UTF-8
+    AddAlbum(name, {"/long/1.jpg"});
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(engine->RunFailed(), 0);
+    const QStringList folders = QDir(saveDir.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_LE(folders.first().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo::exists(saveDir.Path() + "/" + folders.first() + "/1.jpg"));
+}
+
+// The photo-listing table as the sites fill it.
+QStringList g_calls;
+void ListNothing(CGleanerEngine &, int) { g_calls.append("nothing"); }
+void ListOne(CGleanerEngine &engine, int album)
+{
+    g_calls.append("one");
+    QString url = PictureUrl("/t/1.jpg");
+    engine.AddPicture(url, QString(), QString(), album);
+}
+void ListNever(CGleanerEngine &, int) { g_calls.append("never"); }
+
+TEST_F(DownloadTest, PhotoListingTableChoosesBySiteAndSubType)
+{
+    engine->SetPhotoListTable({
+        {0, 1, {ListOne}},
+        {0, SUB_NOT_ZERO, {ListNever}},
+        {0, 0, {ListNothing, ListOne, ListNever}},
+        {3, SUB_ANY, {}},
+    });
+    AddAlbum(QStringLiteral("album"), {"/t/1.jpg"});
+    const struct {
+        int site, subType;
+        QStringList calls;
+        QStringList messages;
+    } cases[] = {
+        {0, 1, {"one"}, {}},
+        {0, 7, {"never"}, {}},
+        {0, 0, {"nothing", "one"}, {}},
+        {3, 10, {}, {}},
+        {5, 0, {}, {"Error ListType Code."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.site << "/" << c.subType);
+        g_calls.clear();
+        engine->m_nSite = c.site;
+        engine->m_nSubType = c.subType;
+        const int before = int(host.Messages().size());
+        engine->DownloadAlbums();
+        EXPECT_EQ(g_calls, c.calls);
+        EXPECT_EQ(host.Messages().mid(before), c.messages);
+    }
+}
+
+} // namespace
