@@ -109,13 +109,13 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
 {
     Board &board = TheBoard();
     for (bool first = true;; first = false) {
+        const size_t index = run->next.fetch_add(1);
+        if (index >= run->pictures.size())
+            break;
         // One worker paces itself, so single-threaded downloads stay gentle.
         if (!first && run->params.m_nWorkers == 1)
             SleepMs(2000);
         if (run->cancel.load())
-            break;
-        const size_t index = run->next.fetch_add(1);
-        if (index >= run->pictures.size())
             break;
         DownloadPicture(run->pictures[index], *run);
         {

@@ -10,6 +10,7 @@
 #include "Settings.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -107,9 +108,23 @@ private:
     void DownloadListed(const QString &albumName);
     QStringList ExportedAddresses() const;
 
+    // Naming (Naming.cpp).
+    QString BaseName(const QString &url, const QString &description, int albumIndex,
+                     bool &numbered) const;
+    QString PictureName(const QString &url, const QString &description, int albumIndex,
+                        const QString &extra, bool &numbered) const;
+    void ReplaceAlbumPlaceholders(QString &text, int albumIndex) const;
+    void OpenAlbumFolder(int albumIndex);
+    QString UniqueFileName(const QString &stem, const QString &extension);
+    void WriteDescription(const QString &description, int albumIndex, bool first);
+    bool ReachedEarlierRun(const QString &url);
+    static QString TextBeforeFallback(const QString &url);
+
     CEngineHost &m_host;
     std::atomic<int> m_nRunPictures{0};
     std::atomic<int> m_nRunFailed{0};
+    QSet<QString> m_jobNames; // case-folded file names of the job
+    int m_nNamesCounted = 0;  // job entries already in m_jobNames
     PhotoListTable m_photoListers;
     std::mutex m_threadLock;
     std::thread m_downloadThread;

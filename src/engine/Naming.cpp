@@ -1,0 +1,291 @@
+// Picture names and album folders, and the per-album post-processing.
+#include "Naming.h"
+
+#include "DownloadLists.h"
+#include "GleanerEngine.h"
+#include "StringCtrl.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The limit of a whole path on the system the naming rule was made for; on
+// a deep folder it would cut names to nothing, so it keeps a floor.
+constexpr int kMaxPathUnits = 250;
+constexpr int kMinNameUnits = 32;
+
+int Utf8Length(QChar high, bool pair)
+{
+    if (pair)
+        return 4;
+    const char16_t unit = high.unicode();
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+}
+
+// The longest start of text that fits `room` bytes of UTF-8, never ending
+// inside a surrogate pair.
+QString CutToBytes(const QString &text, qsizetype room)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size()
+                          && text[i + 1].isLowSurrogate();
+        bytes += Utf8Length(text[i], pair);
+        if (bytes > room)
+            return text.left(i);
+        if (pair)
+            ++i;
+    }
+    return text;
+}
+
+// Cuts to `units` UTF-16 units without splitting a surrogate pair.
+void CutToUnits(QString &text, qsizetype units)
+{
+    if (text.size() <= units)
+        return;
+    if (units > 0 && text[units - 1].isHighSurrogate())
+        --units;
+    text.truncate(units);
+}
+
+QString Number4(int value)
+{
+    return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool HasKnownExtension(const QString &name)
+{
+    static const QStringList known = {".jpeg", ".jpg", ".bmp", ".gif", ".png", ".tif", ".mp4", ".mov"};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && known.contains(name.mid(dot).toLower());
+}
+
+QString FitNameComponent(const QString &stem, const QString &tail)
+{
+    return CutToBytes(stem, kMaxComponentBytes - tail.toUtf8().size()) + tail;
+}
+
+bool SetFileTimes(const QString &path, const QDateTime &time)
+{
+    // Access and modification time: this platform keeps no settable
+    // creation time.
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const timespec stamp{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    const timespec times[2] = {stamp, stamp};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+namespace {
+
+QString ExtensionFromContent(const QByteArray &head, const QString &otherwise)
+{
+    auto at = [&](int i) { return i < head.size() ? int(quint8(head[i])) : -1; };
+    const bool twoZeros = at(0) == 0 && at(1) == 0;
+    if (twoZeros && at(3) == 0 && at(4) == 0 && (at(2) == 2 || at(2) == 16))
+        return QStringLiteral(".tga");
+    if (twoZeros && at(2) == 1 && at(3) == 0 && at(4) == 1)
+        return QStringLiteral(".ico");
+    if (twoZeros && at(2) == 2 && at(3) == 0 && at(4) == 1)
+        return QStringLiteral(".cur");
+    if (head.startsWith("BM"))
+        return QStringLiteral(".bmp");
+    if (head.startsWith("GIF"))
+        return QStringLiteral(".gif");
+    if (head.startsWith("II") || head.startsWith("MM"))
+        return QStringLiteral(".tiff");
+    if (at(0) == 0x89 && at(1) == 'P')
+        return QStringLiteral(".png");
+    if (at(0) == 0xFF && at(1) == 0xD8)
+        return QStringLiteral(".jpg");
+    return otherwise;
+}
+
+} // namespace
+
+bool FixPictureFormat(QString &path, const QString &fallbackExt)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(7);
+    file.close();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > path.lastIndexOf(QLatin1Char('/'));
+    const QString current = hasExtension ? path.mid(dot) : QString();
+    const QString extension = ExtensionFromContent(head, fallbackExt.isEmpty() ? current : fallbackExt);
+    const QString renamed = (hasExtension ? path.left(dot) : path) + extension;
+    if (renamed == path)
+        return true;
+    if (!QFile::rename(path, renamed))
+        return false;
+    path = renamed;
+    return true;
+}
+
+void FixJobFormats(DownloadJob &job, int site)
+{
+    const QString fallback = site == 17 ? QStringLiteral(".mp4") : QString();
+    for (QString &name : job.m_arrFileNames) {
+        QString path = job.m_strFolder + name;
+        if (FixPictureFormat(path, fallback))
+            name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+}
+
+void FixJobOrder(const DownloadJob &job, const QDateTime &now)
+{
+    for (int i = 0; i < job.Count(); ++i)
+        SetFileTimes(job.m_strFolder + job.m_arrFileNames[i], now.addSecs(-60LL * i));
+}
+
+void CGleanerEngine::ReplaceAlbumPlaceholders(QString &text, int albumIndex) const
+{
+    const AlbumEntry &album = m_pAlbums->At(albumIndex);
+    text.replace(QLatin1String("?1"), album.m_strName);
+    text.replace(QLatin1String("?3"), QString::number(albumIndex + 1));
+    text.replace(QLatin1String("?4"), QString::number(m_pAlbums->Count() - albumIndex));
+    if (m_nSite == 0)
+        text.replace(QLatin1String("?5"), album.m_strCreateTime);
+    text.replace(QLatin1String("?9"), Number4(albumIndex + 1));
+}
+
+QString CGleanerEngine::BaseName(const QString &url, const QString &description, int albumIndex,
+                                 bool &numbered) const
+{
+    const int number = m_job.Count() + 1;
+    const quint8 source = Rule().m_nNameSource;
+    // Named after the address itself, not after its fallback.
+    const QString address = TextBeforeFallback(url);
+    const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
+    if (source == 2 && slash >= 1)
+        return address.mid(slash + 1);
+    if (source == 1 || source == 2) {
+        numbered = true;
+        return QString::number(number);
+    }
+    QString name = description;
+    CleanFileName(name, 0, false);
+    return name.isEmpty() ? m_pAlbums->At(albumIndex).m_strName : name;
+}
+
+QString CGleanerEngine::PictureName(const QString &url, const QString &description, int albumIndex,
+                                    const QString &extra, bool &numbered) const
+{
+    const NamingRule &rule = Rule();
+    const int number = m_job.Count() + 1;
+    QString name = rule.m_strFilePrefix.Text() + BaseName(url, description, albumIndex, numbered)
+                   + rule.m_strFileSuffix.Text();
+    numbered |= name.contains(QLatin1String("?2"));
+    ReplaceAlbumPlaceholders(name, albumIndex);
+    name.replace(QLatin1String("?2"), QString::number(number));
+    name.replace(QLatin1String("?6"), QString::number(m_pAlbums->m_nChecked));
+    name.replace(QLatin1String("?7"), QString::number(m_pAlbums->Count()));
+    name.replace(QLatin1String("?8"), m_strSaveSubDir);
+    name.replace(QLatin1String("?A"), Number4(number));
+    if (!extra.isEmpty())
+        name.replace(QLatin1String("?B"), extra);
+    ReplacePairs(name, rule.m_strReplaceFrom.Text(), rule.m_strReplaceTo.Text());
+    CleanFileName(name, kNoFallbackNumber, true);
+    return name;
+}
+
+// The album's folder, made when its first picture arrives.
+void CGleanerEngine::OpenAlbumFolder(int albumIndex)
+{
+    const NamingRule &rule = Rule();
+    QString folder = rule.m_nFolderMode == 1 ? QString() : m_pAlbums->At(albumIndex).m_strName;
+    folder = rule.m_strFolderPrefix.Text() + folder + rule.m_strFolderSuffix.Text();
+    ReplaceAlbumPlaceholders(folder, albumIndex);
+    CleanFileName(folder, 0, false);
+    if (!folder.isEmpty()) {
+        m_job.m_strFolder += FitNameComponent(folder) + QLatin1Char('/');
+        QDir().mkdir(m_job.m_strFolder);
+        SetFileTimes(m_job.m_strFolder, QDateTime::currentDateTime());
+    }
+    m_strHistoryText = ReadMarkerLine(m_job.m_strFolder);
+}
+
+// A name no other picture of the job has, ignoring case: "name(2).jpg",
+// "name(3).jpg", ... as needed, each cut to fit one name component.
+QString CGleanerEngine::UniqueFileName(const QString &stem, const QString &extension)
+{
+    if (m_job.Count() < m_nNamesCounted) { // the job was emptied
+        m_jobNames.clear();
+        m_nNamesCounted = 0;
+    }
+    for (; m_nNamesCounted < m_job.Count(); ++m_nNamesCounted)
+        m_jobNames.insert(m_job.m_arrFileNames[m_nNamesCounted].toCaseFolded());
+    QString candidate = FitNameComponent(stem, extension);
+    for (unsigned counter = 2; m_jobNames.contains(candidate.toCaseFolded()); ++counter)
+        candidate = FitNameComponent(stem, QStringLiteral("(%1)").arg(counter) + extension);
+    return candidate;
+}
+
+void CGleanerEngine::WriteDescription(const QString &description, int albumIndex, bool first)
+{
+    QFile file(m_job.m_strFolder
+               + FitNameComponent(m_pAlbums->At(albumIndex).m_strName, QStringLiteral(".txt")));
+    if (!file.open(first ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append))
+        return;
+    if (first)
+        file.write("\xFF\xFE", 2);
+    file.write(Utf16Bytes(description + QStringLiteral("\r\n")));
+}
+
+// The listing of an earlier run started at this address: everything from
+// here on is on disk already. A stop the user pressed is never overwritten.
+bool CGleanerEngine::ReachedEarlierRun(const QString &url)
+{
+    if (!(Rule().m_nOptions & OPT_SKIP_EARLIER) || m_strHistoryText.isEmpty()
+        || m_strHistoryText != TextBeforeFallback(url))
+        return false;
+    quint8 running = DOWN_RUNNING;
+    m_nDownState.compare_exchange_strong(running, DOWN_ALBUM_DONE);
+    return true;
+}
+
+QString CGleanerEngine::TextBeforeFallback(const QString &url)
+{
+    const qsizetype split = url.indexOf(QLatin1String("\r\n"));
+    return split < 0 ? url : url.left(split);
+}
+
+void CGleanerEngine::AddPicture(QString &url, const QString &description, const QString &headers,
+                                int albumIndex, const QString &extra, const QString &defaultExt)
+{
+    url.replace(QLatin1String("Http:"), QLatin1String("http:"));
+    if (!url.contains(QLatin1String("http")) && !url.contains(QLatin1String("HTTP")))
+        url.prepend(QLatin1String("http:"));
+
+    // A description never chooses a path: one that looks like an absolute
+    // path is cleaned like any other.
+    bool numbered = false;
+    QString name = PictureName(url, description, albumIndex, extra, numbered);
+    const bool first = m_job.Count() == 0;
+    if (first)
+        OpenAlbumFolder(albumIndex);
+
+    CutToUnits(name, std::max<qsizetype>(kMaxPathUnits - m_job.m_strFolder.size(), kMinNameUnits));
+    QString extension = defaultExt;
+    if (HasKnownExtension(name)) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        extension = name.mid(dot);
+        name.truncate(dot);
+    }
+    const QString fileName = first || numbered ? FitNameComponent(name, extension)
+                                               : UniqueFileName(name, extension);
+    if (ReachedEarlierRun(url))
+        return;
+
+    m_job.Append({url, fileName, headers});
+    m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已获取到%1张图片信息").arg(m_job.Count()));
+    if (Rule().m_nOptions & OPT_NAME_FILE)
+        WriteDescription(description, albumIndex, first);
+}

@@ -45,8 +45,8 @@ TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
         const char *name;
         QByteArray bytes;
     } files[] = {
-        {"utf8", "\xEF\xBB\xBFhttp://a.cn/\xE5\x9B\xBE.jpg\r\n\r\n   https://b.cn/2.jpg  \r\nnot an address\nftp://c.cn/3.jpg\n"},
-        {"gbk", "http://a.cn/\xCD\xBC.jpg\r\n\r\nhttps://b.cn/2.jpg\r\nnot an address\r\nftp://c.cn/3.jpg"},
+        {"utf8", "\xEF\xBB\xBFhttp://a.cn/\xE7\x9B\xB8\xE5\x86\x8C.jpg\r\n\r\n   https://b.cn/2.jpg  \r\nnot an address\nftp://c.cn/3.jpg\n"},
+        {"gbk", "http://a.cn/\xCF\xE0\xB2\xE1.jpg\r\n\r\nhttps://b.cn/2.jpg\r\nnot an address\r\nftp://c.cn/3.jpg"},
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
@@ -56,7 +56,7 @@ TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
         ASSERT_TRUE(ReadDownloadList(dir.File(file.name), urls, bad));
         ASSERT_EQ(urls.size(), 2);
         EXPECT_EQ(urls[0].m_nLine, 1);
-        EXPECT_EQ(urls[0].m_strUrl, QStringLiteral("http://a.cn/图.jpg"));
+        EXPECT_EQ(urls[0].m_strUrl, QStringLiteral("http://a.cn/相册.jpg"));
         EXPECT_EQ(urls[1].m_nLine, 3);
         EXPECT_EQ(urls[1].m_strUrl, QStringLiteral("https://b.cn/2.jpg"));
         EXPECT_EQ(bad, (QList<int>{4, 5}));
