@@ -39,8 +39,9 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
     return QString();
 }
 
-// Where each address stands in the list file, to report failures by line.
-QHash<QString, int> LineNumbers(const QString &listFile)
+// Failures by the line their address stands on, read from the list again.
+// Returns whether every line of the list was an address.
+bool ReportFailures(const CliHost &host, const QString &listFile, FILE *err)
 {
     QList<ListLine> lines;
     QList<int> badLines;
@@ -48,25 +49,13 @@ QHash<QString, int> LineNumbers(const QString &listFile)
     QHash<QString, int> numbers;
     for (const ListLine &line : lines)
         numbers.insert(line.m_strUrl, line.m_nLine);
-    return numbers;
-}
-
-bool HasSkippedLines(const QString &listFile)
-{
-    QList<ListLine> lines;
-    QList<int> badLines;
-    return ReadDownloadList(listFile, lines, badLines) && !badLines.isEmpty();
-}
-
-void ReportFailures(const CliHost &host, const QString &listFile, FILE *err)
-{
-    const QHash<QString, int> lines = LineNumbers(listFile);
     for (const CliHost::Failure &failure : host.Failures()) {
-        const int line = lines.value(failure.m_strUrl);
+        const int line = numbers.value(failure.m_strUrl);
         const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
         Print(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)\n")
                        .arg(where, failure.m_strUrl, failure.m_strReason));
     }
+    return badLines.isEmpty();
 }
 
 } // namespace
@@ -91,10 +80,10 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
         return EXIT_FAILED;
     engine.WaitForDownload();
 
-    ReportFailures(host, options.listFile, err);
+    const bool allAddresses = ReportFailures(host, options.listFile, err);
     const int failed = engine.RunFailed();
     const int arrived = engine.RunPictures() - failed;
     Print(out, QStringLiteral("%1 pictures arrived, %2 failed\n").arg(arrived).arg(failed));
-    const bool complete = failed == 0 && arrived > 0 && !HasSkippedLines(options.listFile);
+    const bool complete = failed == 0 && arrived > 0 && allAddresses;
     return complete ? EXIT_OK : EXIT_FAILED;
 }

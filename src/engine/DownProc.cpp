@@ -164,15 +164,36 @@ bool StartWorkers(const std::shared_ptr<AlbumRun> &run, int count)
     return true;
 }
 
-// Called once every worker has counted its picture.
-AlbumResult ReportFailures(AlbumRun &run, CEngineHost &host)
+// Called once every worker has counted its picture; returns the count.
+int ReportFailures(AlbumRun &run, CEngineHost &host)
 {
     std::lock_guard lock(run.failureLock);
     for (const auto &[url, reason] : run.failures)
         host.PictureFailed(url, reason);
-    AlbumResult result;
-    result.m_nFailed = int(run.failures.size());
-    return result;
+    return int(run.failures.size());
+}
+
+// Shows the progress whenever the count changes, until every picture is
+// counted (true) or the user stops the download (false, at once).
+bool FollowProgress(int total, CEngineHost &host)
+{
+    Board &board = TheBoard();
+    int shown = total + 1;
+    std::unique_lock lock(board.lock);
+    for (;;) {
+        board.changed.wait(lock, [&] {
+            return g_bStopDownload.load() || g_nDownloaded.load() != shown;
+        });
+        if (g_bStopDownload.load())
+            return false;
+        shown = g_nDownloaded.load();
+        lock.unlock();
+        host.SetStatusText(LABEL_DETAIL, QStringLiteral("已下载%1/%2......").arg(shown).arg(total));
+        host.DownloadProgress(shown, total);
+        if (shown >= total)
+            return true;
+        lock.lock();
+    }
 }
 
 } // namespace
@@ -205,31 +226,14 @@ AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CE
     auto run = MakeRun(job, params);
     const bool running = StartWorkers(run, workers);
 
-    Board &board = TheBoard();
-    int shown = total + 1;
-    std::unique_lock lock(board.lock);
-    while (running) {
-        board.changed.wait(lock, [&] {
-            return g_bStopDownload.load() || g_nDownloaded.load() != shown;
-        });
-        if (g_bStopDownload.load()) {
-            run->cancel = true;
-            break;
-        }
-        shown = g_nDownloaded.load();
-        lock.unlock();
-        host.SetStatusText(LABEL_DETAIL, QStringLiteral("已下载%1/%2......").arg(shown).arg(total));
-        host.DownloadProgress(shown, total);
-        lock.lock();
-        if (shown >= total)
-            break;
-    }
-    lock.unlock();
-
     AlbumResult result;
-    result.m_bStopped = run->cancel.load();
-    if (!result.m_bStopped)
-        result = ReportFailures(*run, host);
+    result.m_bStopped = running && !FollowProgress(total, host);
+    if (result.m_bStopped)
+        run->cancel = true;
+    else if (running)
+        result.m_nFailed = ReportFailures(*run, host);
+    else // no worker could be started: nothing arrived
+        result.m_nFailed = total;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - started);
     host.AlbumDownloaded(int(seconds.count()), total);
