@@ -216,10 +216,6 @@ void CGleanerEngine::OpenAlbumFolder(int albumIndex)
 // "name(3).jpg", ... as needed, each cut to fit one name component.
 QString CGleanerEngine::UniqueFileName(const QString &stem, const QString &extension)
 {
-    if (m_job.Count() < m_nNamesCounted) { // the job was emptied
-        m_jobNames.clear();
-        m_nNamesCounted = 0;
-    }
     for (; m_nNamesCounted < m_job.Count(); ++m_nNamesCounted)
         m_jobNames.insert(m_job.m_arrFileNames[m_nNamesCounted].toCaseFolded());
     QString candidate = FitNameComponent(stem, extension);
@@ -232,7 +228,8 @@ void CGleanerEngine::WriteDescription(const QString &description, int albumIndex
 {
     QFile file(m_job.m_strFolder
                + FitNameComponent(m_pAlbums->At(albumIndex).m_strName, QStringLiteral(".txt")));
-    if (!file.open(first ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append))
+    if (!file.open(first ? QIODevice::WriteOnly | QIODevice::Truncate
+                         : QIODevice::Append | QIODevice::ExistingOnly))
         return;
     if (first)
         file.write("\xFF\xFE", 2);
@@ -269,8 +266,13 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
     bool numbered = false;
     QString name = PictureName(url, description, albumIndex, extra, numbered);
     const bool first = m_job.Count() == 0;
-    if (first)
+    if (first) {
         OpenAlbumFolder(albumIndex);
+        // The names of the album before are no longer in the job, however
+        // many of them were counted.
+        m_jobNames.clear();
+        m_nNamesCounted = 0;
+    }
 
     CutToUnits(name, std::max<qsizetype>(kMaxPathUnits - m_job.m_strFolder.size(), kMinNameUnits));
     QString extension = defaultExt;

@@ -84,6 +84,13 @@ TEST_F(NamingTest, SameNamesGetCountersIgnoringCase)
     // A new album starts a fresh set of names.
     StartAlbum();
     EXPECT_EQ(Add({"Sunset"}), QStringList{"Sunset.jpg"});
+
+    // Small albums one after another: each sees its own names, never those
+    // of the album before.
+    for (const QString name : {"Pair", "Solo"}) {
+        StartAlbum();
+        EXPECT_EQ(Add({name, name}), (QStringList{name + ".jpg", name + "(2).jpg"}));
+    }
 }
 
 TEST_F(NamingTest, PlaceholdersInNamesAndFolders)
