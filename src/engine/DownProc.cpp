@@ -49,6 +49,9 @@ struct AlbumRun {
     std::vector<std::pair<QString, QString>> failures; // address, reason
 };
 
+// How often the coordinator looks at the count while pictures arrive.
+constexpr std::chrono::milliseconds kProgressEvery(100);
+
 // A Topit reply this short is the site's placeholder, not the picture.
 constexpr qint64 kTopitPlaceholderBytes = 600;
 
@@ -118,11 +121,12 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
         if (run->cancel.load())
             break;
         DownloadPicture(run->pictures[index], *run);
-        {
-            std::lock_guard lock(board.lock);
-            ++g_nDownloaded;
+        // Only the album's last picture wakes the coordinator; it looks at
+        // the count on its own between pictures.
+        if (++g_nDownloaded >= int(run->pictures.size())) {
+            { std::lock_guard lock(board.lock); }
+            board.changed.notify_all();
         }
-        board.changed.notify_all();
     }
     {
         std::lock_guard lock(board.lock);
@@ -173,19 +177,22 @@ int ReportFailures(AlbumRun &run, CEngineHost &host)
     return int(run.failures.size());
 }
 
-// Shows the progress whenever the count changes, until every picture is
-// counted (true) or the user stops the download (false, at once).
+// Shows the progress whenever the count has changed, a few times a second,
+// until every picture is counted (true) or the user stops the download
+// (false, at once).
 bool FollowProgress(int total, CEngineHost &host)
 {
     Board &board = TheBoard();
     int shown = total + 1;
     std::unique_lock lock(board.lock);
     for (;;) {
-        board.changed.wait(lock, [&] {
-            return g_bStopDownload.load() || g_nDownloaded.load() != shown;
+        board.changed.wait_for(lock, kProgressEvery, [&] {
+            return g_bStopDownload.load() || g_nDownloaded.load() >= total;
         });
         if (g_bStopDownload.load())
             return false;
+        if (g_nDownloaded.load() == shown)
+            continue;
         shown = g_nDownloaded.load();
         lock.unlock();
         host.SetStatusText(LABEL_DETAIL, QStringLiteral("已下载%1/%2......").arg(shown).arg(total));

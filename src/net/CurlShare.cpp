@@ -63,15 +63,14 @@ ListPtr ConnectToList()
     return ListPtr(list);
 }
 
-EasyPtr NewSharedEasy(bool cookies)
+namespace {
+
+void SetCommonOptions(CURL *easy, bool cookies)
 {
-    CURLSH *share = SharedCurl();
-    EasyPtr handle(curl_easy_init());
-    CURL *easy = handle.get();
-    if (!easy)
-        return handle;
-    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy, CURLOPT_SHARE, SharedCurl());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Fewer, larger reads for picture bodies.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -88,5 +87,31 @@ EasyPtr NewSharedEasy(bool cookies)
     const QByteArray caFile = qgetenv("GLEANER_CA_FILE");
     if (!caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+}
+
+} // namespace
+
+EasyPtr NewSharedEasy(bool cookies)
+{
+    SharedCurl(); // libcurl is initialised before the first handle
+    EasyPtr handle(curl_easy_init());
+    if (handle)
+        SetCommonOptions(handle.get(), cookies);
     return handle;
+}
+
+CURL *ThreadSharedEasy(bool cookies)
+{
+    SharedCurl();
+    // A handle's cookie engine stays on through a reset, so the two kinds
+    // keep separate handles.
+    thread_local EasyPtr handles[2];
+    EasyPtr &handle = handles[cookies ? 1 : 0];
+    if (!handle)
+        handle.reset(curl_easy_init());
+    else
+        curl_easy_reset(handle.get());
+    if (handle)
+        SetCommonOptions(handle.get(), cookies);
+    return handle.get();
 }

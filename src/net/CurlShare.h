@@ -23,6 +23,10 @@ CURLSH *SharedCurl();
 // uses (protocols, redirects, test seam, proxy from the environment).
 // cookies: whether this handle sends and stores cookies.
 EasyPtr NewSharedEasy(bool cookies);
+// The same, but one handle per thread, reset and reused by every transfer
+// made on that thread: a fresh handle per transfer costs a socket pair and
+// a dozen system calls. Valid until the thread's next call.
+CURL *ThreadSharedEasy(bool cookies);
 
 // Test seam: "HOST:PORT:TO-HOST:TO-PORT" entries, comma-separated, from
 // GLEANER_CONNECT_TO; empty when unset.

@@ -59,10 +59,12 @@ PartFile::PartFile(const QString &savePath)
     for (int tries = 0; tries < 8 && !m_file.isOpen(); ++tries) {
         const quint32 tag = QRandomGenerator::global()->generate();
         m_file.setFileName(savePath + QStringLiteral(".%1.part").arg(tag, 8, 16, QLatin1Char('0')));
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !m_file.exists())
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+            && !m_file.exists())
             break; // the folder is missing or not writable
     }
     m_bCreated = m_file.isOpen();
+    m_pending.reserve(kWriteChunk);
 }
 
 PartFile::~PartFile()
@@ -73,12 +75,22 @@ PartFile::~PartFile()
 
 bool PartFile::Write(const char *data, qint64 length)
 {
-    return m_file.isOpen() && m_file.write(data, length) == length;
+    if (!m_file.isOpen())
+        return false;
+    m_pending.append(data, length);
+    return m_pending.size() < kWriteChunk || Flush();
+}
+
+bool PartFile::Flush()
+{
+    const bool written = m_file.write(m_pending) == m_pending.size();
+    m_pending.resize(0); // keeps the room for the next chunk
+    return written;
 }
 
 bool PartFile::Commit(const QString &target)
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen() || !Flush())
         return false;
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)

@@ -24,7 +24,13 @@ public:
     bool Commit(const QString &target);
 
 private:
+    // Bodies arrive in pieces of a few KB; they reach the disk in chunks
+    // of this size, one system call each.
+    static constexpr qsizetype kWriteChunk = 256 * 1024;
+    bool Flush();
+
     QFile m_file;
+    QByteArray m_pending;
     bool m_bCreated = false; // ours to remove
     bool m_bCommitted = false;
 };

@@ -300,12 +300,11 @@ void Transfer::SaveBody()
 
 bool Transfer::Run(unsigned flags)
 {
-    EasyPtr easy = NewSharedEasy(!(flags & HF_NO_COOKIES));
-    if (!easy) {
+    m_easy = ThreadSharedEasy(!(flags & HF_NO_COOKIES));
+    if (!m_easy) {
         m_response.m_strError = QStringLiteral("could not start a transfer");
         return false;
     }
-    m_easy = easy.get();
     ListPtr headers;
     ListPtr connectTo;
     if (!Configure(flags, headers, connectTo)) {
