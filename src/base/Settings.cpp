@@ -204,12 +204,15 @@ void LoadSoftDat(const QString &appDir, SettingsBlock &block)
     block = SettingsBlock{};
     QFile file(SoftDatPath(appDir));
     const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened)
-        block.Deserialize(file.read(kSoftDatSize));
+    const QByteArray stored = opened ? file.read(kSoftDatSize) : QByteArray();
+    block.Deserialize(stored);
     RepairParams(block);
     if (!opened)
         ApplyFactoryValues(block);
-    SaveSoftDat(appDir, block);
+    // A file that needed no repair is left as it is (and start-up spares
+    // a synchronous write).
+    if (block.Serialize() != stored)
+        SaveSoftDat(appDir, block);
 }
 
 bool SaveSoftDat(const QString &appDir, const SettingsBlock &block)
