@@ -83,7 +83,10 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     const bool allAddresses = ReportFailures(host, options.listFile, err);
     const int failed = engine.RunFailed();
     const int arrived = engine.RunPictures() - failed;
-    Print(out, QStringLiteral("%1 pictures arrived, %2 failed\n").arg(arrived).arg(failed));
+    Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
+                   .arg(arrived)
+                   .arg(arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(failed));
     const bool complete = failed == 0 && arrived > 0 && allAddresses;
     return complete ? EXIT_OK : EXIT_FAILED;
 }

@@ -35,7 +35,7 @@ bool CGleanerEngine::PrepareRoot(QString &root)
         root += QLatin1Char('/');
     root += SubFolder(m_strSaveSubDir) + SubFolder(m_strSaveSubDir2);
     if (!QDir().mkpath(root)) {
-        m_host.MessageBox(QDir::toNativeSeparators(root));
+        m_host.MessageBox(QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(root)));
         m_host.MessageBox(QStringLiteral("请检测设置的保存路径是否有误"));
         return false;
     }

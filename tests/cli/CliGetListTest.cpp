@@ -65,7 +65,7 @@ TEST_F(CliGetListTest, CompleteListExitsZeroWithTheSitesSettings)
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Saved(), (QStringList{"one/a.gif", "one/pic.kro"}));
-    EXPECT_EQ(run.out, "1 pictures arrived, 0 failed\n");
+    EXPECT_EQ(run.out, "1 picture arrived, 0 failed\n");
     EXPECT_TRUE(run.err.contains("downloaded 1/1")) << run.err.toStdString();
 }
 

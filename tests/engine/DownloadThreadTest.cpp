@@ -143,7 +143,7 @@ TEST_F(DownloadTest, SavePathRules)
     host.m_strSavePath = saveDir.File("plainfile") + "/below";
     engine->DownloadAlbums(Lister());
     EXPECT_EQ(host.Messages().mid(1),
-              (QStringList{saveDir.File("plainfile") + "/below/", "请检测设置的保存路径是否有误"}));
+              (QStringList{"无法创建文件夹：" + saveDir.File("plainfile") + "/below/", "请检测设置的保存路径是否有误"}));
 }
 
 TEST_F(DownloadTest, SubFolderFromTheListPhaseStaysOneComponent)
