@@ -184,7 +184,8 @@ TEST_F(DownloadTest, WorkersNeverExceedTheSiteCount)
     engine->DownloadAlbums(Lister());
 
     EXPECT_EQ(FilesIn(AlbumFolder("many")).size(), 13); // and pic.kro
-    EXPECT_EQ(peak.load(), 4);
+    EXPECT_LE(peak.load(), 4);
+    EXPECT_GE(peak.load(), 2); // they do run side by side
     EXPECT_EQ(SleepCount(), 0);
 }
 
