@@ -55,15 +55,20 @@ bool CGleanerEngine::StartDownloadThread(PhotoLister lister, std::optional<QList
     if (m_downloadThread.joinable())
         m_downloadThread.join();
     try {
-        m_downloadThread = std::thread([this, lister = std::move(lister), albums = std::move(albums)] {
-            DownloadAlbums(lister, albums);
-        });
+        m_downloadThread = std::thread(&CGleanerEngine::GetListFunc, this, std::move(lister),
+                                       std::move(albums));
     } catch (const std::system_error &) {
         m_nDownState = DOWN_IDLE;
         m_host.MessageBox(QStringLiteral("Create thread:GetListFunc failed."));
         return false;
     }
     return true;
+}
+
+// The download thread's procedure.
+void CGleanerEngine::GetListFunc(const PhotoLister &lister, const std::optional<QList<int>> &albums)
+{
+    DownloadAlbums(lister, albums);
 }
 
 void CGleanerEngine::StopDownload()

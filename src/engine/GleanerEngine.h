@@ -100,6 +100,7 @@ public:
 
 private:
     bool StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums);
+    void GetListFunc(const PhotoLister &lister, const std::optional<QList<int>> &albums);
     bool PrepareRoot(QString &root);
     QList<int> TickedAlbums(const std::optional<QList<int>> &albums);
     bool ResumeUnlessStopped();

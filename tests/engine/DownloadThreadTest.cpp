@@ -419,4 +419,35 @@ TEST_F(DownloadTest, PhotoListingTableChoosesBySiteAndSubType)
     }
 }
 
+std::atomic<bool> g_listing{false}, g_release{false};
+void ListWhenReleased(CGleanerEngine &, int)
+{
+    g_listing = true;
+    while (!g_release.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(DownloadTest, DownloadButtonStartsOnceAndThenStops)
+{
+    engine->SetPhotoListTable({{0, SUB_ANY, {ListWhenReleased}}});
+    AddAlbum(QStringLiteral("one"), {});
+    AddAlbum(QStringLiteral("two"), {});
+    g_listing = false;
+    g_release = false;
+
+    EXPECT_TRUE(engine->StartOrStopDownload());
+    EXPECT_FALSE(engine->StartDownload()); // one download at a time
+    while (!g_listing.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(engine->StartOrStopDownload()); // the second press stops
+    EXPECT_EQ(engine->m_nDownState.load(), DOWN_STOP);
+    g_release = true;
+    engine->WaitForDownload();
+
+    EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
+    EXPECT_EQ(host.StatusTexts(LABEL_PHASE), (QStringList{"正在下载第1/2个图集", "下载完毕"}));
+    EXPECT_TRUE(engine->StartDownload()); // and it starts again
+    engine->WaitForDownload();
+}
+
 } // namespace
