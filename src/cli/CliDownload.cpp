@@ -9,7 +9,12 @@
 #include "SiteTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 namespace {
 
@@ -58,6 +63,90 @@ bool ReportFailures(const CliHost &host, const QString &listFile, FILE *err)
     return badLines.isEmpty();
 }
 
+// Ctrl-C or a termination request stops the download the way the stop
+// button does: transfers end, their part files go, and the summary still
+// comes. Signals are taken by one watching thread, so construct this before
+// the engine starts any thread.
+class InterruptWatch {
+public:
+    InterruptWatch()
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_thread = std::thread([this] { Watch(); });
+    }
+    ~InterruptWatch()
+    {
+        m_bDone = true;
+        m_thread.join();
+    }
+    InterruptWatch(const InterruptWatch &) = delete;
+    InterruptWatch &operator=(const InterruptWatch &) = delete;
+
+    void Attach(CGleanerEngine *engine) { m_pEngine = engine; }
+    bool Interrupted() const { return m_bInterrupted.load(); }
+
+private:
+    void Watch()
+    {
+        const timespec tick{0, 100 * 1000 * 1000};
+        while (!m_bDone.load()) {
+            if (sigtimedwait(&m_signals, nullptr, &tick) <= 0)
+                continue;
+            m_bInterrupted = true;
+            if (CGleanerEngine *engine = m_pEngine.load())
+                engine->StopDownload();
+        }
+    }
+
+    sigset_t m_signals;
+    std::atomic<bool> m_bDone{false};
+    std::atomic<bool> m_bInterrupted{false};
+    std::atomic<CGleanerEngine *> m_pEngine{nullptr};
+    std::thread m_thread;
+};
+
+// Pictures of the job that are on disk.
+int ArrivedFiles(const DownloadJob &job)
+{
+    int arrived = 0;
+    for (const QString &name : job.m_arrFileNames)
+        arrived += QFileInfo::exists(job.m_strFolder + name) ? 1 : 0;
+    return arrived;
+}
+
+struct GetListOutcome {
+    int arrived = 0;
+    int failed = 0;
+    bool allAddresses = false;
+};
+
+// Runs the download; false when it could not start (the engine said why).
+bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &interrupt,
+                  FILE *err, GetListOutcome &outcome)
+{
+    CGleanerEngine engine(host, options.appDir);
+    engine.SetPhotoListTable(SitePhotoListers());
+    engine.m_nSite = options.site;
+    interrupt.Attach(&engine);
+    const bool started = engine.ImportDownloadList(options.listFile);
+    engine.WaitForDownload();
+    interrupt.Attach(nullptr);
+    if (!started)
+        return false;
+    outcome.allAddresses = ReportFailures(host, options.listFile, err);
+    outcome.failed = engine.RunFailed();
+    outcome.arrived = engine.RunPictures() - outcome.failed;
+    if (interrupt.Interrupted()) {
+        outcome.arrived = ArrivedFiles(engine.m_job);
+        outcome.failed = engine.m_job.Count() - outcome.arrived;
+        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    }
+    return true; // the engine's end waits for stopped transfers to clean up
+}
+
 } // namespace
 
 int RunGetList(const QStringList &argv, FILE *out, FILE *err)
@@ -70,23 +159,16 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
         Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
         return EXIT_FAILED;
     }
-
+    InterruptWatch interrupt;
     CliHost host(err);
     host.m_strSavePath = options.saveDir;
-    CGleanerEngine engine(host, options.appDir);
-    engine.SetPhotoListTable(SitePhotoListers());
-    engine.m_nSite = options.site;
-    if (!engine.ImportDownloadList(options.listFile))
+    GetListOutcome outcome;
+    if (!DownloadList(options, host, interrupt, err, outcome))
         return EXIT_FAILED;
-    engine.WaitForDownload();
-
-    const bool allAddresses = ReportFailures(host, options.listFile, err);
-    const int failed = engine.RunFailed();
-    const int arrived = engine.RunPictures() - failed;
     Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
-                   .arg(arrived)
-                   .arg(arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
-                   .arg(failed));
-    const bool complete = failed == 0 && arrived > 0 && allAddresses;
+                   .arg(outcome.arrived)
+                   .arg(outcome.arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(outcome.failed));
+    const bool complete = outcome.failed == 0 && outcome.arrived > 0 && outcome.allAddresses;
     return complete ? EXIT_OK : EXIT_FAILED;
 }

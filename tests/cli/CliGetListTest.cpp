@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <thread>
 
 using fixture::CliRun;
 using fixture::ReadFileBytes;
@@ -67,6 +71,37 @@ TEST_F(CliGetListTest, CompleteListExitsZeroWithTheSitesSettings)
     EXPECT_EQ(Saved(), (QStringList{"one/a.gif", "one/pic.kro"}));
     EXPECT_EQ(run.out, "1 picture arrived, 0 failed\n");
     EXPECT_TRUE(run.err.contains("downloaded 1/1")) << run.err.toStdString();
+}
+
+TEST_F(CliGetListTest, InterruptStopsCleanlyAndLeavesNoPartFile)
+{
+    server.Route("pics.example.com", "/fast.jpg", Reply::Text("\xFF\xD8 fast", "image/jpeg"));
+    Reply stalled = Reply::Text(std::string(300000, 'x'), "image/jpeg");
+    stalled.stallAfterBytes = 100000;
+    stalled.stallMs = 30000;
+    server.Route("pics.example.com", "/slow.jpg", stalled);
+    WriteFileBytes(work.File("list.txt"), "http://pics.example.com/fast.jpg\nhttp://pics.example.com/slow.jpg\n");
+
+    QProcess process;
+    process.setProcessEnvironment(fixture::CliEnvironment(dataHome.Path(), &server));
+    process.start(GLEANER_CLI_PATH, {"get-list", "--app-dir", appDir.Path(), "--save", save.Path(),
+                                     work.File("list.txt")});
+    QElapsedTimer waited;
+    waited.start();
+    while (server.RequestsTo("/slow.jpg").empty() && waited.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the body is flowing
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+
+    EXPECT_LT(stopping.elapsed(), 3000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "1 picture arrived, 1 failed\n");
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("stopped"));
+    EXPECT_EQ(Saved(), QStringList{"list/fast.jpg"}); // no marker, no part file
 }
 
 TEST_F(CliGetListTest, BadUsage)

@@ -18,8 +18,8 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun RunCli(const QStringList &args, const QString &dataHome,
-                     const FixtureServer *server = nullptr, bool trustTestCa = true)
+inline QProcessEnvironment CliEnvironment(const QString &dataHome, const FixtureServer *server,
+                                          bool trustTestCa = true)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("GLEANER_CONNECT_TO");
@@ -30,8 +30,14 @@ inline CliRun RunCli(const QStringList &args, const QString &dataHome,
             env.insert("GLEANER_CA_FILE", QString::fromStdString(server->CaFile()));
     }
     env.insert("XDG_DATA_HOME", dataHome);
+    return env;
+}
+
+inline CliRun RunCli(const QStringList &args, const QString &dataHome,
+                     const FixtureServer *server = nullptr, bool trustTestCa = true)
+{
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(CliEnvironment(dataHome, server, trustTestCa));
     process.start(GLEANER_CLI_PATH, args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
