@@ -1,5 +1,7 @@
 #include "Ini.h"
 
+#include "StringCtrl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -123,12 +125,8 @@ int CIni::GetString(const QString &section, const QString &key, QString &value) 
     QString whole;
     if (!Lookup(section, key, whole))
         whole.clear();
-    qsizetype count = std::min<qsizetype>(whole.size(), kMaxCopiedChars);
-    // Never leave half of a surrogate pair at the cut.
-    if (count < whole.size() && whole.at(count - 1).isHighSurrogate())
-        --count;
-    value = whole.left(count);
-    return int(count);
+    value = LeftUnits(whole, kMaxCopiedChars);
+    return int(value.size());
 }
 
 QString CIni::GetStringAlloc(const QString &section, const QString &key,

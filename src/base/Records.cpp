@@ -52,3 +52,17 @@ void DownloadJob::Append(const PhotoEntry &photo)
     m_arrFileNames.append(photo.m_strFileName);
     m_arrHeaders.append(photo.m_strHeaders);
 }
+
+QString AddressWithoutFallback(const QString &entry)
+{
+    QString address, fallback;
+    SplitFallback(entry, address, fallback);
+    return address;
+}
+
+void SplitFallback(const QString &entry, QString &address, QString &fallback)
+{
+    const qsizetype split = entry.indexOf(QLatin1String("\r\n"));
+    address = split < 0 ? entry : entry.left(split);
+    fallback = split < 0 ? QString() : entry.mid(split + 2);
+}

@@ -43,10 +43,15 @@ private:
 };
 
 struct PhotoEntry {
-    QString m_strUrl;      // may carry a fallback address after CR LF
+    QString m_strUrl;      // may carry a fallback address after CR LF (SplitFallback)
     QString m_strFileName; // relative to DownloadJob::m_strFolder
     QString m_strHeaders;  // extra request header lines, or empty
 };
+
+// A picture address as listed: the address itself and, after CR LF, the
+// address to try when the first gives nothing (empty when there is none).
+QString AddressWithoutFallback(const QString &entry);
+void SplitFallback(const QString &entry, QString &address, QString &fallback);
 
 // The pictures of the album being downloaded. The three arrays always have
 // the same length; Append is the only way to add.

@@ -244,6 +244,15 @@ QString UrlDecodeUtf8(const QString &text)
     return BytesToText(CP_UTF8, out);
 }
 
+QString LeftUnits(const QString &text, qsizetype units)
+{
+    if (text.size() <= units)
+        return text;
+    if (units > 0 && text.at(units - 1).isHighSurrogate())
+        --units;
+    return text.left(std::max<qsizetype>(units, 0));
+}
+
 void CleanFileName(QString &name, int number, bool fallback)
 {
     DecodeHtmlEntities(name);

@@ -41,6 +41,9 @@ void DecodeHtmlEntities(QString &text);
 QString UnescapeUnicode(const QString &text);
 QString UrlDecodeUtf8(const QString &text);
 
+// At most `units` UTF-16 units of text, never ending inside a surrogate pair.
+QString LeftUnits(const QString &text, qsizetype units);
+
 // Number 65535 with the fallback asks for a time stamp instead of "pic%d".
 constexpr int kNoFallbackNumber = 65535;
 void CleanFileName(QString &name, int number, bool fallback);

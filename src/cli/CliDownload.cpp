@@ -44,15 +44,11 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
     return QString();
 }
 
-// Failures by the line their address stands on, read from the list again.
-// Returns whether every line of the list was an address.
-bool ReportFailures(const CliHost &host, const QString &listFile, FILE *err)
+// Failures by the line their address stands on.
+void ReportFailures(const CliHost &host, const DownloadListFile &list, FILE *err)
 {
-    QList<ListLine> lines;
-    QList<int> badLines;
-    ReadDownloadList(listFile, lines, badLines);
     QHash<QString, int> numbers;
-    for (const ListLine &line : lines)
+    for (const ListLine &line : list.m_urls)
         numbers.insert(line.m_strUrl, line.m_nLine);
     for (const CliHost::Failure &failure : host.Failures()) {
         const int line = numbers.value(failure.m_strUrl);
@@ -60,7 +56,6 @@ bool ReportFailures(const CliHost &host, const QString &listFile, FILE *err)
         Print(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)\n")
                        .arg(where, failure.m_strUrl, failure.m_strReason));
     }
-    return badLines.isEmpty();
 }
 
 // Ctrl-C or a termination request stops the download the way the stop
@@ -131,12 +126,14 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     engine.SetPhotoListTable(SitePhotoListers());
     engine.m_nSite = options.site;
     interrupt.Attach(&engine);
-    const bool started = engine.ImportDownloadList(options.listFile);
+    DownloadListFile list;
+    const bool started = engine.ImportDownloadList(options.listFile, &list);
     engine.WaitForDownload();
     interrupt.Attach(nullptr);
     if (!started)
         return false;
-    outcome.allAddresses = ReportFailures(host, options.listFile, err);
+    ReportFailures(host, list, err);
+    outcome.allAddresses = list.m_badLines.isEmpty();
     outcome.failed = engine.RunFailed();
     outcome.arrived = engine.RunPictures() - outcome.failed;
     if (interrupt.Interrupted()) {

@@ -32,6 +32,15 @@ Board &TheBoard()
     return board;
 }
 
+// Taking the lock first means a waiter between its check and its wait
+// cannot miss the wake-up.
+void WakeCoordinator()
+{
+    Board &board = TheBoard();
+    { std::lock_guard lock(board.lock); }
+    board.changed.notify_all();
+}
+
 struct Picture {
     QString url;
     QString savePath;
@@ -70,15 +79,10 @@ bool FetchInto(HttpResponse &response, HttpRequest &request, const QString &url)
 
 bool FetchPicture(const Picture &picture, const AlbumRun &run, QString &error)
 {
-    QString url = picture.url;
+    QString url, fallback;
+    SplitFallback(picture.url, url, fallback);
     if (!url.startsWith(QLatin1String("http")) && !url.startsWith(QLatin1String("HTTP")))
         url.prepend(QLatin1String("http:"));
-    QString fallback;
-    const qsizetype split = url.indexOf(QLatin1String("\r\n"));
-    if (split >= 0) {
-        fallback = url.mid(split + 2);
-        url.truncate(split);
-    }
 
     HttpRequest request(QString(), QString(), 20000);
     request.m_strHeaders = picture.headers;
@@ -123,10 +127,8 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
         DownloadPicture(run->pictures[index], *run);
         // Only the album's last picture wakes the coordinator; it looks at
         // the count on its own between pictures.
-        if (++g_nDownloaded >= int(run->pictures.size())) {
-            { std::lock_guard lock(board.lock); }
-            board.changed.notify_all();
-        }
+        if (++g_nDownloaded >= int(run->pictures.size()))
+            WakeCoordinator();
     }
     {
         std::lock_guard lock(board.lock);
@@ -207,9 +209,7 @@ bool FollowProgress(int total, CEngineHost &host)
 
 void NotifyDownloadStop()
 {
-    Board &board = TheBoard();
-    { std::lock_guard lock(board.lock); }
-    board.changed.notify_all();
+    WakeCoordinator();
 }
 
 void WaitForIdleWorkers()

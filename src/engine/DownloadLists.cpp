@@ -66,7 +66,7 @@ bool WriteThunderList(const DownloadJob &job, const QString &path)
     return file.commit();
 }
 
-bool ReadDownloadList(const QString &path, QList<ListLine> &urls, QList<int> &badLines)
+bool ReadDownloadList(const QString &path, DownloadListFile &list)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -77,9 +77,9 @@ bool ReadDownloadList(const QString &path, QList<ListLine> &urls, QList<int> &ba
         if (line.isEmpty())
             continue;
         if (IsAddress(line) && !line.contains(QLatin1Char(' ')))
-            urls.append({i + 1, line});
+            list.m_urls.append({i + 1, line});
         else
-            badLines.append(i + 1);
+            list.m_badLines.append(i + 1);
     }
     return true;
 }

@@ -28,11 +28,16 @@ struct ListLine {
     QString m_strUrl;
 };
 
+// What a list file holds.
+struct DownloadListFile {
+    QList<ListLine> m_urls;
+    QList<int> m_badLines; // lines that are not http or https addresses, from 1
+};
+
 // Reads a list file: UTF-8 (with or without a byte-order mark) or, when the
 // bytes are not UTF-8, GBK. Blank lines are skipped, spaces around an
-// address are trimmed; lines that are not http or https addresses go to
-// badLines (line numbers from 1). False when the file cannot be read.
-bool ReadDownloadList(const QString &path, QList<ListLine> &urls, QList<int> &badLines);
+// address are trimmed. False when the file cannot be read.
+bool ReadDownloadList(const QString &path, DownloadListFile &list);
 
 // Writes addresses one per line, UTF-8, each ended by CR LF.
 bool WriteDownloadList(const QStringList &urls, const QString &path);

@@ -101,19 +101,21 @@ QString NameFromAddress(const QString &url)
 
 } // namespace
 
-bool CGleanerEngine::ImportDownloadList(const QString &path)
+bool CGleanerEngine::ImportDownloadList(const QString &path, DownloadListFile *read)
 {
     if (m_nDownState.load() != DOWN_IDLE)
         return false;
-    QList<ListLine> lines;
-    QList<int> badLines;
-    if (!ReadDownloadList(path, lines, badLines)) {
+    DownloadListFile list;
+    if (!ReadDownloadList(path, list)) {
         m_host.MessageBox(QStringLiteral("无法读取下载文件：%1").arg(path));
         return false;
     }
-    if (!badLines.isEmpty()) {
+    if (read)
+        *read = list;
+    const QList<ListLine> &lines = list.m_urls;
+    if (!list.m_badLines.isEmpty()) {
         QStringList numbers;
-        for (int line : badLines)
+        for (int line : list.m_badLines)
             numbers.append(QString::number(line));
         m_host.MessageBox(QStringLiteral("下载文件第%1行不是网址，已跳过").arg(numbers.join(QStringLiteral("、"))));
     }
@@ -160,9 +162,9 @@ bool CGleanerEngine::ExportDownloadList(const QString &path) const
         return false;
     // Only the address itself: a fallback on its own line would come back
     // as a second picture when the file is imported.
-    QStringList urls = ExportedAddresses();
-    for (QString &url : urls)
-        KeepBefore(url, QStringLiteral("\r\n"));
+    QStringList urls;
+    for (const QString &url : ExportedAddresses())
+        urls.append(AddressWithoutFallback(url));
     return WriteDownloadList(urls, path);
 }
 

@@ -3,6 +3,7 @@
 // engine and answers its questions through CEngineHost.
 #pragma once
 
+#include "DownloadLists.h"
 #include "EngineHost.h"
 #include "Ini.h"
 #include "PhotoListing.h"
@@ -52,8 +53,9 @@ public:
     // Downloads the addresses of a list file as one album named after the
     // file, on the download thread. Lines that are not addresses are
     // reported through the host by line number. False when the file cannot
-    // be read, holds no address, or a download is running.
-    bool ImportDownloadList(const QString &path);
+    // be read, holds no address, or a download is running. What was read
+    // goes to `read` when given.
+    bool ImportDownloadList(const QString &path, DownloadListFile *read = nullptr);
     // Writes the addresses of the current download job, or when it is empty
     // the album addresses of the list, one per line (see DownloadLists.h).
     bool ExportDownloadList(const QString &path) const;
@@ -119,7 +121,6 @@ private:
     QString UniqueFileName(const QString &stem, const QString &extension);
     void WriteDescription(const QString &description, int albumIndex, bool first);
     bool ReachedEarlierRun(const QString &url);
-    static QString TextBeforeFallback(const QString &url);
 
     CEngineHost &m_host;
     std::atomic<int> m_nRunPictures{0};

@@ -43,16 +43,6 @@ QString CutToBytes(const QString &text, qsizetype room)
     return text;
 }
 
-// Cuts to `units` UTF-16 units without splitting a surrogate pair.
-void CutToUnits(QString &text, qsizetype units)
-{
-    if (text.size() <= units)
-        return;
-    if (units > 0 && text[units - 1].isHighSurrogate())
-        --units;
-    text.truncate(units);
-}
-
 QString Number4(int value)
 {
     return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
@@ -162,7 +152,7 @@ QString CGleanerEngine::BaseName(const QString &url, const QString &description,
     const int number = m_job.Count() + 1;
     const quint8 source = Rule().m_nNameSource;
     // Named after the address itself, not after its fallback.
-    const QString address = TextBeforeFallback(url);
+    const QString address = AddressWithoutFallback(url);
     const qsizetype slash = address.lastIndexOf(QLatin1Char('/'));
     if (source == 2 && slash >= 1)
         return address.mid(slash + 1);
@@ -241,17 +231,11 @@ void CGleanerEngine::WriteDescription(const QString &description, int albumIndex
 bool CGleanerEngine::ReachedEarlierRun(const QString &url)
 {
     if (!(Rule().m_nOptions & OPT_SKIP_EARLIER) || m_strHistoryText.isEmpty()
-        || m_strHistoryText != TextBeforeFallback(url))
+        || m_strHistoryText != AddressWithoutFallback(url))
         return false;
     quint8 running = DOWN_RUNNING;
     m_nDownState.compare_exchange_strong(running, DOWN_ALBUM_DONE);
     return true;
-}
-
-QString CGleanerEngine::TextBeforeFallback(const QString &url)
-{
-    const qsizetype split = url.indexOf(QLatin1String("\r\n"));
-    return split < 0 ? url : url.left(split);
 }
 
 void CGleanerEngine::AddPicture(QString &url, const QString &description, const QString &headers,
@@ -274,7 +258,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
         m_nNamesCounted = 0;
     }
 
-    CutToUnits(name, std::max<qsizetype>(kMaxPathUnits - m_job.m_strFolder.size(), kMinNameUnits));
+    name = LeftUnits(name, std::max<qsizetype>(kMaxPathUnits - m_job.m_strFolder.size(), kMinNameUnits));
     QString extension = defaultExt;
     if (HasKnownExtension(name)) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

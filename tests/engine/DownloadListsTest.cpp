@@ -51,9 +51,10 @@ TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
         WriteFileBytes(dir.File(file.name), file.bytes);
-        QList<ListLine> urls;
-        QList<int> bad;
-        ASSERT_TRUE(ReadDownloadList(dir.File(file.name), urls, bad));
+        DownloadListFile list;
+        ASSERT_TRUE(ReadDownloadList(dir.File(file.name), list));
+        const QList<ListLine> &urls = list.m_urls;
+        const QList<int> &bad = list.m_badLines;
         ASSERT_EQ(urls.size(), 2);
         EXPECT_EQ(urls[0].m_nLine, 1);
         EXPECT_EQ(urls[0].m_strUrl, QStringLiteral("http://a.cn/相册.jpg"));
@@ -61,9 +62,8 @@ TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
         EXPECT_EQ(urls[1].m_strUrl, QStringLiteral("https://b.cn/2.jpg"));
         EXPECT_EQ(bad, (QList<int>{4, 5}));
     }
-    QList<ListLine> urls;
-    QList<int> bad;
-    EXPECT_FALSE(ReadDownloadList(dir.File("absent"), urls, bad));
+    DownloadListFile list;
+    EXPECT_FALSE(ReadDownloadList(dir.File("absent"), list));
 }
 
 TEST(DownloadList, ExportsTheJobOrElseTheAlbumAddresses)
@@ -86,11 +86,10 @@ TEST(DownloadList, ExportsTheJobOrElseTheAlbumAddresses)
     EXPECT_EQ(ReadFileBytes(dir.File("job.lst")), QByteArray("http://a.cn/\xCD\xBC.jpg\r\nhttp://b.cn/1.jpg\r\n"));
 
     // What was exported imports again.
-    QList<ListLine> urls;
-    QList<int> bad;
-    ASSERT_TRUE(ReadDownloadList(dir.File("job.txt"), urls, bad));
-    EXPECT_EQ(urls.size(), 1);
-    EXPECT_TRUE(bad.isEmpty());
+    DownloadListFile list;
+    ASSERT_TRUE(ReadDownloadList(dir.File("job.txt"), list));
+    EXPECT_EQ(list.m_urls.size(), 1);
+    EXPECT_TRUE(list.m_badLines.isEmpty());
 }
 
 TEST(DownloadList, ImportRefusesFilesWithoutAddresses)
