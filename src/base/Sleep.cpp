@@ -6,7 +6,8 @@
 
 namespace {
 std::atomic<SleepHook> g_sleepHook{nullptr};
-}
+const auto g_started = std::chrono::steady_clock::now();
+} // namespace
 
 void SleepMs(int ms)
 {
@@ -21,4 +22,10 @@ void SleepMs(int ms)
 void SetSleepHook(SleepHook hook)
 {
     g_sleepHook.store(hook);
+}
+
+qint64 RunTimeClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now() - g_started).count();
 }

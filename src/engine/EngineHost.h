@@ -38,12 +38,23 @@ public:
     virtual void ShowAlbumRow(int index) { (void)index; }
 
     // Locking and unlocking the controls around a list fetch and a download.
+    // A list fetch ends with the number of albums found.
     virtual void ListStartUi() {}
-    virtual void ListEndUi() {}
+    virtual void ListEndUi(int albums) { (void)albums; }
     virtual void DownloadStartUi() {}
     virtual void DownloadEndUi() {}
 
     virtual void OpenFolder(const QString &path) { (void)path; }
+
+    // The list fetch: whether the Ctrl key is held at this moment (it adds
+    // the QQ moods album to an empty list), and the input text that was
+    // just put at the top of the input history.
+    virtual bool CtrlKeyDown() { return false; }
+    virtual void InputHistoryAdded(const QString &text) { (void)text; }
+    // A single-album input wants its download started at once: tick every
+    // album and return true, or return false when this front end starts no
+    // download by itself.
+    virtual bool SelectAllAlbums() { return false; }
 
     // Pictures of the current album finished so far, whenever it changes.
     virtual void DownloadProgress(int finished, int total) { (void)finished, (void)total; }

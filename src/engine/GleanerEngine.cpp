@@ -17,6 +17,7 @@ CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir)
 
 CGleanerEngine::~CGleanerEngine()
 {
+    WaitForListFetch();
     WaitForDownload();
     WaitForIdleWorkers();
 }

@@ -6,6 +6,7 @@
 #include "DownloadLists.h"
 #include "EngineHost.h"
 #include "Ini.h"
+#include "ListDispatch.h"
 #include "PhotoListing.h"
 #include "Records.h"
 #include "Settings.h"
@@ -34,12 +35,26 @@ class CGleanerEngine {
 public:
     // appDir holds "soft.dat" and the INI file; both are read here.
     CGleanerEngine(CEngineHost &host, const QString &appDir);
-    ~CGleanerEngine(); // waits for a running download to end
+    ~CGleanerEngine(); // waits for a running list fetch and download to end
     CGleanerEngine(const CGleanerEngine &) = delete;
     CGleanerEngine &operator=(const CGleanerEngine &) = delete;
 
     CEngineHost &Host() { return m_host; }
     void SetPhotoListTable(PhotoListTable table) { m_photoListers = std::move(table); }
+    void SetListCaseTable(const ListCaseTable &table) { m_listCases = table; }
+
+    // The list-fetch button: empties the album list and starts the list
+    // fetch thread when idle, asks a running fetch to stop otherwise. False
+    // when nothing was started. subTypeChoice is the sub-type box's
+    // selection, or -1 when that box is hidden (every site but 0).
+    bool StartOrStopListFetch(int site, int subTypeChoice);
+    void WaitForListFetch();
+    // The list fetch itself, on the calling thread (the list-fetch thread's
+    // body; the terminal front end calls it directly).
+    void FetchAlbumList(int site, int subTypeChoice);
+    // Called by album-list operations once per album: appends it and shows
+    // its row, but only while the front end is ready (m_bReady).
+    void AddAlbum(const AlbumEntry &album);
 
     // The download button: starts the download thread when idle, asks a
     // running one to stop otherwise. False when nothing was started.
@@ -101,6 +116,8 @@ public:
     DownloadJob m_job;
 
 private:
+    void LockForListFetch();
+    void EndListFetch(bool autoDownload);
     bool StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums);
     void GetListFunc(const PhotoLister &lister, const std::optional<QList<int>> &albums);
     bool PrepareRoot(QString &root);
@@ -128,6 +145,8 @@ private:
     QSet<QString> m_jobNames; // case-folded file names of the job
     int m_nNamesCounted = 0;  // job entries already in m_jobNames
     PhotoListTable m_photoListers;
+    ListCaseTable m_listCases{};
     std::mutex m_threadLock;
     std::thread m_downloadThread;
+    std::thread m_listThread;
 };

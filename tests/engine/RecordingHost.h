@@ -33,6 +33,23 @@ public:
     void DownloadStartUi() override { Record(m_events, QStringLiteral("start")); }
     void DownloadEndUi() override { Record(m_events, QStringLiteral("end")); }
     void OpenFolder(const QString &path) override { Record(m_openedFolders, path); }
+    void ShowAlbumRow(int index) override { Record(m_events, QStringLiteral("row %1").arg(index)); }
+    void ListStartUi() override { Record(m_events, QStringLiteral("list start")); }
+    void ListEndUi(int albums) override { Record(m_events, QStringLiteral("list end %1").arg(albums)); }
+    bool CtrlKeyDown() override { return m_bCtrl; }
+    void InputHistoryAdded(const QString &text) override { Record(m_events, "history " + text); }
+    bool SelectAllAlbums() override
+    {
+        Record(m_events, QStringLiteral("select all"));
+        return m_bAutoDownload;
+    }
+    int OpenPageWindow(const QString &url, int autoCloseSeconds) override
+    {
+        Record(m_pages, QStringLiteral("%1 %2").arg(url).arg(autoCloseSeconds));
+        if (m_onPage)
+            m_onPage(url);
+        return PAGE_CLOSED;
+    }
     void AlbumDownloaded(int, int pictures) override
     {
         Record(m_events, QStringLiteral("album %1").arg(pictures));
@@ -52,11 +69,18 @@ public:
     QStringList Questions() const { return Copy(m_questions); }
     QStringList Events() const { return Copy(m_events); }
     QStringList OpenedFolders() const { return Copy(m_openedFolders); }
+    // Page windows opened, as "address autoCloseSeconds".
+    QStringList Pages() const { return Copy(m_pages); }
 
     QString m_strInput;
     QString m_strSavePath;
     QList<int> m_checked;
     bool m_bYes = true;
+    bool m_bCtrl = false;
+    bool m_bAutoDownload = false;
+    // Called when a page window opens, on the engine's thread (a test may
+    // set the cookies a login would leave).
+    std::function<void(const QString &)> m_onPage;
     // Called on every status text, on the engine's thread.
     std::function<void(int, const QString &)> m_onStatus;
 
@@ -74,5 +98,5 @@ private:
 
     mutable std::mutex m_lock;
     QList<std::pair<int, QString>> m_status;
-    QStringList m_messages, m_questions, m_events, m_openedFolders;
+    QStringList m_messages, m_questions, m_events, m_openedFolders, m_pages;
 };

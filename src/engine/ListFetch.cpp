@@ -1,0 +1,123 @@
+// The list-fetch thread: reads the input, lets the chosen site's case list
+// the albums, and restores the window with the count.
+#include "GleanerEngine.h"
+
+#include "StringCtrl.h"
+
+#include <system_error>
+
+namespace {
+
+const QString kEmptyInputMessage =
+    QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册");
+const QString kNoAddressMessage =
+    QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
+
+bool HasWebAddress(const QString &input)
+{
+    return input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"));
+}
+
+// A sub-folder name as the download thread expects it: cleaned, with
+// back-slashes between parts and one at the end.
+void FinishSubDir(QString &name)
+{
+    CleanFileName(name, 0, false);
+    name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (!name.isEmpty() && !name.endsWith(QLatin1Char('\\')))
+        name += QLatin1Char('\\');
+}
+
+} // namespace
+
+bool CGleanerEngine::StartOrStopListFetch(int site, int subTypeChoice)
+{
+    if (m_nDownState.load() != DOWN_IDLE)
+        return false;
+    quint8 state = LIST_IDLE;
+    if (!m_nListState.compare_exchange_strong(state, LIST_RUNNING)) {
+        if (state == LIST_RUNNING)
+            m_nListState = LIST_STOP;
+        return false;
+    }
+    m_pAlbums->Clear();
+    std::lock_guard lock(m_threadLock);
+    if (m_listThread.joinable())
+        m_listThread.join();
+    try {
+        m_listThread = std::thread(&CGleanerEngine::FetchAlbumList, this, site, subTypeChoice);
+    } catch (const std::system_error &) {
+        m_nListState = LIST_IDLE;
+        m_host.MessageBox(QStringLiteral("Create thread:FetchAlbumList failed."));
+        return false;
+    }
+    return true;
+}
+
+void CGleanerEngine::WaitForListFetch()
+{
+    std::lock_guard lock(m_threadLock);
+    if (m_listThread.joinable())
+        m_listThread.join();
+}
+
+void CGleanerEngine::AddAlbum(const AlbumEntry &album)
+{
+    if (!m_bReady.load())
+        return;
+    const int count = m_pAlbums->AppendAlbum(album);
+    m_host.ShowAlbumRow(count - 1);
+}
+
+void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
+{
+    m_ini = LoadIniSettings(m_strAppDir);
+    m_nSite = site;
+    m_nSubType = -1;
+    m_strSaveSubDir.clear();
+    m_strSaveSubDir2.clear();
+    QString input = m_host.InputText().trimmed();
+    if (input.isEmpty()) {
+        m_host.MessageBox(kEmptyInputMessage);
+        m_nListState = LIST_IDLE;
+        return;
+    }
+    LockForListFetch();
+    bool autoDownload = false;
+    if (m_nSite != 0 && !HasWebAddress(input)) {
+        m_host.MessageBox(kNoAddressMessage);
+    } else {
+        if (subTypeChoice >= 0)
+            m_nSubType = subTypeChoice;
+        if (m_nSite >= 0 && m_nSite < kSiteCount && m_listCases[size_t(m_nSite)])
+            m_listCases[size_t(m_nSite)](*this, input, autoDownload);
+    }
+    EndListFetch(autoDownload);
+}
+
+void CGleanerEngine::LockForListFetch()
+{
+    m_nListState = LIST_RUNNING;
+    m_host.ListStartUi();
+    m_host.SetStatusText(LABEL_PHASE, QStringLiteral("正在获取相册列表，请稍等..."));
+    m_host.SetStatusText(LABEL_DETAIL, QString());
+}
+
+void CGleanerEngine::EndListFetch(bool autoDownload)
+{
+    FinishSubDir(m_strSaveSubDir);
+    FinishSubDir(m_strSaveSubDir2);
+    const int albums = m_pAlbums->Count();
+    m_host.SetStatusText(LABEL_PHASE, QStringLiteral("获取相册列表完成，共%1个").arg(albums));
+    m_nListState = LIST_IDLE;
+    m_host.ListEndUi(albums);
+    if (albums < 1)
+        return;
+    const QString input = m_host.InputText().trimmed();
+    if (AddHistory(m_settings, input, HISTORY_INPUT)) {
+        SaveSoftDat(m_strAppDir, m_settings);
+        m_host.InputHistoryAdded(input);
+    }
+    if (autoDownload && m_host.SelectAllAlbums())
+        StartOrStopDownload();
+}

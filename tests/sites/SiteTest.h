@@ -1,0 +1,82 @@
+// Base fixture for site-family tests: an engine with the real site tables,
+// a recording host and the loopback fixture server answering for the
+// sites' real host names.
+#pragma once
+
+#include "CookieStore.h"
+#include "GleanerEngine.h"
+#include "RecordingHost.h"
+#include "ServerTest.h"
+#include "SiteRegistry.h"
+#include "StringCtrl.h"
+
+#include <QUrlQuery>
+
+#include <memory>
+#include <string>
+
+namespace fixture {
+
+class SiteTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        engine = std::make_unique<CGleanerEngine>(host, appDir.Path());
+        engine->SetListCaseTable(SiteListCases());
+        engine->SetPhotoListTable(SitePhotoListers());
+        engine->m_bReady = 1;
+        host.m_strSavePath = saveDir.Path();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        ServerTest::TearDown();
+    }
+
+    // The list fetch for input, on this thread, as the list-fetch button
+    // runs it (subType: the sub-type box's selection, -1 when hidden).
+    void FetchList(const QString &input, int site = 0, int subType = 0)
+    {
+        host.m_strInput = input;
+        engine->FetchAlbumList(site, subType);
+    }
+
+    // Lists one album's pictures into the download job (nothing is
+    // downloaded), through the photo-listing table as the download thread
+    // does.
+    void ListPhotos(int albumIndex)
+    {
+        engine->m_job.Clear();
+        engine->m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
+        const PhotoLister lister =
+            FindPhotoLister(SitePhotoListers(), engine->m_nSite, engine->m_nSubType);
+        ASSERT_TRUE(lister);
+        lister(*engine, albumIndex);
+    }
+
+    // Writes the switches file (UTF-8) and reloads it into the engine.
+    void WriteIni(const QString &text)
+    {
+        WriteFileBytes(appDir.File(QString::fromUtf8(kIniFileName)), text.toUtf8());
+        engine->m_ini = LoadIniSettings(appDir.Path());
+    }
+
+    const AlbumEntry &Album(int index) const { return engine->m_pAlbums->At(index); }
+    int AlbumCount() const { return engine->m_pAlbums->Count(); }
+
+    // One query value of a recorded request ("" when missing).
+    static std::string QueryValue(const RecordedRequest &request, const QString &key)
+    {
+        const QUrlQuery query(QString::fromStdString(request.query));
+        return query.queryItemValue(key, QUrl::FullyDecoded).toStdString();
+    }
+
+    TempDir appDir;
+    TempDir saveDir;
+    RecordingHost host;
+    std::unique_ptr<CGleanerEngine> engine;
+};
+
+} // namespace fixture
