@@ -66,3 +66,16 @@ void SplitFallback(const QString &entry, QString &address, QString &fallback)
     address = split < 0 ? entry : entry.left(split);
     fallback = split < 0 ? QString() : entry.mid(split + 2);
 }
+
+QString AlbumKindText(qint32 kind)
+{
+    if (kind < 0)
+        return QString::asprintf("%08u", unsigned(kind) & 0x7FFFFFFFu);
+    if (kind & AK_PASSWORD)
+        return QStringLiteral("加密相册");
+    if (kind & AK_PRIVATE)
+        return QStringLiteral("私密相册");
+    if (kind & AK_FRIENDS)
+        return QStringLiteral("好友可见");
+    return QString();
+}

@@ -14,6 +14,9 @@ enum AlbumKind : int {
     AK_FRIENDS = 4,  // "好友可见"
 };
 
+// The access kind as the album grid shows it ("加密相册", ...; empty for 0).
+QString AlbumKindText(qint32 kind);
+
 struct AlbumEntry {
     QString m_strName;
     QString m_strUrl;

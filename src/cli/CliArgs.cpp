@@ -1,6 +1,7 @@
 #include "CliArgs.h"
 
-QString CliArgs::Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args)
+QString CliArgs::Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args,
+                       const QStringList &flags)
 {
     for (qsizetype i = 0; i < argv.size(); ++i) {
         const QString &arg = argv[i];
@@ -9,6 +10,10 @@ QString CliArgs::Parse(const QStringList &argv, const QStringList &allowed, CliA
             continue;
         }
         const QString name = arg.mid(2);
+        if (flags.contains(name)) {
+            args.m_options.insert(name, QString());
+            continue;
+        }
         if (!allowed.contains(name))
             return QStringLiteral("unknown option '%1'").arg(arg);
         if (i + 1 >= argv.size())

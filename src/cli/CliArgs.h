@@ -9,10 +9,13 @@ struct CliArgs {
     QHash<QString, QString> m_options; // name without "--" -> value (the last one wins)
     QStringList m_positional;
 
-    // Fills args; allowed lists the option names that take a value. An
-    // empty result means success, otherwise it says what is wrong.
-    static QString Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args);
+    // Fills args; allowed lists the option names that take a value, flags
+    // those that take none. An empty result means success, otherwise it
+    // says what is wrong.
+    static QString Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args,
+                         const QStringList &flags = {});
 
+    // An option or a flag was given.
     bool Has(const QString &name) const { return m_options.contains(name); }
     QString Value(const QString &name, const QString &fallback = QString()) const
     {

@@ -3,6 +3,7 @@
 #include "CliArgs.h"
 #include "CliFetch.h"
 #include "CliHost.h"
+#include "CliInterrupt.h"
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
 #include "SiteRegistry.h"
@@ -12,9 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <atomic>
-#include <csignal>
-#include <thread>
 
 namespace {
 
@@ -57,51 +55,6 @@ void ReportFailures(const CliHost &host, const DownloadListFile &list, FILE *err
                        .arg(where, failure.m_strUrl, failure.m_strReason));
     }
 }
-
-// Ctrl-C or a termination request stops the download the way the stop
-// button does: transfers end, their part files go, and the summary still
-// comes. Signals are taken by one watching thread, so construct this before
-// the engine starts any thread.
-class InterruptWatch {
-public:
-    InterruptWatch()
-    {
-        sigemptyset(&m_signals);
-        sigaddset(&m_signals, SIGINT);
-        sigaddset(&m_signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-        m_thread = std::thread([this] { Watch(); });
-    }
-    ~InterruptWatch()
-    {
-        m_bDone = true;
-        m_thread.join();
-    }
-    InterruptWatch(const InterruptWatch &) = delete;
-    InterruptWatch &operator=(const InterruptWatch &) = delete;
-
-    void Attach(CGleanerEngine *engine) { m_pEngine = engine; }
-    bool Interrupted() const { return m_bInterrupted.load(); }
-
-private:
-    void Watch()
-    {
-        const timespec tick{0, 100 * 1000 * 1000};
-        while (!m_bDone.load()) {
-            if (sigtimedwait(&m_signals, nullptr, &tick) <= 0)
-                continue;
-            m_bInterrupted = true;
-            if (CGleanerEngine *engine = m_pEngine.load())
-                engine->StopDownload();
-        }
-    }
-
-    sigset_t m_signals;
-    std::atomic<bool> m_bDone{false};
-    std::atomic<bool> m_bInterrupted{false};
-    std::atomic<CGleanerEngine *> m_pEngine{nullptr};
-    std::thread m_thread;
-};
 
 // Pictures of the job that are on disk.
 int ArrivedFiles(const DownloadJob &job)
@@ -162,10 +115,29 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     GetListOutcome outcome;
     if (!DownloadList(options, host, interrupt, err, outcome))
         return EXIT_FAILED;
-    Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
-                   .arg(outcome.arrived)
-                   .arg(outcome.arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
-                   .arg(outcome.failed));
+    PrintArrived(out, outcome.arrived, outcome.failed);
     const bool complete = outcome.failed == 0 && outcome.arrived > 0 && outcome.allAddresses;
     return complete ? EXIT_OK : EXIT_FAILED;
+}
+
+void PrintArrived(FILE *out, int arrived, int failed)
+{
+    Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
+                   .arg(arrived)
+                   .arg(arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(failed));
+}
+
+int PrintDownloadSummary(const CGleanerEngine &engine, const CliHost &host, bool interrupted,
+                         FILE *out, FILE *err)
+{
+    for (const CliHost::Failure &failure : host.Failures())
+        Print(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)\n")
+                       .arg(failure.m_strUrl, failure.m_strReason));
+    if (interrupted)
+        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    const int failed = engine.RunFailed();
+    const int arrived = engine.RunPictures() - failed;
+    PrintArrived(out, arrived, failed);
+    return failed == 0 && arrived > 0 && !interrupted ? EXIT_OK : EXIT_FAILED;
 }

@@ -40,8 +40,21 @@ bool CliHost::AskYesNo(const QString &text)
 {
     std::lock_guard lock(m_lock);
     EndProgressLine();
-    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n").arg(text, m_bYes ? QStringLiteral("yes") : QStringLiteral("no")));
-    return m_bYes;
+    if (m_answer == ANSWER_ASK) {
+        Print(m_err, QStringLiteral("gleaner-cli: %1 [y/N] ").arg(text));
+        return AskOnTerminal();
+    }
+    const bool yes = m_answer == ANSWER_YES;
+    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n").arg(text, yes ? QStringLiteral("yes") : QStringLiteral("no")));
+    return yes;
+}
+
+bool CliHost::AskOnTerminal()
+{
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, stdin))
+        return false;
+    return line[0] == 'y' || line[0] == 'Y';
 }
 
 // Album changes are worth a line; the detail label is shown as progress.
@@ -85,8 +98,9 @@ QList<CliHost::Failure> CliHost::Failures() const
 
 int CliHost::OpenPageWindow(const QString &url, int)
 {
-    MessageBox(QStringLiteral("this page needs a person (a login or a check): open %1 in the "
-                              "desktop program, then try again")
+    MessageBox(QStringLiteral("this page needs a person: %1\n"
+                              "  log in to this site (or answer its question) in the desktop "
+                              "program, through its login menu, then run this command again")
                    .arg(url));
     return PAGE_CLOSED;
 }

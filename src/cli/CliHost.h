@@ -1,5 +1,6 @@
 // The engine's host in a terminal: messages and progress on standard error,
-// no windows. Questions take a fixed answer, as there is nobody to ask.
+// no windows. Questions take the answer given on the command line, or are
+// asked on the terminal.
 #pragma once
 
 #include "EngineHost.h"
@@ -23,6 +24,7 @@ public:
     void DownloadProgress(int finished, int total) override;
     void PictureFailed(const QString &url, const QString &reason) override;
     int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
+    bool CtrlKeyDown() override { return m_bMoods; }
 
     struct Failure {
         QString m_strUrl;
@@ -34,10 +36,13 @@ public:
     QString m_strInput;
     QString m_strSavePath;
     QList<int> m_checked;
-    bool m_bYes = false;
+    enum Answer { ANSWER_NO, ANSWER_YES, ANSWER_ASK };
+    Answer m_answer = ANSWER_NO;
+    bool m_bMoods = false; // add the QQ moods album even to an empty list
 
 private:
     void EndProgressLine();
+    bool AskOnTerminal();
 
     FILE *m_err;
     const bool m_bTerminal;

@@ -1,6 +1,7 @@
 // gleaner-cli: the download engine from a terminal.
 #include "CliDownload.h"
 #include "CliFetch.h"
+#include "CliList.h"
 #include "CliSettings.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,10 @@ int main(int argc, char *argv[])
         return RunSettings(args, stdout, stderr);
     if (command == QLatin1String("get-list"))
         return RunGetList(args, stdout, stderr);
+    if (command == QLatin1String("list"))
+        return RunList(args, stdout, stderr);
+    if (command == QLatin1String("download"))
+        return RunDownload(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));

@@ -48,6 +48,7 @@ public:
     // when nothing was started. subTypeChoice is the sub-type box's
     // selection, or -1 when that box is hidden (every site but 0).
     bool StartOrStopListFetch(int site, int subTypeChoice);
+    void StopListFetch(); // the list operations return at their next check
     void WaitForListFetch();
     // The list fetch itself, on the calling thread (the list-fetch thread's
     // body; the terminal front end calls it directly).

@@ -36,8 +36,7 @@ bool CGleanerEngine::StartOrStopListFetch(int site, int subTypeChoice)
         return false;
     quint8 state = LIST_IDLE;
     if (!m_nListState.compare_exchange_strong(state, LIST_RUNNING)) {
-        if (state == LIST_RUNNING)
-            m_nListState = LIST_STOP;
+        StopListFetch();
         return false;
     }
     m_pAlbums->Clear();
@@ -52,6 +51,12 @@ bool CGleanerEngine::StartOrStopListFetch(int site, int subTypeChoice)
         return false;
     }
     return true;
+}
+
+void CGleanerEngine::StopListFetch()
+{
+    quint8 running = LIST_RUNNING;
+    m_nListState.compare_exchange_strong(running, LIST_STOP);
 }
 
 void CGleanerEngine::WaitForListFetch()

@@ -1,8 +1,477 @@
-// PLACEHOLDER: replaced by the QQ family helper.
+// The rest of the QQ family: the pictures of the QQ Zone moods album, QQ
+// group albums and their pictures, Tencent Weibo albums and their pictures.
 #include "QqFamily.h"
+
+#include "CookieStore.h"
 #include "GleanerEngine.h"
-void ListQzoneMoodPhotos(CGleanerEngine &, int) {}
-void ListQqGroupAlbums(CGleanerEngine &, const QString &) {}
-void ListQqGroupPhotos(CGleanerEngine &, int) {}
-void ListTencentWeiboAlbums(CGleanerEngine &, const QString &) {}
-void ListTencentWeiboPhotos(CGleanerEngine &, int) {}
+#include "Qzone.h"
+#include "SiteHosts.h"
+#include "SiteTokens.h"
+#include "Sleep.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+const QString kMoodLoginMessage =
+    QStringLiteral("请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
+
+constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
+constexpr int kMoodsPerPage = 20;
+constexpr int kMoodPagesByDefault = 5;
+constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
+constexpr int kGroupAlbumsPerPage = 1000;
+constexpr int kGroupPhotosPerPage = 500;
+// The album-content service checks only that a g_tk is present and well
+// formed, so one fixed token serves every request.
+constexpr char kWeiboContentGtk[] = "7260918";
+
+const QString kQuote = QStringLiteral("\"");
+
+QString Host(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString WithGzip(const QString &refererLine)
+{
+    return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
+}
+
+// An address as a query value: ":" and "/" percent-encoded.
+QString EncodedAddress(QString address)
+{
+    address.replace(QLatin1Char(':'), QLatin1String("%3A"));
+    address.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    return address;
+}
+
+QString Unslashed(QString text)
+{
+    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
+}
+
+// The number at the start of text, after any blanks; 0 when there is none.
+int IntAtStart(const QString &text)
+{
+    return LeadingNumber(text.trimmed());
+}
+
+// Fetches request.m_strUrl into text; false when the fetch failed or the
+// reply decoded to nothing.
+bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
+               unsigned decodeFlags = kTextReply)
+{
+    text.clear();
+    if (!HttpFetch(response, request, 0))
+        return false;
+    DecodeReply(response, text, decodeFlags);
+    return !text.isEmpty();
+}
+
+bool ListStopped(const CGleanerEngine &dlg)
+{
+    return dlg.m_nListState.load() == LIST_STOP;
+}
+
+bool DownStopped(const CGleanerEngine &dlg)
+{
+    const quint8 state = dlg.m_nDownState.load();
+    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
+}
+
+void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
+{
+    dlg.AddPicture(address, title, QString(), albumIndex);
+}
+
+// ---- QQ Zone moods ----------------------------------------------------
+
+QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
+{
+    const QString service = QStringLiteral("http://%1/cgi-bin/emotion_cgi_msglist_v6")
+                                .arg(Host(hosts::kQzoneMood));
+    return album.m_strUrl + QStringLiteral("&pos=") + QString::number(pos)
+           + QStringLiteral("&num=20&cgi_host=") + EncodedAddress(service)
+           + QStringLiteral("&code_version=1&format=jsonp&need_private_comment=1&g_tk=")
+           + QString::number(gtk);
+}
+
+// A reply that the service refused with its own text: shows the text.
+bool MoodPageRefused(CGleanerEngine &dlg, QString &text)
+{
+    const QString message = QStringLiteral("\"message\":\"");
+    if (!FoundAfterStart(text, message) || !FoundAfterStart(text, QStringLiteral("\"code\":-3000")))
+        return false;
+    dlg.Host().MessageBox(ExtractBetween(text, message, kQuote, EB_CONSUME));
+    return true;
+}
+
+// One mood (the text after one "certified"): its text is the title of each
+// of its pictures. False when the download was stopped.
+bool AddMoodPictures(CGleanerEngine &dlg, QString mood, int albumIndex)
+{
+    CutThrough(mood, QStringLiteral("conlist\""));
+    const QString title = ExtractBetween(mood, QStringLiteral("\"content\":\""), kQuote, EB_CONSUME);
+    QStringList pictures;
+    SplitText(mood, QStringLiteral("\"pic_id\""), pictures);
+    for (qsizetype i = 1; i < pictures.size(); ++i) {
+        QString address = Unslashed(
+            ExtractBetween(pictures[i], QStringLiteral("smallurl\":\""), kQuote, EB_CONSUME));
+        address.replace(QLatin1String("/a/"), QLatin1String("/b/"));
+        AddPlainPicture(dlg, address, title, albumIndex);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return !DownStopped(dlg);
+}
+
+// The pictures of one page of moods. False when the listing ends here; full
+// tells whether the page held a whole page of moods.
+bool AddMoodPage(CGleanerEngine &dlg, QString &text, int albumIndex, bool &full)
+{
+    if (MoodPageRefused(dlg, text))
+        return false;
+    QStringList moods;
+    if (SplitText(text, QStringLiteral("\"certified\""), moods) == 0)
+        return false;
+    for (qsizetype i = 1; i < moods.size(); ++i)
+        if (!AddMoodPictures(dlg, moods[i], albumIndex))
+            return false;
+    full = moods.size() == kMoodsPerPage + 1;
+    return true;
+}
+
+// ---- QQ groups --------------------------------------------------------
+
+struct GroupLogin {
+    quint32 m_nGtk = 0;
+    QString m_strUin;
+};
+
+QString MobileRoot()
+{
+    return QStringLiteral("https://%1/").arg(Host(hosts::kQzoneMobile));
+}
+
+// The proxied address of one group-photo service program.
+QString GroupServiceAddress(const QString &program)
+{
+    return QStringLiteral("https://%1/proxy/domain/%2/cgi-bin/upp/%3")
+        .arg(Host(hosts::kQzoneMobile), Host(hosts::kQqGroupPhoto), program);
+}
+
+GroupLogin ReadGroupLogin()
+{
+    QString cookies = GetUrlCookies(MobileRoot()) + QLatin1Char(';');
+    GroupLogin login;
+    login.m_nGtk = GtkFromCookies(cookies);
+    QString uin = ExtractBetween(cookies, QStringLiteral("guin=o"), QStringLiteral(";"), EB_CONSUME);
+    if (uin.isEmpty())
+        uin = ExtractBetween(cookies, QStringLiteral("p_uin=o"), QStringLiteral(";"), EB_CONSUME);
+    // The cookie pads the number with one zero.
+    if (uin.startsWith(QLatin1Char('0')))
+        uin.remove(0, 1);
+    login.m_strUin = uin;
+    return login;
+}
+
+QString GroupAlbumPageAddress(const QString &group, const GroupLogin &login,
+                              const QString &token, int start)
+{
+    return GroupServiceAddress(QStringLiteral("qun_list_album_v2"))
+        + QStringLiteral("?g_tk=%1&qzonetoken=%2&callback=shine7_Callback&t=947098911&qunId=%3"
+                         "&uin=%4&start=%5&num=1000&getMemberRole=1&format=jsonp&platform=qzone"
+                         "&inCharset=utf-8&outCharset=utf-8&source=qzone&cmd=qunGetAlbumList"
+                         "&qunid=%3&attach_info=&callbackFun=shine2&_=%6")
+              .arg(QString::number(login.m_nGtk), token, group, login.m_strUin,
+                   QString::number(start), RandomStamp());
+}
+
+// One album piece (the text after one `"coverurl" : "`); false when it has
+// no title.
+bool ReadGroupAlbum(QString piece, const QString &group, const GroupLogin &login,
+                    const QString &token, AlbumEntry &album)
+{
+    album.m_strCreateTime = ExtractBetween(piece, QStringLiteral("createtime\" : \""), kQuote);
+    // Full-width colons, so that the time can stand in a folder name.
+    album.m_strCreateTime.replace(QLatin1Char(':'), QStringLiteral("："));
+    album.m_strCoverUrl = Unslashed(piece.left(piece.indexOf(kQuote)));
+    const QString id = ExtractBetween(piece, QStringLiteral("\"id\" : \""), kQuote);
+    album.m_strUrl = QStringLiteral("qzonetoken=%1&qunId=%2&albumId=%3&uin=%4&hostUin=%4&g_tk=%5")
+                         .arg(token, group, id, login.m_strUin, QString::number(login.m_nGtk));
+    album.m_strName = ExtractBetween(piece, QStringLiteral("\"title\" : \""), kQuote);
+    if (album.m_strName.isEmpty())
+        return false;
+    album.m_nPicCount =
+        IntAtStart(ExtractBetween(piece, QStringLiteral("\"photocnt\" :"), QStringLiteral(","), EB_CONSUME));
+    return true;
+}
+
+QString GroupPhotoPageAddress(const AlbumEntry &album, int start)
+{
+    return GroupServiceAddress(QStringLiteral("qun_list_photo_v2"))
+        + QStringLiteral("?callback=shine4_Callback&t=507118553&getCommentCnt=0&getMemberRole=1"
+                         "&getalbum=1&format=jsonp&platform=qzone&inCharset=utf-8&outCharset=utf-8"
+                         "&source=qzone&callbackFun=shine4&%1&_=%2&start=%3&num=500")
+              .arg(album.m_strUrl, RandomStamp(), QString::number(start));
+}
+
+// The best address of one picture piece (the text after one "bheight").
+QString GroupPhotoAddress(QString &piece)
+{
+    QString address = ExtractBetween(piece, QStringLiteral("\"rawurl\" : \""), kQuote);
+    if (address.isEmpty())
+        address = ExtractBetween(piece, QStringLiteral("\"hdurl\" : \""), kQuote);
+    if (address.isEmpty())
+        address = ExtractBetween(piece, QStringLiteral("\"burl\" : \""), kQuote) + QStringLiteral("/800");
+    address = Unslashed(address);
+    address.replace(QLatin1String("/200/"), QLatin1String("/"));
+    address.replace(QLatin1String("/200?"), QLatin1String("/800?"));
+    return address;
+}
+
+// The picture's "name" first with name mode 1, otherwise its "desc" first;
+// the first choice is trimmed, the second is taken as it stands.
+QString GroupPhotoTitle(QString &piece, int nameMode)
+{
+    const QString name = QStringLiteral("\"name\" : \"");
+    const QString desc = QStringLiteral("\"desc\" : \"");
+    const QString first = ExtractBetween(piece, nameMode == 1 ? name : desc, kQuote).trimmed();
+    return first.isEmpty() ? ExtractBetween(piece, nameMode == 1 ? desc : name, kQuote) : first;
+}
+
+// ---- Tencent Weibo ----------------------------------------------------
+
+QString WeiboApiAddress(const QString &query)
+{
+    return QStringLiteral("http://%1/asyn/gettopicalbum.php?").arg(Host(hosts::kTencentWeiboApi))
+           + query;
+}
+
+QString WeiboApiHostValue()
+{
+    return EncodedAddress(QStringLiteral("http://%1").arg(Host(hosts::kTencentWeiboApi)));
+}
+
+QString WeiboHeaders()
+{
+    return WithGzip(QStringLiteral("Referer: http://%1/proxy.html").arg(Host(hosts::kTencentWeiboApi)));
+}
+
+QString ClockText()
+{
+    return QString::number(quint32(RunTimeClockMs()));
+}
+
+// Reads the user's uin from the user's album page; false when the page gave
+// nothing.
+bool ReadWeiboUin(HttpRequest &request, HttpResponse &response, const QString &user, QString &uin)
+{
+    request.m_strUrl =
+        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(Host(hosts::kTencentWeibo), user);
+    QString text;
+    if (!FetchText(request, response, text))
+        return false;
+    CutThrough(text, QStringLiteral("MI.App.guest"));
+    uin = ExtractBetween(text, QStringLiteral("uin\":\""), kQuote, EB_CONSUME);
+    return true;
+}
+
+QString WeiboAlbumPageAddress(const QString &uin, int page)
+{
+    return WeiboApiAddress(
+        QStringLiteral("op=1&uin=%1&page=%2&n=12&apiType=14&apiHost=%3&_r=1382084292800&g_tk=%4")
+            .arg(uin, QString::number(page), WeiboApiHostValue(), ClockText()));
+}
+
+QString WeiboPostPageAddress(const QString &uin, int page, const QString &topic)
+{
+    return WeiboApiAddress(
+        QStringLiteral("op=2&uin=%1&page=%2&n=24&topicid=%3&apiType=14&apiHost=%4"
+                       "&_r=1382325110273&g_tk=%5")
+            .arg(uin, QString::number(page), topic, WeiboApiHostValue(),
+                 QString::fromLatin1(kWeiboContentGtk)));
+}
+
+// One album piece (the text after one "num"); false when it has no name or
+// no address.
+bool ReadWeiboAlbum(QString piece, AlbumEntry &album)
+{
+    album.m_nPicCount = IntAtStart(ExtractBetween(piece, QStringLiteral(":"), QStringLiteral(","), EB_CONSUME));
+    album.m_strName =
+        UnescapeUnicode(ExtractBetween(piece, QStringLiteral("name\":\""), QStringLiteral("\",\""), EB_CONSUME));
+    const QString type = ExtractBetween(piece, QStringLiteral("\"type\":\""), kQuote, EB_CONSUME);
+    if (!type.isEmpty()) {
+        album.m_strUrl = type;
+        album.m_nPicCount = -1;
+    } else {
+        album.m_strUrl = ExtractBetween(piece, QStringLiteral("\"topicid\":\""), kQuote, EB_CONSUME);
+    }
+    if (album.m_strUrl.isEmpty() || album.m_strName.isEmpty())
+        return false;
+    album.m_strCoverUrl =
+        Unslashed(ExtractBetween(piece, QStringLiteral("image\":[\""), kQuote, EB_CONSUME))
+        + QStringLiteral("/240");
+    return true;
+}
+
+// The next post text of a piece, tags and escapes removed.
+QString NextWeiboContent(QString &post)
+{
+    return Unslashed(StripTags(UnescapeUnicode(
+        ExtractBetween(post, QStringLiteral("content\":\""), QStringLiteral("\",\""), EB_CONSUME))));
+}
+
+// One post (the text after one {"id":"): adds its pictures and leaves in
+// tail what the next page must carry. False when the download was stopped.
+bool AddWeiboPost(CGleanerEngine &dlg, QString post, int albumIndex, QString &tail)
+{
+    QString title = NextWeiboContent(post);
+    QStringList pictures;
+    SplitText(post, QStringLiteral("{\"url\""), pictures);
+    tail = QStringLiteral("&time=%1&r=%2&u=%3")
+               .arg(ExtractBetween(post, QStringLiteral("realtime\":"), QStringLiteral(","), EB_CONSUME),
+                    ClockText(), dlg.m_strParam2);
+    if (title.isEmpty())
+        title = NextWeiboContent(post); // the quoted post
+    if (title.isEmpty())
+        title = dlg.m_pAlbums->At(albumIndex).m_strName;
+    for (qsizetype i = 1; i < pictures.size(); ++i) {
+        const QString address = Unslashed(ExtractBetween(pictures[i], kQuote, kQuote));
+        AddPlainPicture(dlg, address + QStringLiteral("/2000"), title, albumIndex);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request;
+    request.m_strHeaders = WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
+                                        .arg(Host(hosts::kQzoneStatic)));
+    HttpResponse response;
+    const QString cookieAddress = QStringLiteral("http://%1/").arg(Host(hosts::kQzoneUser));
+    for (int page = 0;;) {
+        const quint32 gtk = ReadQzoneLogin(cookieAddress, true, true).m_nGtk;
+        if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
+            dlg.Host().MessageBox(kMoodLoginMessage);
+            return;
+        }
+        request.m_strUrl = MoodPageAddress(album, page * kMoodsPerPage, gtk);
+        ++page;
+        QString text;
+        bool full = false;
+        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO)
+            || !AddMoodPage(dlg, text, albumIndex, full))
+            return;
+        if (page == kMoodPagesByDefault && dlg.m_ini.m_nMoodPaging != kAllMoodPages)
+            return;
+        SleepMs((page + 20) * 200);
+        if (!full)
+            return;
+    }
+}
+
+void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group)
+{
+    HttpRequest request;
+    request.m_strHeaders = WithGzip(QStringLiteral("Referer: https://%1/groupphoto/index?inqq=3&groupId=%2")
+                                        .arg(Host(hosts::kQzoneMobile), group));
+    request.m_nAttempts = 3;
+    request.m_nRetryDelay = 5;
+    HttpResponse response;
+    const GroupLogin login = ReadGroupLogin();
+    for (int start = 0;; start += kGroupAlbumsPerPage) {
+        const QString token = g_strQzoneToken.Get();
+        request.m_strUrl = GroupAlbumPageAddress(group, login, token, start);
+        QString text;
+        QStringList pieces;
+        // A refusal ends silently: the list fetch says what to do next.
+        if (!FetchText(request, response, text) || FoundAfterStart(text, QStringLiteral("message\":\""))
+            || SplitText(text, QStringLiteral("\"coverurl\" : \""), pieces) == 0)
+            return;
+        for (qsizetype i = 1; i < pieces.size(); ++i) {
+            AlbumEntry album;
+            if (!ReadGroupAlbum(pieces[i], group, login, token, album))
+                continue;
+            dlg.AddAlbum(album);
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListQqGroupPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request;
+    request.m_strHeaders = WithGzip(QStringLiteral("Referer: http://%1/group").arg(Host(hosts::kQqGroup)));
+    request.m_nAttempts = 3;
+    request.m_nRetryDelay = 5;
+    HttpResponse response;
+    for (int start = 0;; start += kGroupPhotosPerPage) {
+        request.m_strUrl = GroupPhotoPageAddress(album, start);
+        QString text;
+        QStringList pieces;
+        if (!FetchText(request, response, text)
+            || SplitText(text, QStringLiteral("\"bheight\""), pieces) == 0)
+            return;
+        for (qsizetype i = 1; i < pieces.size(); ++i) {
+            const QString address = GroupPhotoAddress(pieces[i]);
+            AddPlainPicture(dlg, address, GroupPhotoTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode),
+                            albumIndex);
+            if (DownStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
+{
+    HttpRequest request;
+    request.m_strHeaders = WeiboHeaders();
+    HttpResponse response;
+    if (!ReadWeiboUin(request, response, user, dlg.m_strParam1))
+        return;
+    for (int page = 1;; ++page) {
+        request.m_strUrl = WeiboAlbumPageAddress(dlg.m_strParam1, page);
+        QString text;
+        QStringList pieces;
+        if (!FetchText(request, response, text) || SplitText(text, QStringLiteral("\"num\""), pieces) == 0)
+            return;
+        for (qsizetype i = 1; i < pieces.size(); ++i) {
+            AlbumEntry album;
+            if (!ReadWeiboAlbum(pieces[i], album))
+                continue;
+            dlg.AddAlbum(album);
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request;
+    request.m_strHeaders = WeiboHeaders();
+    HttpResponse response;
+    QString tail;
+    for (int page = 1;; ++page) {
+        // From the second page on, the tail of the last post read.
+        request.m_strUrl = WeiboPostPageAddress(dlg.m_strParam1, page, album.m_strUrl)
+                           + (page > 1 ? tail : QString());
+        QString text;
+        QStringList posts;
+        if (!FetchText(request, response, text) || SplitText(text, QStringLiteral("{\"id\":\""), posts) == 0)
+            return;
+        for (qsizetype i = 1; i < posts.size(); ++i)
+            if (!AddWeiboPost(dlg, posts[i], albumIndex, tail))
+                return;
+    }
+}

@@ -3,9 +3,14 @@
 
 #include "CookieStore.h"
 #include "GleanerEngine.h"
+#include "QqFamily.h"
 #include "SiteHosts.h"
 #include "SiteTokens.h"
+#include "Sleep.h"
 #include "StringCtrl.h"
+#include "URLSource2.h"
+
+#include <QFileInfo>
 
 #include <ctime>
 
@@ -38,9 +43,415 @@ QString QzoneHomeAddress(const QString &qq)
     return QStringLiteral("http://%1/%2").arg(QLatin1String(hosts::kQzoneUser), qq);
 }
 
-// PLACEHOLDERS below: replaced by the QQ Zone helper.
-bool LookupQzoneRoute(CGleanerEngine &, const QString &, HttpRequest &, unsigned, QzoneRoute &, QString &) { return false; }
-void ListQzoneAlbums(CGleanerEngine &, const QString &) {}
-void ListQzoneAlbumsLegacy(CGleanerEngine &, const QString &) {}
-void ListQzonePhotos(CGleanerEngine &, int) {}
-void ListQzonePhotosLegacy(CGleanerEngine &, int) {}
+namespace {
+
+const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
+const QString kBusyText = QStringLiteral("您的操作过于频繁");
+const QString kVerifyQuestion =
+    QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
+const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
+const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Markers of the replies, character for character.
+const QString kMsgMarker = QStringLiteral(R"("msg" : ")");
+const QString kAlbumIdMarker = QStringLiteral(R"("id" : ")");
+const QString kPictureMarker = QStringLiteral(R"("batchId")");
+const QString kPasswordMarker = QStringLiteral(R"("message":")");
+const QString kQuote = QStringLiteral("\"");
+const QString kComma = QStringLiteral(",");
+const QString kEscapedSlash = QStringLiteral("\\/");
+const QString kSlash = QStringLiteral("/");
+
+constexpr int kAlbumPageSize = 48;
+constexpr int kPhotoPageSize = 400;
+constexpr int kLegacyPhotoPageSize = 500;
+
+// "http://user.qzone.qq.com/": the home-address prefix and cookie address.
+QString UserRoot()
+{
+    return QStringLiteral("http://%1/").arg(QLatin1String(hosts::kQzoneUser));
+}
+
+QString RefererLine(const QString &qq)
+{
+    return QStringLiteral("Referer: ") + QzoneHomeAddress(qq);
+}
+
+// The base-10 number at the start of text after blanks; 0 when there is none.
+int IntAtStart(const QString &text)
+{
+    const QString number = text.trimmed();
+    return number.startsWith(QLatin1Char('-')) ? -LeadingNumber(number.mid(1)) : LeadingNumber(number);
+}
+
+bool FetchText(HttpResponse &response, const HttpRequest &request, unsigned decodeFlags,
+               QString &text)
+{
+    if (!HttpFetch(response, request, 0))
+        return false;
+    DecodeReply(response, text, decodeFlags);
+    return !text.isEmpty();
+}
+
+// ---- album lists -----------------------------------------------------------
+
+int AlbumKindOf(const QString &priv)
+{
+    if (priv.contains(QLatin1Char('3')))
+        return AK_PRIVATE;
+    if (priv.contains(QLatin1Char('4')) || priv.contains(QLatin1Char('6')))
+        return AK_FRIENDS;
+    if (priv.contains(QLatin1Char('5')))
+        return AK_PASSWORD;
+    return 0;
+}
+
+// Reads the album that follows one "id" marker; false for a piece without a
+// name, which is skipped. The values stand in the reply's key order.
+bool ReadAlbumPiece(QString piece, qint32 idc, const QString &qq, AlbumEntry &album)
+{
+    const qsizetype quote = piece.indexOf(kQuote);
+    const QString albumId = quote < 0 ? piece : piece.left(quote);
+    album.m_strUrl = QString::asprintf("idcNum=%d&hostUin=%s&albumid=%s", idc, qUtf8Printable(qq),
+                                       qUtf8Printable(albumId));
+    album.m_strName = ExtractBetween(piece, QStringLiteral(R"("name" : ")"), kQuote, EB_CONSUME);
+    if (album.m_strName.isEmpty())
+        return false;
+    album.m_strCoverUrl = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
+                              .replace(kEscapedSlash, kSlash);
+    album.m_nKind = AlbumKindOf(ExtractBetween(piece, QStringLiteral(R"("priv" :)"), kComma, EB_CONSUME));
+    album.m_nPicCount = IntAtStart(ExtractBetween(piece, QStringLiteral(R"("total" :)"), kComma, EB_CONSUME));
+    return true;
+}
+
+// Adds the album of every piece after the first; false when the list fetch
+// is asked to stop.
+bool AddAlbumPieces(CGleanerEngine &dlg, const QStringList &pieces, qint32 idc, const QString &qq)
+{
+    AlbumEntry album;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        if (!ReadAlbumPiece(pieces[i], idc, qq, album))
+            continue;
+        dlg.AddAlbum(album);
+        if (dlg.m_nListState.load() == LIST_STOP)
+            return false;
+    }
+    return true;
+}
+
+// The site refused the list: too many requests, or a space that needs a
+// login or an answer, which the user gives in the page window.
+void HandleRefusal(CGleanerEngine &dlg, const QString &qq, QString &text)
+{
+    const QString message = ExtractBetween(text, kMsgMarker, kQuote, EB_CONSUME);
+    if (FoundAfterStart(message, kBusyText))
+        dlg.Host().MessageBox(message);
+    else if (dlg.Host().AskYesNo(kVerifyQuestion))
+        dlg.Host().OpenPageWindow(QzoneHomeAddress(qq), 0);
+}
+
+// ---- picture lists ---------------------------------------------------------
+
+// Name first ("取原始名方式" 1) or description first; only the first is trimmed.
+QString PictureTitle(const QString &piece, int nameMode)
+{
+    QString source = piece;
+    const QString name = QStringLiteral(R"("name" : ")");
+    const QString desc = QStringLiteral(R"("desc" : ")");
+    const QString &first = nameMode == 1 ? name : desc;
+    const QString &second = nameMode == 1 ? desc : name;
+    const QString title = ExtractBetween(source, first, kQuote).trimmed();
+    return title.isEmpty() ? ExtractBetween(source, second, kQuote) : title;
+}
+
+// The main address of the mobile list: the raw upload when the picture has
+// one, served by its own host.
+QString MobileMainAddress(QString &piece, bool bigPicture, bool rawUpload)
+{
+    const QString url = QStringLiteral(R"("url" : ")");
+    QString address = ExtractBetween(piece, bigPicture ? url : QStringLiteral(R"("raw" : ")"), kQuote);
+    if (address.isEmpty())
+        address = ExtractBetween(piece, url, kQuote, EB_CONSUME).replace(kEscapedSlash, kSlash);
+    if (rawUpload) {
+        address.replace(QLatin1String("/b/"), QLatin1String("/r/"));
+        CutThrough(address, QStringLiteral(".com/"));
+        CutThrough(address, QStringLiteral(".cn/"));
+        address = QStringLiteral("http://%1/").arg(QLatin1String(hosts::kQzoneRawUpload)) + address;
+    }
+    return address;
+}
+
+QString LegacyMainAddress(QString &piece, bool rawUpload)
+{
+    QString address = ExtractBetween(piece, QStringLiteral(R"("raw" : ")"), kQuote).replace(kEscapedSlash, kSlash);
+    if (address.isEmpty())
+        address = ExtractBetween(piece, QStringLiteral(R"("origin_url" : ")"), kQuote, EB_CONSUME)
+                      .replace(kEscapedSlash, kSlash);
+    if (rawUpload)
+        address.replace(QLatin1String("/o/"), QLatin1String("/r/"));
+    return address;
+}
+
+// The address of one picture piece: main address, CR LF and the preview
+// (which the download fetches when the main address gives nothing), or the
+// preview alone.
+QString PictureAddress(CGleanerEngine &dlg, QString piece, bool legacy)
+{
+    const bool rawUpload = ExtractBetween(piece, QStringLiteral(R"("raw_upload")"), kComma)
+                               .contains(QLatin1Char('1'));
+    QString address = legacy ? LegacyMainAddress(piece, rawUpload)
+                             : MobileMainAddress(piece, dlg.m_ini.m_nQzoneBigPic != 0, rawUpload);
+    address.replace(QLatin1String("/psbe?/"), QLatin1String("/psb?/"));
+    const QString preview = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
+                                .replace(kEscapedSlash, kSlash)
+                                .replace(QLatin1String("/a/"), QLatin1String("/b/"));
+    return address.isEmpty() ? preview : address + kCrLf + preview;
+}
+
+// Adds the picture of every piece after the first; false when the download
+// asks to stop.
+bool AddPicturePieces(CGleanerEngine &dlg, const QStringList &pieces, int albumIndex, bool legacy)
+{
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        QString address = PictureAddress(dlg, pieces[i], legacy);
+        dlg.AddPicture(address, PictureTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode), QString(),
+                       albumIndex, QString(), QStringLiteral(".jpg"));
+        if (dlg.m_nDownState.load() >= DOWN_ALBUM_DONE)
+            return false;
+    }
+    return true;
+}
+
+// "http://user.qzone.qq.com/<qq>/photo/<album id>" from an album's query part.
+QString AlbumPageAddress(const AlbumEntry &album)
+{
+    QString page = album.m_strUrl;
+    CutThrough(page, QStringLiteral("&"));
+    page.prepend(UserRoot());
+    page.remove(QLatin1String("hostUin="));
+    page.replace(QLatin1String("&albumid="), QLatin1String("/photo/"));
+    return page;
+}
+
+// A password album's reply: asks once per call whether to open the album
+// page, where the user types the password. True when the page was opened
+// and should be asked again.
+bool OpenedPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const QString &text, bool &asked)
+{
+    if (asked || !FoundAfterStart(text, kPasswordMarker) || !(album.m_nKind & AK_PASSWORD))
+        return false;
+    asked = true;
+    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+        return false;
+    dlg.Host().OpenPageWindow(AlbumPageAddress(album), 0);
+    return true;
+}
+
+// Both picture lists send the gzip header and the typed input as Referer.
+void SetPhotoHeaders(CGleanerEngine &dlg, HttpRequest &request)
+{
+    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot()
+                           + dlg.Host().InputText();
+}
+
+QString MobilePhotoAddress(const CGleanerEngine &dlg, const AlbumEntry &album, int page, int requests)
+{
+    const QzoneLogin login =
+        ReadQzoneLogin(QStringLiteral("https://%1/").arg(QLatin1String(hosts::kQzoneMain)), true, true);
+    const int t = int(RunTimeClockMs() + 1000000LL * (requests + 1));
+    return QString::asprintf(
+               "https://%s/proxy/domain/%s/fcgi-bin/cgi_list_photo?t=%d&mode=0&%s&noTopic=0&uin=%s"
+               "&pageStart=%d&pageNum=400&skipCmtCount=0&singleurl=1&batchId=&notice=0&appid=4"
+               "&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone&outstyle=json&format=jsonp"
+               "&json_esc=1&question=&answer=&callbackFun=shine0&g_tk=%u",
+               hosts::kQzoneMobile, qUtf8Printable(dlg.m_strParam3), t, qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(login.m_strLoginUin), page * kPhotoPageSize, login.m_nGtk)
+        .replace(QLatin1String("albumid="), QLatin1String("topicId="));
+}
+
+QString LegacyListAddress(const CGleanerEngine &dlg, const AlbumEntry &album, const QzoneLogin &login,
+                          int page)
+{
+    return QString::asprintf(
+               "http://%s/fcgi-bin/cgi_list_photo?g_tk=%u&callback=shine0_Callback&mode=0&%s&noTopic=0"
+               "&uin=%s&pageStart=%d&pageNum=500&singleurl=1&notice=0&appid=4&inCharset=gbk"
+               "&outCharset=gbk&source=qzone&plat=qzone&outstyle=json&format=jsonp&json_esc=1"
+               "&callbackFun=shine0&_=%s",
+               qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(login.m_strLoginUin), page * kLegacyPhotoPageSize,
+               qUtf8Printable(RandomStamp()))
+        .replace(QLatin1String("albumid="), QLatin1String("topicId="));
+}
+
+QString LegacyViewAddress(const CGleanerEngine &dlg, const AlbumEntry &album, const QzoneLogin &login)
+{
+    return QString::asprintf(
+               "http://%s/cgi-bin/common/cgi_view_album_v2?inCharset=gbk&outCharset=gbk&format=jsonp"
+               "&plat=qzone&source=qzone&%s&t=%s&g_tk=%u&uin=%s",
+               qUtf8Printable(dlg.m_strParam2), qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(RandomStamp()), login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
+        .replace(QLatin1String("albumid="), QLatin1String("albumId="));
+}
+
+} // namespace
+
+bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &request,
+                      unsigned decodeFlags, QzoneRoute &route, QString &rest)
+{
+    request.m_strUrl = QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
+                           .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneRoute), qq);
+    request.m_strMethod = QStringLiteral("GET");
+    request.m_nReadTimeout = 20000;
+    request.m_nWaitTimeout = 20000;
+    request.m_nAttempts = 1;
+    HttpResponse response;
+    if (!HttpFetch(response, request, 0)) {
+        dlg.Host().MessageBox(kRouteFailed);
+        return false;
+    }
+    QString text;
+    DecodeReply(response, text, decodeFlags);
+    route.m_nIdc = IntAtStart(ExtractBetween(text, QStringLiteral(R"(idcno":")"), kComma, EB_CONSUME));
+    const QString key = ExtractBetween(text, QStringLiteral(R"(default":")"), kQuote, EB_CONSUME);
+    CutThrough(text, key + QStringLiteral(R"(":)"));
+    route.m_strViewHost = ExtractBetween(text, QStringLiteral(R"("nu":")"), kQuote, EB_CONSUME);
+    route.m_strListHost = ExtractBetween(text, QStringLiteral(R"("p":")"), kQuote, EB_CONSUME)
+                              .replace(QLatin1String("sznewp"), QLatin1String("alist"))
+                              .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
+    route.m_strPhotoHost = ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
+                               .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
+    dlg.m_strParam1 = route.m_strListHost;
+    dlg.m_strParam2 = route.m_strViewHost;
+    dlg.m_strParam3 = route.m_strPhotoHost;
+    rest = text;
+    return true;
+}
+
+void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
+{
+    HttpRequest request;
+    request.m_strHeaders = RefererLine(qq);
+    QzoneRoute route;
+    QString rest;
+    if (!LookupQzoneRoute(dlg, qq, request, dlg.m_ini.m_nQzoneV3Flags, route, rest))
+        return;
+    HttpResponse response;
+    for (int pageStart = 0;; pageStart += kAlbumPageSize) {
+        const QzoneLogin login = ReadQzoneLogin(UserRoot(), true, true);
+        request.m_strUrl = QString::asprintf(
+            "https://%s/proxy/domain/%s/fcgi-bin/fcg_list_album_v3?g_tk=%u&callback=shine5_Callback"
+            "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
+            "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
+            "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
+            hosts::kQzoneUser, qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(qq),
+            qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
+        QString text;
+        if (!FetchText(response, request, RF_UTF8, text))
+            return;
+        if (FoundAfterStart(text, kMsgMarker)) {
+            HandleRefusal(dlg, qq, text);
+            return;
+        }
+        QStringList pieces;
+        // A page without albums is the normal end of the list.
+        if (SplitText(text, kAlbumIdMarker, pieces) == 0 || !AddAlbumPieces(dlg, pieces, route.m_nIdc, qq))
+            return;
+    }
+}
+
+void ListQzoneAlbumsLegacy(CGleanerEngine &dlg, const QString &qq)
+{
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader + kCrLf + RefererLine(qq);
+    QzoneRoute route;
+    QString rest;
+    if (!LookupQzoneRoute(dlg, qq, request, RF_GUNZIP, route, rest))
+        return;
+    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
+    request.m_strUrl = QString::asprintf(
+        "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
+        qUtf8Printable(dlg.m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
+    // The legacy picture list is served by the next route's "plist" host.
+    dlg.m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
+                          .replace(QLatin1String("static"), QLatin1String("plist"));
+    HttpResponse response;
+    QString text;
+    if (!FetchText(response, request, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags, text))
+        return;
+    if (FoundAfterStart(text, kMsgMarker)) {
+        HandleRefusal(dlg, qq, text);
+        return;
+    }
+    QStringList pieces;
+    if (SplitText(text, kAlbumIdMarker, pieces) > 0)
+        AddAlbumPieces(dlg, pieces, route.m_nIdc, qq);
+}
+
+void ListQzonePhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover)) {
+        ListQzoneMoodPhotos(dlg, albumIndex);
+        return;
+    }
+    HttpRequest request;
+    SetPhotoHeaders(dlg, request);
+    request.m_nAttempts = 3;
+    request.m_nRetryDelay = 5;
+    HttpResponse response;
+    bool asked = false;
+    // -1 pictures, compared unsigned, sets no limit.
+    for (int page = 0, requests = 0; quint32(dlg.m_job.Count()) < quint32(album.m_nPicCount);) {
+        request.m_strUrl = MobilePhotoAddress(dlg, album, page, requests++);
+        QString text;
+        if (!FetchText(response, request, RF_GUNZIP | RF_AUTO, text))
+            return;
+        if (OpenedPasswordPage(dlg, album, text, asked)) {
+            SleepMs(3000);
+            continue; // the same page again, with the password given
+        }
+        ++page;
+        QStringList pieces;
+        if (SplitText(text, kPictureMarker, pieces) == 0 || !AddPicturePieces(dlg, pieces, albumIndex, false))
+            return;
+        // A growing pause keeps long albums under the site's rate limit.
+        SleepMs((page + 20) * 200);
+    }
+}
+
+void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover))
+        return;
+    HttpRequest request;
+    SetPhotoHeaders(dlg, request);
+    HttpResponse response;
+    // "Q2.txt" beside the program asks for the list endpoint for every album.
+    const bool listAll = QFileInfo::exists(dlg.m_strAppDir + QStringLiteral("/Q2.txt"));
+    bool asked = false;
+    bool viewMode = false;
+    for (int page = 0;;) {
+        const QzoneLogin login = ReadQzoneLogin(UserRoot(), false, false);
+        const bool list = !viewMode && (album.m_nKind == 0 || listAll);
+        request.m_strUrl = list ? LegacyListAddress(dlg, album, login, page)
+                                : LegacyViewAddress(dlg, album, login);
+        QString text;
+        if (!FetchText(response, request, RF_GUNZIP | RF_AUTO, text))
+            return;
+        if (OpenedPasswordPage(dlg, album, text, asked))
+            continue; // the same page again, with the password given
+        page += list ? 1 : 0;
+        QStringList pieces;
+        if (SplitText(text, kPictureMarker, pieces) == 0) {
+            // A list that yields nothing falls back to the album view once.
+            if (!list || dlg.m_job.Count() > 0)
+                return;
+            viewMode = true;
+            continue;
+        }
+        if (!AddPicturePieces(dlg, pieces, albumIndex, true) || !list)
+            return;
+    }
+}

@@ -1,0 +1,228 @@
+#include "CliList.h"
+
+#include "ChangeSource.h"
+#include "CliArgs.h"
+#include "CliDownload.h"
+#include "CliFetch.h"
+#include "CliHost.h"
+#include "CliInterrupt.h"
+#include "GleanerEngine.h"
+#include "SiteRegistry.h"
+#include "SiteTable.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+namespace {
+
+struct ListOptions {
+    QString appDir;
+    QString input;
+    int site = 0;
+    int subType = -1; // the sub-type box's selection; -1 when hidden
+    bool moods = false;
+    bool json = false;
+    // download only
+    QString saveDir;
+    QString albums = QStringLiteral("all");
+    CliHost::Answer answer = CliHost::ANSWER_NO;
+};
+
+bool IsAddress(const QString &input)
+{
+    return input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"));
+}
+
+// The site and sub-type as the window would have them: the options when
+// given, else what source detection picks for an address, else QQ.
+QString ChooseSite(const CliArgs &args, ListOptions &options)
+{
+    const SourceChoice detected = DetectSource(options.input, 0);
+    options.site = IsAddress(options.input) ? detected.m_nSite : 0;
+    if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
+        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+    if (options.site != 0) {
+        if (args.Has(QStringLiteral("subtype")))
+            return QStringLiteral("--subtype is only for site 0");
+        return QString();
+    }
+    options.subType = detected.m_nSite == 0 ? qMax(detected.m_nSubType, 0) : 0;
+    if (!args.Number(QStringLiteral("subtype"), 0, 2, options.subType))
+        return QStringLiteral("--subtype takes 0 (QQ空间相册), 1 (QQ群相册) or 2 (腾讯微博相册)");
+    return QString();
+}
+
+QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
+{
+    if (args.Value(QStringLiteral("save")).trimmed().isEmpty())
+        return QStringLiteral("download needs --save DIR");
+    if (args.Has(QStringLiteral("yes")) && args.Has(QStringLiteral("no")))
+        return QStringLiteral("--yes and --no exclude each other");
+    options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
+    options.albums = args.Value(QStringLiteral("albums"), options.albums);
+    if (args.Has(QStringLiteral("yes")))
+        options.answer = CliHost::ANSWER_YES;
+    else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
+        options.answer = CliHost::ANSWER_ASK;
+    return QString();
+}
+
+QString ParseListOptions(const QStringList &argv, bool download, ListOptions &options)
+{
+    QStringList valued = {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("subtype")};
+    QStringList flags = {QStringLiteral("moods")};
+    if (download) {
+        valued << QStringLiteral("save") << QStringLiteral("albums");
+        flags << QStringLiteral("yes") << QStringLiteral("no");
+    } else {
+        flags << QStringLiteral("json");
+    }
+    CliArgs args;
+    const QString problem = CliArgs::Parse(argv, valued, args, flags);
+    if (!problem.isEmpty())
+        return problem;
+    if (args.m_positional.size() != 1)
+        return QStringLiteral("%1 needs exactly one INPUT (a user id or an address)")
+            .arg(download ? QStringLiteral("download") : QStringLiteral("list"));
+    options.input = args.m_positional.first();
+    options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    options.moods = args.Has(QStringLiteral("moods"));
+    options.json = args.Has(QStringLiteral("json"));
+    const QString siteProblem = ChooseSite(args, options);
+    if (!siteProblem.isEmpty() || !download)
+        return siteProblem;
+    return ParseDownloadPart(args, options);
+}
+
+QString CountText(const AlbumEntry &album)
+{
+    return album.m_nPicCount < 0 ? QStringLiteral("?") : QString::number(album.m_nPicCount);
+}
+
+void PrintAlbums(const AlbumList &albums, FILE *out)
+{
+    for (int i = 0; i < albums.Count(); ++i) {
+        const AlbumEntry &album = albums.At(i);
+        Print(out, QStringLiteral("%1\t%2\t%3\t%4\n")
+                       .arg(i + 1)
+                       .arg(CountText(album), AlbumKindText(album.m_nKind), album.m_strName));
+    }
+}
+
+void PrintAlbumsJson(const AlbumList &albums, FILE *out)
+{
+    QJsonArray array;
+    for (int i = 0; i < albums.Count(); ++i) {
+        const AlbumEntry &album = albums.At(i);
+        array.append(QJsonObject{
+            {QStringLiteral("index"), i + 1},
+            {QStringLiteral("name"), album.m_strName},
+            {QStringLiteral("url"), album.m_strUrl},
+            {QStringLiteral("cover"), album.m_strCoverUrl},
+            {QStringLiteral("createTime"), album.m_strCreateTime},
+            {QStringLiteral("count"), album.m_nPicCount < 0 ? QJsonValue() : QJsonValue(album.m_nPicCount)},
+            {QStringLiteral("kind"), AlbumKindText(album.m_nKind)},
+        });
+    }
+    Print(out, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+}
+
+// An engine with the site tables, ready to list.
+std::unique_ptr<CGleanerEngine> MakeEngine(CliHost &host, const ListOptions &options)
+{
+    host.m_strInput = options.input;
+    host.m_bMoods = options.moods;
+    host.m_answer = options.answer;
+    auto engine = std::make_unique<CGleanerEngine>(host, options.appDir);
+    engine->SetListCaseTable(SiteListCases());
+    engine->SetPhotoListTable(SitePhotoListers());
+    engine->m_bReady = 1;
+    return engine;
+}
+
+int MissingAppDir(const ListOptions &options, FILE *err)
+{
+    Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+    return EXIT_FAILED;
+}
+
+} // namespace
+
+bool ParseAlbumSpec(const QString &spec, int count, QList<int> &indices, QString &problem)
+{
+    indices.clear();
+    if (spec.trimmed() == QLatin1String("all")) {
+        for (int i = 0; i < count; ++i)
+            indices.append(i);
+        return true;
+    }
+    for (const QString &part : spec.split(QLatin1Char(','))) {
+        const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+        bool okLow = false, okHigh = false;
+        const int low = ends.first().toInt(&okLow);
+        const int high = ends.size() == 2 ? ends.last().toInt(&okHigh) : low;
+        if (!okLow || (ends.size() == 2 && !okHigh) || ends.size() > 2 || low < 1 || high < low) {
+            problem = QStringLiteral("--albums takes \"all\" or numbers and ranges such as 1,3-5");
+            return false;
+        }
+        if (high > count) {
+            problem = QStringLiteral("album %1 is not in the list (%2 found)").arg(high).arg(count);
+            return false;
+        }
+        for (int n = low; n <= high; ++n)
+            if (!indices.contains(n - 1))
+                indices.append(n - 1);
+    }
+    return true;
+}
+
+int RunList(const QStringList &argv, FILE *out, FILE *err)
+{
+    ListOptions options;
+    const QString problem = ParseListOptions(argv, false, options);
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+    if (!QDir(options.appDir).exists())
+        return MissingAppDir(options, err);
+    InterruptWatch interrupt;
+    CliHost host(err);
+    auto engine = MakeEngine(host, options);
+    interrupt.Attach(engine.get());
+    engine->FetchAlbumList(options.site, options.subType);
+    interrupt.Attach(nullptr);
+    if (options.json)
+        PrintAlbumsJson(*engine->m_pAlbums, out);
+    else
+        PrintAlbums(*engine->m_pAlbums, out);
+    return engine->m_pAlbums->Count() > 0 ? EXIT_OK : EXIT_FAILED;
+}
+
+int RunDownload(const QStringList &argv, FILE *out, FILE *err)
+{
+    ListOptions options;
+    const QString problem = ParseListOptions(argv, true, options);
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+    if (!QDir(options.appDir).exists())
+        return MissingAppDir(options, err);
+    InterruptWatch interrupt;
+    CliHost host(err);
+    host.m_strSavePath = options.saveDir;
+    auto engine = MakeEngine(host, options);
+    interrupt.Attach(engine.get());
+    engine->FetchAlbumList(options.site, options.subType);
+    const int found = engine->m_pAlbums->Count();
+    if (found == 0 || interrupt.Interrupted())
+        return EXIT_FAILED;
+    QString specProblem;
+    if (!ParseAlbumSpec(options.albums, found, host.m_checked, specProblem))
+        return UsageError(err, specProblem);
+    engine->StartDownload();
+    engine->WaitForDownload();
+    interrupt.Attach(nullptr);
+    return PrintDownloadSummary(*engine, host, interrupt.Interrupted(), out, err);
+}
