@@ -1,0 +1,194 @@
+// gleaner-cli list and download, as a user runs them, against QQ group
+// and QQ Zone replies from the fixture server.
+#include "CliList.h"
+#include "CliRunner.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using fixture::CliRun;
+using fixture::ReadFileBytes;
+using fixture::RecordedRequest;
+using fixture::Reply;
+
+namespace {
+
+constexpr char kMobileHost[] = "h5.qzone.qq.com";
+constexpr char kGroupAlbums[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2";
+constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2";
+constexpr char kGroupAddress[] = "http://qun.qzone.qq.com/group#!/123456/photo";
+
+std::string GroupAlbum(const std::string &id, const std::string &title, int count)
+{
+    return R"({"coverurl" : "http:\/\/p.qpic.cn\/)" + id + R"(", "createtime" : "2015-01-02 10:20:30", )"
+           R"("id" : ")" + id + R"(", "title" : ")" + title + R"(", "photocnt" : )"
+           + std::to_string(count) + ", \"x\" : 0},";
+}
+
+std::string GroupPhoto(const std::string &url, const std::string &name)
+{
+    return R"({"bheight" : 1, "rawurl" : ")" + url + R"(", "name" : ")" + name + R"(", "desc" : ""},)";
+}
+
+class CliListTest : public ::testing::Test {
+protected:
+    CliRun Run(const QStringList &args) { return fixture::RunCli(args, dataHome.Path(), &server); }
+
+    // Two group albums ("Trip" with two pictures, "Home" with one); the
+    // second page of each list is empty.
+    void ServeGroup()
+    {
+        const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbum("A1", "Trip", 2)
+                                   + GroupAlbum("A2", "Home", 1) + "]}})";
+        server.Route(kMobileHost, kGroupAlbums, [albums](const RecordedRequest &request) {
+            const bool first = request.query.find("&start=0&") != std::string::npos;
+            return Reply::Text(first ? albums : "shine2_Callback({})");
+        });
+        server.Route(kMobileHost, kGroupPhotos, [](const RecordedRequest &request) {
+            if (request.query.find("&start=0&") == std::string::npos)
+                return Reply::Text("shine4_Callback({})");
+            const bool trip = request.query.find("albumId=A1") != std::string::npos;
+            const std::string photos = trip ? GroupPhoto("http:\\/\\/pics.qq.com\\/1.jpg", "beach")
+                                                  + GroupPhoto("http:\\/\\/pics.qq.com\\/2.jpg", "hill")
+                                            : GroupPhoto("http:\\/\\/pics.qq.com\\/3.jpg", "sofa");
+            return Reply::Text("shine4_Callback({\"data\":{\"photos\":[" + photos + "]}})");
+        });
+        for (const char *path : {"/1.jpg", "/2.jpg", "/3.jpg"})
+            server.Route("pics.qq.com", path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
+    }
+
+    QStringList Saved() const
+    {
+        QStringList files;
+        QDirIterator it(save.Path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(save.Path()).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+
+    fixture::FixtureServer server;
+    fixture::TempDir dataHome, appDir, save;
+};
+
+TEST_F(CliListTest, ListPrintsOneLinePerAlbumWithTheSiteTakenFromTheAddress)
+{
+    ServeGroup();
+    const CliRun run = Run({"list", "--app-dir", appDir.Path(), kGroupAddress});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "1\t2\t\tTrip\n2\t1\t\tHome\n");
+    EXPECT_TRUE(run.err.contains("获取相册列表完成，共2个")) << run.err.toStdString();
+}
+
+TEST_F(CliListTest, JsonCarriesEveryField)
+{
+    ServeGroup();
+    const CliRun run = Run({"list", "--app-dir", appDir.Path(), "--subtype", "1", "--json", "123456"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray albums = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    ASSERT_EQ(albums.size(), 2);
+    const QJsonObject trip = albums[0].toObject();
+    EXPECT_EQ(trip["index"].toInt(), 1);
+    EXPECT_EQ(trip["name"].toString(), "Trip");
+    EXPECT_TRUE(trip["url"].toString().contains("albumId=A1"));
+    EXPECT_EQ(trip["cover"].toString(), "http://p.qpic.cn/A1");
+    EXPECT_EQ(trip["createTime"].toString(), "2015-01-02 10：20：30");
+    EXPECT_EQ(trip["count"].toInt(), 2);
+    EXPECT_EQ(trip["kind"].toString(), "");
+}
+
+TEST_F(CliListTest, NothingFoundOrBadInputExitsOneWithTheMessage)
+{
+    struct Case {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"12345abc"}, "请直接输入QQ号进行下载"},
+        {{"--site", "4", "someone"}, "http://"},
+        {{"--subtype", "1", "999"}, "没有获取到相册"}, // the group list answers 404
+    };
+    for (const Case &c : cases) {
+        const CliRun run = Run(QStringList{"list", "--app-dir", appDir.Path()} + c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    }
+}
+
+TEST_F(CliListTest, BadUsageExitsTwo)
+{
+    const QList<QStringList> cases = {
+        {"list"},
+        {"list", "1", "2"},
+        {"list", "--site", "21", "x"},
+        {"list", "--site", "4", "--subtype", "1", "http://x.sina.com/"},
+        {"list", "--subtype", "3", "1"},
+        {"download", "123"},
+        {"download", "--save", save.Path(), "--yes", "--no", "123"},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(CliListTest, DownloadFetchesTheChosenAlbumsIntoTheGroupFolder)
+{
+    ServeGroup();
+    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(),
+                            "--albums", "1-2", "--no", kGroupAddress});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "3 pictures arrived, 0 failed\n");
+    const QStringList saved = Saved();
+    ASSERT_EQ(saved.count(), 3 + 1) << saved.join(' ').toStdString(); // and the run marker
+    for (const QString &file : saved)
+        EXPECT_TRUE(file.startsWith("123456/")) << file.toStdString();
+    EXPECT_TRUE(saved.filter("beach").size() == 1 && saved.filter("sofa").size() == 1)
+        << saved.join(' ').toStdString();
+}
+
+TEST_F(CliListTest, DownloadRefusesAnAlbumNumberBeyondTheList)
+{
+    ServeGroup();
+    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(),
+                            "--albums", "3", kGroupAddress});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("album 3 is not in the list (2 found)")) << run.err.toStdString();
+    EXPECT_TRUE(server.RequestsTo(kGroupPhotos).empty());
+}
+
+TEST(AlbumSpecTest, NumbersAndRangesBecomeIndicesInOrder)
+{
+    struct Case {
+        const char *spec;
+        bool ok;
+        QList<int> indices;
+    } cases[] = {
+        {"all", true, {0, 1, 2, 3, 4}},
+        {"1,3-5", true, {0, 2, 3, 4}},
+        {" 2 , 2,1-2", true, {1, 0}},
+        {"0", false, {}},
+        {"3-1", false, {}},
+        {"6", false, {}},
+        {"1-2-3", false, {}},
+        {"x", false, {}},
+        {"1-", false, {}},
+        {"", false, {}},
+    };
+    for (const Case &c : cases) {
+        QList<int> indices;
+        QString problem;
+        EXPECT_EQ(ParseAlbumSpec(QString::fromUtf8(c.spec), 5, indices, problem), c.ok) << c.spec;
+        if (c.ok)
+            EXPECT_EQ(indices, c.indices) << c.spec;
+        else
+            EXPECT_FALSE(problem.isEmpty()) << c.spec;
+    }
+}
+
+} // namespace
