@@ -22,11 +22,31 @@ constexpr int kMoodPagesByDefault = 5;
 constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
 constexpr int kGroupAlbumsPerPage = 1000;
 constexpr int kGroupPhotosPerPage = 500;
-// The album-content service checks only that a g_tk is present and well
-// formed, so one fixed token serves every request.
+// The album-content service accepts this fixed token in place of a hash of
+// the login cookie.
 constexpr char kWeiboContentGtk[] = "7260918";
 
-const QString kQuote = QStringLiteral("\"");
+// The text between two markers (UTF-8), or "" when start is missing.
+QString Value(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
+}
+
+// The same, and text moves past the start marker.
+QString Take(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
+}
+
+// The pieces after each separator (the text before the first is dropped);
+// empty when the separator does not occur.
+QStringList PiecesAfter(const QString &text, const char *separator)
+{
+    QStringList pieces;
+    if (SplitText(text, QString::fromUtf8(separator), pieces) > 0)
+        pieces.removeFirst();
+    return pieces;
+}
 
 QString Host(const char *name)
 {
@@ -100,10 +120,10 @@ QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
 // A reply that the service refused with its own text: shows the text.
 bool MoodPageRefused(CGleanerEngine &dlg, QString &text)
 {
-    const QString message = QStringLiteral("\"message\":\"");
-    if (!FoundAfterStart(text, message) || !FoundAfterStart(text, QStringLiteral("\"code\":-3000")))
+    if (!FoundAfterStart(text, QStringLiteral(R"("message":")"))
+        || !FoundAfterStart(text, QStringLiteral(R"("code":-3000)")))
         return false;
-    dlg.Host().MessageBox(ExtractBetween(text, message, kQuote, EB_CONSUME));
+    dlg.Host().MessageBox(Take(text, R"("message":")", R"(")"));
     return true;
 }
 
@@ -111,13 +131,10 @@ bool MoodPageRefused(CGleanerEngine &dlg, QString &text)
 // of its pictures. False when the download was stopped.
 bool AddMoodPictures(CGleanerEngine &dlg, QString mood, int albumIndex)
 {
-    CutThrough(mood, QStringLiteral("conlist\""));
-    const QString title = ExtractBetween(mood, QStringLiteral("\"content\":\""), kQuote, EB_CONSUME);
-    QStringList pictures;
-    SplitText(mood, QStringLiteral("\"pic_id\""), pictures);
-    for (qsizetype i = 1; i < pictures.size(); ++i) {
-        QString address = Unslashed(
-            ExtractBetween(pictures[i], QStringLiteral("smallurl\":\""), kQuote, EB_CONSUME));
+    CutThrough(mood, QStringLiteral(R"(conlist")"));
+    const QString title = Take(mood, R"("content":")", R"(")");
+    for (QString &picture : PiecesAfter(mood, R"("pic_id")")) {
+        QString address = Unslashed(Take(picture, R"(smallurl":")", R"(")"));
         address.replace(QLatin1String("/a/"), QLatin1String("/b/"));
         AddPlainPicture(dlg, address, title, albumIndex);
         if (DownStopped(dlg))
@@ -132,13 +149,13 @@ bool AddMoodPage(CGleanerEngine &dlg, QString &text, int albumIndex, bool &full)
 {
     if (MoodPageRefused(dlg, text))
         return false;
-    QStringList moods;
-    if (SplitText(text, QStringLiteral("\"certified\""), moods) == 0)
+    const QStringList moods = PiecesAfter(text, R"("certified")");
+    if (moods.isEmpty())
         return false;
-    for (qsizetype i = 1; i < moods.size(); ++i)
-        if (!AddMoodPictures(dlg, moods[i], albumIndex))
+    for (const QString &mood : moods)
+        if (!AddMoodPictures(dlg, mood, albumIndex))
             return false;
-    full = moods.size() == kMoodsPerPage + 1;
+    full = moods.size() == kMoodsPerPage;
     return true;
 }
 
@@ -149,11 +166,6 @@ struct GroupLogin {
     QString m_strUin;
 };
 
-QString MobileRoot()
-{
-    return QStringLiteral("https://%1/").arg(Host(hosts::kQzoneMobile));
-}
-
 // The proxied address of one group-photo service program.
 QString GroupServiceAddress(const QString &program)
 {
@@ -163,12 +175,13 @@ QString GroupServiceAddress(const QString &program)
 
 GroupLogin ReadGroupLogin()
 {
-    QString cookies = GetUrlCookies(MobileRoot()) + QLatin1Char(';');
+    const QString root = QStringLiteral("https://%1/").arg(Host(hosts::kQzoneMobile));
+    QString cookies = GetUrlCookies(root) + QLatin1Char(';');
     GroupLogin login;
     login.m_nGtk = GtkFromCookies(cookies);
-    QString uin = ExtractBetween(cookies, QStringLiteral("guin=o"), QStringLiteral(";"), EB_CONSUME);
+    QString uin = Take(cookies, "guin=o", ";");
     if (uin.isEmpty())
-        uin = ExtractBetween(cookies, QStringLiteral("p_uin=o"), QStringLiteral(";"), EB_CONSUME);
+        uin = Take(cookies, "p_uin=o", ";");
     // The cookie pads the number with one zero.
     if (uin.startsWith(QLatin1Char('0')))
         uin.remove(0, 1);
@@ -193,18 +206,17 @@ QString GroupAlbumPageAddress(const QString &group, const GroupLogin &login,
 bool ReadGroupAlbum(QString piece, const QString &group, const GroupLogin &login,
                     const QString &token, AlbumEntry &album)
 {
-    album.m_strCreateTime = ExtractBetween(piece, QStringLiteral("createtime\" : \""), kQuote);
+    album.m_strCreateTime = Value(piece, R"(createtime" : ")", R"(")");
     // Full-width colons, so that the time can stand in a folder name.
     album.m_strCreateTime.replace(QLatin1Char(':'), QStringLiteral("："));
-    album.m_strCoverUrl = Unslashed(piece.left(piece.indexOf(kQuote)));
-    const QString id = ExtractBetween(piece, QStringLiteral("\"id\" : \""), kQuote);
+    album.m_strCoverUrl = Unslashed(piece.left(piece.indexOf(QLatin1Char('"'))));
+    const QString id = Value(piece, R"("id" : ")", R"(")");
     album.m_strUrl = QStringLiteral("qzonetoken=%1&qunId=%2&albumId=%3&uin=%4&hostUin=%4&g_tk=%5")
                          .arg(token, group, id, login.m_strUin, QString::number(login.m_nGtk));
-    album.m_strName = ExtractBetween(piece, QStringLiteral("\"title\" : \""), kQuote);
+    album.m_strName = Value(piece, R"("title" : ")", R"(")");
     if (album.m_strName.isEmpty())
         return false;
-    album.m_nPicCount =
-        IntAtStart(ExtractBetween(piece, QStringLiteral("\"photocnt\" :"), QStringLiteral(","), EB_CONSUME));
+    album.m_nPicCount = IntAtStart(Take(piece, R"("photocnt" :)", ","));
     return true;
 }
 
@@ -220,11 +232,11 @@ QString GroupPhotoPageAddress(const AlbumEntry &album, int start)
 // The best address of one picture piece (the text after one "bheight").
 QString GroupPhotoAddress(QString &piece)
 {
-    QString address = ExtractBetween(piece, QStringLiteral("\"rawurl\" : \""), kQuote);
+    QString address = Value(piece, R"("rawurl" : ")", R"(")");
     if (address.isEmpty())
-        address = ExtractBetween(piece, QStringLiteral("\"hdurl\" : \""), kQuote);
+        address = Value(piece, R"("hdurl" : ")", R"(")");
     if (address.isEmpty())
-        address = ExtractBetween(piece, QStringLiteral("\"burl\" : \""), kQuote) + QStringLiteral("/800");
+        address = Value(piece, R"("burl" : ")", R"(")") + QStringLiteral("/800");
     address = Unslashed(address);
     address.replace(QLatin1String("/200/"), QLatin1String("/"));
     address.replace(QLatin1String("/200?"), QLatin1String("/800?"));
@@ -235,13 +247,24 @@ QString GroupPhotoAddress(QString &piece)
 // the first choice is trimmed, the second is taken as it stands.
 QString GroupPhotoTitle(QString &piece, int nameMode)
 {
-    const QString name = QStringLiteral("\"name\" : \"");
-    const QString desc = QStringLiteral("\"desc\" : \"");
-    const QString first = ExtractBetween(piece, nameMode == 1 ? name : desc, kQuote).trimmed();
-    return first.isEmpty() ? ExtractBetween(piece, nameMode == 1 ? desc : name, kQuote) : first;
+    const char *name = R"("name" : ")";
+    const char *desc = R"("desc" : ")";
+    const QString first = Value(piece, nameMode == 1 ? name : desc, R"(")").trimmed();
+    return first.isEmpty() ? Value(piece, nameMode == 1 ? desc : name, R"(")") : first;
 }
 
 // ---- Tencent Weibo ----------------------------------------------------
+
+QString WeiboHeaders()
+{
+    return WithGzip(
+        QStringLiteral("Referer: http://%1/proxy.html").arg(Host(hosts::kTencentWeiboApi)));
+}
+
+QString ClockText()
+{
+    return QString::number(quint32(RunTimeClockMs()));
+}
 
 QString WeiboApiAddress(const QString &query)
 {
@@ -252,30 +275,6 @@ QString WeiboApiAddress(const QString &query)
 QString WeiboApiHostValue()
 {
     return EncodedAddress(QStringLiteral("http://%1").arg(Host(hosts::kTencentWeiboApi)));
-}
-
-QString WeiboHeaders()
-{
-    return WithGzip(QStringLiteral("Referer: http://%1/proxy.html").arg(Host(hosts::kTencentWeiboApi)));
-}
-
-QString ClockText()
-{
-    return QString::number(quint32(RunTimeClockMs()));
-}
-
-// Reads the user's uin from the user's album page; false when the page gave
-// nothing.
-bool ReadWeiboUin(HttpRequest &request, HttpResponse &response, const QString &user, QString &uin)
-{
-    request.m_strUrl =
-        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(Host(hosts::kTencentWeibo), user);
-    QString text;
-    if (!FetchText(request, response, text))
-        return false;
-    CutThrough(text, QStringLiteral("MI.App.guest"));
-    uin = ExtractBetween(text, QStringLiteral("uin\":\""), kQuote, EB_CONSUME);
-    return true;
 }
 
 QString WeiboAlbumPageAddress(const QString &uin, int page)
@@ -294,33 +293,43 @@ QString WeiboPostPageAddress(const QString &uin, int page, const QString &topic)
                  QString::fromLatin1(kWeiboContentGtk)));
 }
 
+// Reads the user's uin from the user's album page; false when the page gave
+// nothing.
+bool ReadWeiboUin(HttpRequest &request, HttpResponse &response, const QString &user, QString &uin)
+{
+    request.m_strUrl =
+        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(Host(hosts::kTencentWeibo), user);
+    QString text;
+    if (!FetchText(request, response, text))
+        return false;
+    CutThrough(text, QStringLiteral("MI.App.guest"));
+    uin = Take(text, R"(uin":")", R"(")");
+    return true;
+}
+
 // One album piece (the text after one "num"); false when it has no name or
 // no address.
 bool ReadWeiboAlbum(QString piece, AlbumEntry &album)
 {
-    album.m_nPicCount = IntAtStart(ExtractBetween(piece, QStringLiteral(":"), QStringLiteral(","), EB_CONSUME));
-    album.m_strName =
-        UnescapeUnicode(ExtractBetween(piece, QStringLiteral("name\":\""), QStringLiteral("\",\""), EB_CONSUME));
-    const QString type = ExtractBetween(piece, QStringLiteral("\"type\":\""), kQuote, EB_CONSUME);
+    album.m_nPicCount = IntAtStart(Take(piece, ":", ","));
+    album.m_strName = UnescapeUnicode(Take(piece, R"(name":")", R"(",")"));
+    const QString type = Take(piece, R"("type":")", R"(")");
     if (!type.isEmpty()) {
         album.m_strUrl = type;
         album.m_nPicCount = -1;
     } else {
-        album.m_strUrl = ExtractBetween(piece, QStringLiteral("\"topicid\":\""), kQuote, EB_CONSUME);
+        album.m_strUrl = Take(piece, R"("topicid":")", R"(")");
     }
     if (album.m_strUrl.isEmpty() || album.m_strName.isEmpty())
         return false;
-    album.m_strCoverUrl =
-        Unslashed(ExtractBetween(piece, QStringLiteral("image\":[\""), kQuote, EB_CONSUME))
-        + QStringLiteral("/240");
+    album.m_strCoverUrl = Unslashed(Take(piece, R"(image":[")", R"(")")) + QStringLiteral("/240");
     return true;
 }
 
 // The next post text of a piece, tags and escapes removed.
 QString NextWeiboContent(QString &post)
 {
-    return Unslashed(StripTags(UnescapeUnicode(
-        ExtractBetween(post, QStringLiteral("content\":\""), QStringLiteral("\",\""), EB_CONSUME))));
+    return Unslashed(StripTags(UnescapeUnicode(Take(post, R"(content":")", R"(",")"))));
 }
 
 // One post (the text after one {"id":"): adds its pictures and leaves in
@@ -328,17 +337,15 @@ QString NextWeiboContent(QString &post)
 bool AddWeiboPost(CGleanerEngine &dlg, QString post, int albumIndex, QString &tail)
 {
     QString title = NextWeiboContent(post);
-    QStringList pictures;
-    SplitText(post, QStringLiteral("{\"url\""), pictures);
+    const QStringList pictures = PiecesAfter(post, R"({"url")");
     tail = QStringLiteral("&time=%1&r=%2&u=%3")
-               .arg(ExtractBetween(post, QStringLiteral("realtime\":"), QStringLiteral(","), EB_CONSUME),
-                    ClockText(), dlg.m_strParam2);
+               .arg(Take(post, R"(realtime":)", ","), ClockText(), dlg.m_strParam2);
     if (title.isEmpty())
         title = NextWeiboContent(post); // the quoted post
     if (title.isEmpty())
         title = dlg.m_pAlbums->At(albumIndex).m_strName;
-    for (qsizetype i = 1; i < pictures.size(); ++i) {
-        const QString address = Unslashed(ExtractBetween(pictures[i], kQuote, kQuote));
+    for (QString picture : pictures) {
+        const QString address = Unslashed(Value(picture, R"(")", R"(")"));
         AddPlainPicture(dlg, address + QStringLiteral("/2000"), title, albumIndex);
         if (DownStopped(dlg))
             return false;
@@ -352,8 +359,9 @@ void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
     HttpRequest request;
-    request.m_strHeaders = WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
-                                        .arg(Host(hosts::kQzoneStatic)));
+    request.m_strHeaders =
+        WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
+                     .arg(Host(hosts::kQzoneStatic)));
     HttpResponse response;
     const QString cookieAddress = QStringLiteral("http://%1/").arg(Host(hosts::kQzoneUser));
     for (int page = 0;;) {
@@ -380,8 +388,9 @@ void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
 void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group)
 {
     HttpRequest request;
-    request.m_strHeaders = WithGzip(QStringLiteral("Referer: https://%1/groupphoto/index?inqq=3&groupId=%2")
-                                        .arg(Host(hosts::kQzoneMobile), group));
+    request.m_strHeaders =
+        WithGzip(QStringLiteral("Referer: https://%1/groupphoto/index?inqq=3&groupId=%2")
+                     .arg(Host(hosts::kQzoneMobile), group));
     request.m_nAttempts = 3;
     request.m_nRetryDelay = 5;
     HttpResponse response;
@@ -390,14 +399,16 @@ void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group)
         const QString token = g_strQzoneToken.Get();
         request.m_strUrl = GroupAlbumPageAddress(group, login, token, start);
         QString text;
-        QStringList pieces;
         // A refusal ends silently: the list fetch says what to do next.
-        if (!FetchText(request, response, text) || FoundAfterStart(text, QStringLiteral("message\":\""))
-            || SplitText(text, QStringLiteral("\"coverurl\" : \""), pieces) == 0)
+        if (!FetchText(request, response, text)
+            || FoundAfterStart(text, QStringLiteral(R"(message":")")))
             return;
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QStringList pieces = PiecesAfter(text, R"("coverurl" : ")");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
             AlbumEntry album;
-            if (!ReadGroupAlbum(pieces[i], group, login, token, album))
+            if (!ReadGroupAlbum(piece, group, login, token, album))
                 continue;
             dlg.AddAlbum(album);
             if (ListStopped(dlg))
@@ -410,20 +421,22 @@ void ListQqGroupPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
     HttpRequest request;
-    request.m_strHeaders = WithGzip(QStringLiteral("Referer: http://%1/group").arg(Host(hosts::kQqGroup)));
+    request.m_strHeaders =
+        WithGzip(QStringLiteral("Referer: http://%1/group").arg(Host(hosts::kQqGroup)));
     request.m_nAttempts = 3;
     request.m_nRetryDelay = 5;
     HttpResponse response;
     for (int start = 0;; start += kGroupPhotosPerPage) {
         request.m_strUrl = GroupPhotoPageAddress(album, start);
         QString text;
-        QStringList pieces;
-        if (!FetchText(request, response, text)
-            || SplitText(text, QStringLiteral("\"bheight\""), pieces) == 0)
+        if (!FetchText(request, response, text))
             return;
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
-            const QString address = GroupPhotoAddress(pieces[i]);
-            AddPlainPicture(dlg, address, GroupPhotoTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode),
+        QStringList pieces = PiecesAfter(text, R"("bheight")");
+        if (pieces.isEmpty())
+            return;
+        for (QString &piece : pieces) {
+            const QString address = GroupPhotoAddress(piece);
+            AddPlainPicture(dlg, address, GroupPhotoTitle(piece, dlg.m_ini.m_nQzoneNameMode),
                             albumIndex);
             if (DownStopped(dlg))
                 return;
@@ -441,12 +454,14 @@ void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
     for (int page = 1;; ++page) {
         request.m_strUrl = WeiboAlbumPageAddress(dlg.m_strParam1, page);
         QString text;
-        QStringList pieces;
-        if (!FetchText(request, response, text) || SplitText(text, QStringLiteral("\"num\""), pieces) == 0)
+        if (!FetchText(request, response, text))
             return;
-        for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QStringList pieces = PiecesAfter(text, R"("num")");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
             AlbumEntry album;
-            if (!ReadWeiboAlbum(pieces[i], album))
+            if (!ReadWeiboAlbum(piece, album))
                 continue;
             dlg.AddAlbum(album);
             if (ListStopped(dlg))
@@ -467,11 +482,13 @@ void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
         request.m_strUrl = WeiboPostPageAddress(dlg.m_strParam1, page, album.m_strUrl)
                            + (page > 1 ? tail : QString());
         QString text;
-        QStringList posts;
-        if (!FetchText(request, response, text) || SplitText(text, QStringLiteral("{\"id\":\""), posts) == 0)
+        if (!FetchText(request, response, text))
             return;
-        for (qsizetype i = 1; i < posts.size(); ++i)
-            if (!AddWeiboPost(dlg, posts[i], albumIndex, tail))
+        const QStringList posts = PiecesAfter(text, R"({"id":")");
+        if (posts.isEmpty())
+            return;
+        for (const QString &post : posts)
+            if (!AddWeiboPost(dlg, post, albumIndex, tail))
                 return;
     }
 }

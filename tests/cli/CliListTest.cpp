@@ -144,12 +144,11 @@ TEST_F(CliListTest, DownloadFetchesTheChosenAlbumsIntoTheGroupFolder)
                             "--albums", "1-2", "--no", kGroupAddress});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "3 pictures arrived, 0 failed\n");
-    const QStringList saved = Saved();
-    ASSERT_EQ(saved.count(), 3 + 1) << saved.join(' ').toStdString(); // and the run marker
-    for (const QString &file : saved)
-        EXPECT_TRUE(file.startsWith("123456/")) << file.toStdString();
-    EXPECT_TRUE(saved.filter("beach").size() == 1 && saved.filter("sofa").size() == 1)
-        << saved.join(' ').toStdString();
+    // One folder per album under the group's, each with its run marker.
+    EXPECT_EQ(Saved(), (QStringList{"123456/Home/pic.kro", "123456/Home/sofa.jpg",
+                                    "123456/Trip/beach.jpg", "123456/Trip/hill.jpg",
+                                    "123456/Trip/pic.kro"}));
+    EXPECT_EQ(ReadFileBytes(save.File("123456/Trip/hill.jpg")), QByteArray("\xFF\xD8/2.jpg"));
 }
 
 TEST_F(CliListTest, DownloadRefusesAnAlbumNumberBeyondTheList)
