@@ -184,7 +184,8 @@ QString MobileMainAddress(QString &piece, bool bigPicture, bool rawUpload)
 
 QString LegacyMainAddress(QString &piece, bool rawUpload)
 {
-    QString address = ExtractBetween(piece, QStringLiteral(R"("raw" : ")"), kQuote).replace(kEscapedSlash, kSlash);
+    QString address =
+        ExtractBetween(piece, QStringLiteral(R"("raw" : ")"), kQuote).replace(kEscapedSlash, kSlash);
     if (address.isEmpty())
         address = ExtractBetween(piece, QStringLiteral(R"("origin_url" : ")"), kQuote, EB_CONSUME)
                       .replace(kEscapedSlash, kSlash);
@@ -319,8 +320,9 @@ bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &reque
     route.m_strListHost = ExtractBetween(text, QStringLiteral(R"("p":")"), kQuote, EB_CONSUME)
                               .replace(QLatin1String("sznewp"), QLatin1String("alist"))
                               .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
-    route.m_strPhotoHost = ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-                               .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
+    route.m_strPhotoHost =
+        ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
+            .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
     dlg.m_strParam1 = route.m_strListHost;
     dlg.m_strParam2 = route.m_strViewHost;
     dlg.m_strParam3 = route.m_strPhotoHost;
@@ -442,7 +444,8 @@ void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex)
             return;
         if (OpenedPasswordPage(dlg, album, text, asked))
             continue; // the same page again, with the password given
-        page += list ? 1 : 0;
+        if (list)
+            ++page;
         QStringList pieces;
         if (SplitText(text, kPictureMarker, pieces) == 0) {
             // A list that yields nothing falls back to the album view once.
