@@ -131,24 +131,42 @@ void PrintAlbumsJson(const AlbumList &albums, FILE *out)
     Print(out, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
 }
 
-// An engine with the site tables, ready to list.
-std::unique_ptr<CGleanerEngine> MakeEngine(CliHost &host, const ListOptions &options)
+// The options of both commands; -1 when they are good, else the exit code
+// (after saying what is wrong).
+int CheckOptions(const QStringList &argv, bool download, ListOptions &options, FILE *err)
 {
-    host.m_strInput = options.input;
-    host.m_bMoods = options.moods;
-    host.m_answer = options.answer;
-    auto engine = std::make_unique<CGleanerEngine>(host, options.appDir);
-    engine->SetListCaseTable(SiteListCases());
-    engine->SetPhotoListTable(SitePhotoListers());
-    engine->m_bReady = 1;
-    return engine;
+    const QString problem = ParseListOptions(argv, download, options);
+    if (!problem.isEmpty())
+        return UsageError(err, problem);
+    if (!QDir(options.appDir).exists()) {
+        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+        return EXIT_FAILED;
+    }
+    return -1;
 }
 
-int MissingAppDir(const ListOptions &options, FILE *err)
-{
-    Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
-    return EXIT_FAILED;
-}
+// An engine with the site tables that has run the list fetch, with Ctrl-C
+// watched until the session ends.
+struct ListSession {
+    ListSession(const ListOptions &options, FILE *err) : host(err)
+    {
+        host.m_strInput = options.input;
+        host.m_strSavePath = options.saveDir;
+        host.m_bMoods = options.moods;
+        host.m_answer = options.answer;
+        engine = std::make_unique<CGleanerEngine>(host, options.appDir);
+        engine->SetListCaseTable(SiteListCases());
+        engine->SetPhotoListTable(SitePhotoListers());
+        engine->m_bReady = 1;
+        interrupt.Attach(engine.get());
+        engine->FetchAlbumList(options.site, options.subType);
+    }
+    ~ListSession() { interrupt.Attach(nullptr); }
+
+    InterruptWatch interrupt; // first, so it is watching before any engine thread
+    CliHost host;
+    std::unique_ptr<CGleanerEngine> engine;
+};
 
 } // namespace
 
@@ -183,46 +201,33 @@ bool ParseAlbumSpec(const QString &spec, int count, QList<int> &indices, QString
 int RunList(const QStringList &argv, FILE *out, FILE *err)
 {
     ListOptions options;
-    const QString problem = ParseListOptions(argv, false, options);
-    if (!problem.isEmpty())
-        return UsageError(err, problem);
-    if (!QDir(options.appDir).exists())
-        return MissingAppDir(options, err);
-    InterruptWatch interrupt;
-    CliHost host(err);
-    auto engine = MakeEngine(host, options);
-    interrupt.Attach(engine.get());
-    engine->FetchAlbumList(options.site, options.subType);
-    interrupt.Attach(nullptr);
+    const int refused = CheckOptions(argv, false, options, err);
+    if (refused >= 0)
+        return refused;
+    ListSession session(options, err);
+    const AlbumList &albums = *session.engine->m_pAlbums;
     if (options.json)
-        PrintAlbumsJson(*engine->m_pAlbums, out);
+        PrintAlbumsJson(albums, out);
     else
-        PrintAlbums(*engine->m_pAlbums, out);
-    return engine->m_pAlbums->Count() > 0 ? EXIT_OK : EXIT_FAILED;
+        PrintAlbums(albums, out);
+    return albums.Count() > 0 ? EXIT_OK : EXIT_FAILED;
 }
 
 int RunDownload(const QStringList &argv, FILE *out, FILE *err)
 {
     ListOptions options;
-    const QString problem = ParseListOptions(argv, true, options);
-    if (!problem.isEmpty())
-        return UsageError(err, problem);
-    if (!QDir(options.appDir).exists())
-        return MissingAppDir(options, err);
-    InterruptWatch interrupt;
-    CliHost host(err);
-    host.m_strSavePath = options.saveDir;
-    auto engine = MakeEngine(host, options);
-    interrupt.Attach(engine.get());
-    engine->FetchAlbumList(options.site, options.subType);
-    const int found = engine->m_pAlbums->Count();
-    if (found == 0 || interrupt.Interrupted())
+    const int refused = CheckOptions(argv, true, options, err);
+    if (refused >= 0)
+        return refused;
+    ListSession session(options, err);
+    CGleanerEngine &engine = *session.engine;
+    const int found = engine.m_pAlbums->Count();
+    if (found == 0 || session.interrupt.Interrupted())
         return EXIT_FAILED;
-    QString specProblem;
-    if (!ParseAlbumSpec(options.albums, found, host.m_checked, specProblem))
-        return UsageError(err, specProblem);
-    engine->StartDownload();
-    engine->WaitForDownload();
-    interrupt.Attach(nullptr);
-    return PrintDownloadSummary(*engine, host, interrupt.Interrupted(), out, err);
+    QString problem;
+    if (!ParseAlbumSpec(options.albums, found, session.host.m_checked, problem))
+        return UsageError(err, problem);
+    engine.StartDownload();
+    engine.WaitForDownload();
+    return PrintDownloadSummary(engine, session.host, session.interrupt.Interrupted(), out, err);
 }

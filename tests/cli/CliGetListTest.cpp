@@ -20,15 +20,7 @@ protected:
     CliRun Run(const QStringList &args) { return fixture::RunCli(args, dataHome.Path(), &server); }
 
     // Every file under the save folder, relative to it.
-    QStringList Saved() const
-    {
-        QStringList files;
-        QDirIterator it(save.Path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(QDir(save.Path()).relativeFilePath(it.next()));
-        files.sort();
-        return files;
-    }
+    QStringList Saved() const { return fixture::SavedFiles(save.Path()); }
 
     fixture::FixtureServer server;
     fixture::TempDir dataHome, appDir, save, work;

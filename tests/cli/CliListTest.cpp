@@ -60,15 +60,7 @@ protected:
             server.Route("pics.qq.com", path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
     }
 
-    QStringList Saved() const
-    {
-        QStringList files;
-        QDirIterator it(save.Path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(QDir(save.Path()).relativeFilePath(it.next()));
-        files.sort();
-        return files;
-    }
+    QStringList Saved() const { return fixture::SavedFiles(save.Path()); }
 
     fixture::FixtureServer server;
     fixture::TempDir dataHome, appDir, save;

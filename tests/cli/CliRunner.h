@@ -5,6 +5,8 @@
 #include "FixtureServer.h"
 #include "TestDirs.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -42,6 +44,17 @@ inline CliRun RunCli(const QStringList &args, const QString &dataHome,
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Every file under folder, relative to it, sorted.
+inline QStringList SavedFiles(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
 }
 
 } // namespace fixture
