@@ -2,7 +2,6 @@
 #include "CliRunner.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 
 #include <csignal>

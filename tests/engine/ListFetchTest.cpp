@@ -150,7 +150,9 @@ TEST_F(ListFetchTest, SecondPressStopsTheFetchAndKeepsWhatWasFound)
     g_script.untilStopped = true;
     host.m_strInput = QStringLiteral("12345");
     ASSERT_TRUE(engine->StartOrStopListFetch(0, 0));
-    while (engine->m_pAlbums->Count() < 3)
+    // Rows shown tell how far the fetch is; the list itself belongs to the
+    // fetch thread until it ends.
+    while (host.Events().filter(QStringLiteral("row ")).size() < 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(engine->StartOrStopListFetch(0, 0)); // the button again: stop
     engine->WaitForListFetch();

@@ -90,10 +90,16 @@ private:
         std::lock_guard lock(m_lock);
         list.append(text);
     }
+    // An array of its own: a shared one would be released outside the
+    // lock, where the thread sanitizer cannot follow Qt's reference counts.
     QStringList Copy(const QStringList &list) const
     {
         std::lock_guard lock(m_lock);
-        return list;
+        QStringList copy;
+        copy.reserve(list.size());
+        for (const QString &text : list)
+            copy.append(text);
+        return copy;
     }
 
     mutable std::mutex m_lock;
