@@ -98,6 +98,7 @@ TEST_F(CliListTest, NothingFoundOrBadInputExitsOneWithTheMessage)
         const char *message;
     } cases[] = {
         {{"12345abc"}, "请直接输入QQ号进行下载"},
+        {{"   "}, "请先在输入框里输入"},
         {{"--site", "4", "someone"}, "http://"},
         {{"--subtype", "1", "999"}, "没有获取到相册"}, // the group list answers 404
     };
