@@ -34,7 +34,7 @@ const DetectRow kRows[] = {
     {{"hupu.com"}, 15},
     {{"jd.com", "zol.com.cn", "jd.hk"}, 16},
     {{"szwego.com"}, 17},
-    {{"huaban.com", "huabanpro.com", "duitang.com"}, 18},
+    {{"huaban.com", "duitang.com"}, 18},
     {{"lofter.com"}, 19},
     {{".topit."}, 20},
 };
