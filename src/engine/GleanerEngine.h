@@ -56,6 +56,10 @@ public:
     // Called by album-list operations once per album: appends it and shows
     // its row, but only while the front end is ready (m_bReady).
     void AddAlbum(const AlbumEntry &album);
+    // The embedded browser's cookies for url as "a=1;b=2", or empty when the
+    // "useEdgeCookie" switch is off or the front end has no browser. Worker
+    // threads only: the front end answers on its window thread.
+    QString GetEdgeCookies(const QString &url);
 
     // The download button: starts the download thread when idle, asks a
     // running one to stop otherwise. False when nothing was started.

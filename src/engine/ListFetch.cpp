@@ -74,6 +74,13 @@ void CGleanerEngine::AddAlbum(const AlbumEntry &album)
     m_host.ShowAlbumRow(count - 1);
 }
 
+QString CGleanerEngine::GetEdgeCookies(const QString &url)
+{
+    if (!EdgeCookiesEnabled(m_strAppDir))
+        return QString();
+    return m_host.BrowserCookies(url);
+}
+
 void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
 {
     m_ini = LoadIniSettings(m_strAppDir);

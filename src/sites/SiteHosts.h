@@ -21,4 +21,22 @@ inline constexpr char kQqGroup[] = "qun.qzone.qq.com";
 inline constexpr char kTencentWeibo[] = "t.qq.com";
 inline constexpr char kTencentWeiboApi[] = "api.t.qq.com";
 
+// Baidu albums and Tieba
+// (hosts of this family go here)
+
+// NetEase photo and Lofter
+// (hosts of this family go here)
+
+// Renren and Topit
+// (hosts of this family go here)
+
+// Sina blog and Weibo
+// (hosts of this family go here)
+
+// POCO
+// (hosts of this family go here)
+
+// Yupoo
+// (hosts of this family go here)
+
 } // namespace hosts

@@ -1,13 +1,27 @@
 #include "SiteRegistry.h"
 
+#include "BaiduTieba.h"
+#include "NeteaseLofter.h"
+#include "Poco.h"
 #include "QqFamily.h"
 #include "Qzone.h"
+#include "RenrenTopit.h"
+#include "SinaWeibo.h"
+#include "Yupoo.h"
 
 const ListCaseTable &SiteListCases()
 {
     static const ListCaseTable table = [] {
         ListCaseTable cases{};
         cases[0] = FetchQqAlbumList;
+        cases[1] = FetchBaiduAlbumList;
+        cases[2] = FetchNeteaseAlbumList;
+        cases[3] = FetchRenrenAlbumList;
+        cases[4] = FetchSinaAlbumList;
+        cases[6] = FetchPocoAlbumList;
+        cases[7] = FetchYupooAlbumList;
+        cases[19] = FetchLofterAlbumList;
+        cases[20] = FetchTopitAlbumList;
         return cases;
     }();
     return table;
@@ -16,11 +30,29 @@ const ListCaseTable &SiteListCases()
 const PhotoListTable &SitePhotoListers()
 {
     // First match wins: a family's exact sub-types come before its
-    // SUB_ANY / SUB_NOT_ZERO row.
+    // SUB_ANY / SUB_NOT_ZERO row. An empty chain lists nothing on purpose.
     static const PhotoListTable table = {
         {0, 0, {ListQzonePhotos, ListQzonePhotosLegacy}},
         {0, 1, {ListQqGroupPhotos}},
         {0, 2, {ListTencentWeiboPhotos}},
+        {0, SUB_ANY, {}},
+        {1, 0, {ListBaiduPhotos}},
+        {1, 1, {ListTiebaAlbumPhotos}},
+        {1, SUB_ANY, {ListTiebaPostPhotos}},
+        {2, 1, {ListNeteaseWorkPhotos}},
+        {2, SUB_ANY, {ListNeteasePhotos}},
+        {3, 0, {ListRenrenPhotos, ListRenrenPhotosByPage, ListRenrenPhotosByLink}},
+        {3, 10, {ListRenrenSitePhotos}},
+        {3, SUB_ANY, {}},
+        {4, 0, {ListSinaBlogPhotos}},
+        {4, 1, {ListSinaArticlePhotos}},
+        {4, 2, {ListWeiboPhotos}},
+        {4, SUB_ANY, {}},
+        {6, SUB_ANY, {ListPocoPhotos}},
+        {7, 1, {ListYupooPhotos}},
+        {7, SUB_ANY, {ListYupooPhotosOld}},
+        {19, SUB_ANY, {ListLofterPhotos}},
+        {20, SUB_ANY, {ListTopitPhotos}},
     };
     return table;
 }
