@@ -1,2 +1,752 @@
-// PLACEHOLDER: replaced by the family's helper.
+// Sina blog categories, Sina blog articles and Weibo albums against the
+// fixture server: the list fetch of site 4, the requests sent, the albums
+// and pictures read, paging, retries, stops and the browser's cookies.
+#include "SinaWeibo.h"
+#include "SiteTest.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using fixture::ReadFileBytes;
+using fixture::RecordedRequest;
+using fixture::Reply;
+
+constexpr char kBlogHost[] = "blog.sina.com.cn";
+constexpr char kPhotoHost[] = "photo.blog.sina.com.cn";
+constexpr char kCategoryListPath[] = "/services/ctg_list_ctg.php";
+constexpr char kWeiboHost[] = "weibo.com";
+constexpr char kInfoPath[] = "/ajax/profile/info";
+constexpr char kImageWallPath[] = "/ajax/profile/getImageWall";
+constexpr char kAlbumDetailPath[] = "/ajax/profile/getAlbumDetail";
+
+const QString kNothingFound =
+    QStringLiteral("没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
+
+// A reply the fetch counts as failed: nothing in the body.
+Reply Failed()
+{
+    return Reply::Text("");
+}
+
+class SinaWeiboTest : public fixture::SiteTest {
+protected:
+    int AddTestAlbum(const QString &name, const QString &url)
+    {
+        AlbumEntry album;
+        album.m_strName = name;
+        album.m_strUrl = url;
+        engine->AddAlbum(album);
+        return AlbumCount() - 1;
+    }
+
+    // Ready to list pictures of a site-4 album without a list fetch.
+    int PhotoAlbum(int subType, const QString &name, const QString &url)
+    {
+        engine->m_nSite = 4;
+        engine->m_nSubType = subType;
+        return AddTestAlbum(name, url);
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int i = 0; i < AlbumCount(); ++i)
+            names.append(Album(i).m_strName);
+        return names;
+    }
+
+    QStringList Urls() const { return engine->m_job.m_arrUrls; }
+    QStringList Files() const { return engine->m_job.m_arrFileNames; }
+    QStringList Headers() const { return engine->m_job.m_arrHeaders; }
+
+    std::vector<std::string> Paths(const std::string &host) const
+    {
+        std::vector<std::string> paths;
+        for (const RecordedRequest &request : server->Requests())
+            if (request.host == host)
+                paths.push_back(request.path);
+        return paths;
+    }
+};
+
+// ---- Sina blog categories ---------------------------------------------
+
+// A blog home page of the user 1234567890.
+std::string BlogPage()
+{
+    return "<html><head><title>小王的博客_新浪博客</title></head><body>"
+           R"(<a href="http://blog.sina.com.cn/s/articlelist_1234567890_0_1.html">博文目录</a>)"
+           "</body></html>";
+}
+
+// The escaped address of category n of the blog.
+std::string CategoryUrl(int n)
+{
+    return R"(http:\/\/photo.blog.sina.com.cn\/category\/u\/1234567890\/s\/)" + std::to_string(n);
+}
+
+// Categories with a name in escapes, without a name, with a count that is
+// no number, and cut short.
+const std::string kCategories =
+    R"({"code":"A00006","data":[{"category":"\u65c5\u884c","pic_cnt":"12","ctg_url":")"
+    + CategoryUrl(1) + R"(","big_url":"http:\/\/s1.sinaimg.cn\/bmiddle\/cover1"},)"
+    + R"({"category":"","pic_cnt":"3","ctg_url":")" + CategoryUrl(2) + R"("},)"
+    + R"({"category":"Family","pic_cnt":"0x","ctg_url":")" + CategoryUrl(3)
+    + R"(","big_url":"http:\/\/s1.sinaimg.cn\/bmiddle\/cover3"},)" + R"({"category":"broken"}]})";
+
+TEST_F(SinaWeiboTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
+{
+    server->Route(kBlogHost, "/u/1234567890", Reply::Text(BlogPage()));
+    server->Route(kPhotoHost, kCategoryListPath, Reply::Text(kCategories, "application/json"));
+
+    FetchList(QStringLiteral("http://blog.sina.com.cn/u/1234567890"), 4, -1);
+
+    ASSERT_EQ(Names(), QStringList({QStringLiteral("旅行"), QStringLiteral("Family")}));
+    EXPECT_EQ(Album(0).m_strUrl,
+              QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/1"));
+    EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("http://s1.sinaimg.cn/bmiddle/cover1"));
+    EXPECT_EQ(Album(0).m_nPicCount, 12);
+    EXPECT_EQ(Album(0).m_nKind, 0);
+    EXPECT_EQ(Album(1).m_strUrl,
+              QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/3"));
+    EXPECT_EQ(Album(1).m_nPicCount, 0);
+    EXPECT_EQ(engine->m_nSubType, 0);
+    EXPECT_EQ(engine->m_strParam1, QStringLiteral("1234567890"));
+    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王的博客\\"));
+    EXPECT_TRUE(host.Messages().isEmpty());
+
+    const auto asked = server->RequestsTo(kCategoryListPath);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].tls);
+    EXPECT_EQ(QueryValue(asked[0], "format"), "gsonv");
+    EXPECT_EQ(QueryValue(asked[0], "uid"), "1234567890");
+    EXPECT_EQ(asked[0].Header("Accept-Encoding"), "gzip, deflate");
+    EXPECT_EQ(server->RequestsTo("/u/1234567890").at(0).Header("Accept-Encoding"), "gzip, deflate");
+}
+
+TEST_F(SinaWeiboTest, NothingFoundShowsTheLoginHintForEveryKindOfAddress)
+{
+    server->Route(kBlogHost, "/u/1", Failed());
+    server->Route(kBlogHost, "/s/articlelist_1_0_1.html",
+                  Reply::Text("<title>空_新浪博客</title>"));
+    server->Route(kWeiboHost, kInfoPath, Reply::Text(R"({"ok":0,"msg":"这里还没有内容"})"));
+    const struct {
+        const char *input;
+        int subType;
+        size_t requests;
+    } cases[] = {
+        {"http://blog.sina.com.cn/u/1", 0, 1},                      // failed blog page
+        {"http://blog.sina.com.cn/s/articlelist_1_0_1.html", 1, 1}, // no article
+        {"http://blog.sina.com.cn/s/articlelist.html", 1, 0},       // no "_": no list page
+        {"https://weibo.com/u/999", 2, 1},                          // user not found
+        {"https://weibo.com/", 2, 0},                               // no user
+    };
+    for (const auto &c : cases) {
+        server->ClearRequests();
+        FetchList(QString::fromUtf8(c.input), 4, -1);
+        EXPECT_EQ(AlbumCount(), 0) << c.input;
+        EXPECT_EQ(host.Messages().last(), kNothingFound) << c.input;
+        EXPECT_EQ(engine->m_nSubType, c.subType) << c.input;
+        EXPECT_EQ(server->Requests().size(), c.requests) << c.input;
+        EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共0个"));
+    }
+    EXPECT_EQ(host.Messages().size(), 5);
+}
+
+TEST_F(SinaWeiboTest, InputThatIsNotAnAddressGetsTheDispatchersMessageAndNoRequest)
+{
+    for (const char *input : {"blog.sina.com.cn/u/1234567890", "weibo.com/u/12345", "   "}) {
+        FetchList(QString::fromUtf8(input), 4, -1);
+        EXPECT_EQ(AlbumCount(), 0) << input;
+    }
+    EXPECT_EQ(
+        host.Messages(),
+        QStringList(
+            {QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
+             QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
+             QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册")}));
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(SinaWeiboTest, CategoryListStopsAfterTheAlbumWhenAskedTo)
+{
+    server->Route(kBlogHost, "/u/1234567890", Reply::Text(BlogPage()));
+    server->Route(kPhotoHost, kCategoryListPath, [this](const RecordedRequest &) {
+        engine->m_nListState = LIST_STOP;
+        return Reply::Text(kCategories);
+    });
+    engine->m_nListState = LIST_RUNNING;
+    ListSinaBlogAlbums(*engine, QStringLiteral("http://blog.sina.com.cn/u/1234567890"));
+    EXPECT_EQ(Names(), QStringList({QStringLiteral("旅行")}));
+}
+
+// ---- Sina blog category pictures --------------------------------------
+
+const QString kCategoryUrl =
+    QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/1");
+constexpr char kCategoryPath[] = "/category/u/1234567890/s/1";
+
+struct Thumbnail {
+    std::string id;
+    std::string title;
+};
+
+// A category page with one thumbnail per picture; the link to the next page
+// when more is set.
+std::string CategoryPage(const std::vector<Thumbnail> &thumbnails, bool more)
+{
+    std::string page = "<html><body>";
+    for (const Thumbnail &thumbnail : thumbnails)
+        page += R"(<div class="pt_border"><a href="#"><img src="http://s1.sinaimg.cn/small/)"
+                + thumbnail.id + R"(&amp;690" alt="" title=")" + thumbnail.title
+                + R"(" /></a></div>)";
+    if (more)
+        page += R"(<a href="http://photo.blog.sina.com.cn/next">下一页&gt;</a>)";
+    return page + "</body></html>";
+}
+
+TEST_F(SinaWeiboTest, BlogPicturesArePagedToThePageWithoutANextLink)
+{
+    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const std::string base = kCategoryPath;
+    server->Route(kPhotoHost, base + "/page1",
+                  Reply::Text(CategoryPage({{"sea", "sea"}, {"hill", "hill"}}, true)));
+    server->Route(kPhotoHost, base + "/page2",
+                  Reply::Text(CategoryPage({{"lake", "lake"}}, false)));
+
+    ListPhotos(album);
+
+    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690",
+                                   "http://s1.sinaimg.cn/orignal/hill&690",
+                                   "http://s1.sinaimg.cn/orignal/lake&690"}));
+    EXPECT_EQ(Files(), QStringList({"sea.jpg", "hill.jpg", "lake.jpg"}));
+    EXPECT_EQ(Headers(), QStringList({"", "", ""}));
+    EXPECT_EQ(Paths(kPhotoHost), (std::vector<std::string>{base + "/page1", base + "/page2"}));
+    for (const RecordedRequest &request : server->Requests()) {
+        EXPECT_EQ(request.Header("Referer"), "http://" + request.host + request.path);
+        EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
+    }
+    EXPECT_EQ(SleepCount(), 2); // after each page
+    EXPECT_EQ(SleptMs(), 4000);
+}
+
+TEST_F(SinaWeiboTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
+{
+    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    // A double escape survives the page decoding once; an "amp" that is part
+    // of the name stays.
+    server->Route(
+        kPhotoHost, std::string(kCategoryPath) + "/page1",
+        Reply::Text(
+            R"(<div class="pt_border"><img src="http://s1.sinaimg.cn/small/campus&amp;amp;690")"
+            R"( title="campus" />)"));
+    ListPhotos(album);
+    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/campus&690"}));
+}
+
+TEST_F(SinaWeiboTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
+{
+    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const std::string page1 = std::string(kCategoryPath) + "/page1";
+    const std::string page2 = std::string(kCategoryPath) + "/page2";
+    std::atomic<int> asked = 0;
+    // Page 1 arrives at the third try; page 2 never does.
+    server->Route(kPhotoHost, page1, [&asked](const RecordedRequest &) {
+        return ++asked < 3 ? Failed() : Reply::Text(CategoryPage({{"sea", "sea"}}, true));
+    });
+    server->Route(kPhotoHost, page2, Failed());
+
+    ListPhotos(album);
+
+    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690"}));
+    EXPECT_EQ(server->RequestsTo(page1).size(), 3u);
+    EXPECT_EQ(server->RequestsTo(page2).size(), 4u); // its three repeats count from 0 again
+    // Each failed fetch also waits its own second before giving up.
+    EXPECT_EQ(SleepCount(), 6 + 2 + 1 + 3);
+    EXPECT_EQ(SleptMs(), 6 * 1000 + 2 * 4000 + 2000 + 3 * 4000);
+}
+
+// ---- Sina blog articles -----------------------------------------------
+
+constexpr char kListPrefix[] = "/s/articlelist_1234567890_0_";
+
+std::string ArticleLink(const std::string &marker, const std::string &attributes,
+                        const std::string &text)
+{
+    return R"(<span )" + marker + R"(<a )" + attributes + ">" + text + "</a></span>";
+}
+
+TEST_F(SinaWeiboTest, ArticleListIsReadPageByPageToTheLastPage)
+{
+    const std::string atc = R"(class="atc_title">)";
+    server->Route(
+        kBlogHost, std::string(kListPrefix) + "1.html",
+        Reply::Text("<title>小王的博客_新浪博客</title>"
+                    + ArticleLink(atc,
+                                  R"(title="春游" href="http://blog.sina.com.cn/s/blog_a1.html")",
+                                  "春游")
+                    + ArticleLink(atc, R"(href="http://blog.sina.com.cn/s/blog_a2.html")", "夏至")
+                    + ArticleLink(atc, R"(href="http://blog.sina.com.cn/s/blog_a3.html")", "")
+                    + R"(<a href="_2.html">下一页&gt;</a>)"));
+    server->Route(
+        kBlogHost, std::string(kListPrefix) + "2.html",
+        Reply::Text("<title>other_新浪博客</title>"
+                    + ArticleLink(atc,
+                                  R"(title="秋叶" href="http://blog.sina.com.cn/s/blog_a4.html")",
+                                  "x")));
+
+    FetchList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0_3.html"), 4, -1);
+
+    ASSERT_EQ(Names(), QStringList({QStringLiteral("春游"), QStringLiteral("夏至"),
+                                    QStringLiteral("秋叶")}));
+    EXPECT_EQ(Album(1).m_strUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_a2.html"));
+    EXPECT_EQ(Album(2).m_strUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_a4.html"));
+    EXPECT_EQ(Album(0).m_nPicCount, -1);
+    EXPECT_EQ(engine->m_nSubType, 1);
+    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王的博客\\")); // from page 1 only
+    EXPECT_EQ(Paths(kBlogHost), (std::vector<std::string>{std::string(kListPrefix) + "1.html",
+                                                          std::string(kListPrefix) + "2.html"}));
+    EXPECT_EQ(server->Requests().at(1).Header("Accept-Encoding"), "gzip, deflate");
+    EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+TEST_F(SinaWeiboTest, ArticleListInTheNewerStyleIsReadSoOnEveryPage)
+{
+    const std::string line = R"(class="SG_j_linedot1">)";
+    server->Route(
+        kBlogHost, std::string(kListPrefix) + "1.html",
+        Reply::Text(
+            "<title>新版_新浪博客</title>"
+            + ArticleLink(line, R"(title="一" href="http://blog.sina.com.cn/s/blog_b1.html")", "一")
+            + R"(<a href="_2.html">下一页&gt;</a>)"));
+    // Page 2 also shows an older-style link (a side box); it is no article
+    // of this list.
+    server->Route(
+        kBlogHost, std::string(kListPrefix) + "2.html",
+        Reply::Text(
+            ArticleLink(line, R"(title="二" href="http://blog.sina.com.cn/s/blog_b2.html")", "二")
+            + ArticleLink(R"(class="atc_title">)",
+                          R"(title="推荐" href="http://blog.sina.com.cn/s/blog_x.html")", "推荐")));
+
+    FetchList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0_1.html"), 4, -1);
+
+    EXPECT_EQ(Names(), QStringList({QStringLiteral("一"), QStringLiteral("二")}));
+}
+
+TEST_F(SinaWeiboTest, ArticleListStopsAfterTheAlbumWhenAskedTo)
+{
+    const std::string atc = R"(class="atc_title">)";
+    server->Route(kBlogHost, std::string(kListPrefix) + "1.html",
+                  [&, this](const RecordedRequest &) {
+                      engine->m_nListState = LIST_STOP;
+                      return Reply::Text(ArticleLink(atc, R"(title="a" href="u1")", "a")
+                                         + ArticleLink(atc, R"(title="b" href="u2")", "b")
+                                         + R"(<a href="_2.html">下一页&gt;</a>)");
+                  });
+    engine->m_nListState = LIST_RUNNING;
+    ListSinaArticleAlbums(*engine,
+                          QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0"));
+    EXPECT_EQ(Names(), QStringList({"a"}));
+    EXPECT_EQ(server->Requests().size(), 1u);
+}
+
+// ---- Sina blog article pictures ---------------------------------------
+
+const QString kArticleUrl = QStringLiteral("http://blog.sina.com.cn/s/blog_a1.html");
+
+// An article whose pictures link to their originals; after the share bar a
+// link that belongs to the comments.
+std::string LinkedArticle(const std::string &title)
+{
+    std::string page = "<html><h2 class=\"titName SG_txta\">" + title
+                       + "</h2>"
+                         R"(<div class="articalContent newfont_family">)";
+    const std::string show = R"(<a href="http://photo.blog.sina.com.cn/showpic.html#blogid=a1)";
+    for (const char *name : {"first", "second"})
+        page += show + R"(&amp;url=http://s1.sinaimg.cn/orignal/)" + name
+                + R"(" target="_blank"><img real_src ="http://s1.sinaimg.cn/mw690/)" + name
+                + R"(lazy&amp;690" /></a>)";
+    return page + R"(</div><div class="shareUp">)"
+           + R"(<a href="x&amp;url=http://s1.sinaimg.cn/orignal/comment"></a></div>)";
+}
+
+TEST_F(SinaWeiboTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
+{
+    const int album = PhotoAlbum(1, QStringLiteral("旧名"), kArticleUrl);
+    server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("春游:西湖")));
+
+    ListPhotos(album);
+
+    // The comment link after the share bar is never read: it would make
+    // the link count differ from the picture count.
+    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/first"}));
+    EXPECT_EQ(Files(), QStringList({QStringLiteral("春游西湖.jpg")}));
+    EXPECT_EQ(Headers(), QStringList({"Referer:" + kArticleUrl}));
+    EXPECT_EQ(Album(album).m_strName, QStringLiteral("春游西湖"));
+    EXPECT_EQ(server->Requests().at(0).Header("Accept-Encoding"), "gzip, deflate");
+}
+
+TEST_F(SinaWeiboTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeepsTheAlbumName)
+{
+    const int album = PhotoAlbum(1, QStringLiteral("夏至"), kArticleUrl);
+    server->Route(kBlogHost, "/s/blog_a1.html",
+                  Reply::Text(R"(<div class="articalContent">)"
+                              R"(<img real_src ="http://s1.sinaimg.cn/bmiddle/one" />)"
+                              R"(<a href="y&amp;url=http://s1.sinaimg.cn/orignal/linked">)"
+                              R"(<img real_src ="http://s1.sinaimg.cn/middle/two" /></a>)"
+                              R"(<img real_src ="http://s1.sinaimg.cn/middle/three" /></div>)"));
+    ListPhotos(album);
+    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/one"}));
+    EXPECT_EQ(Files(), QStringList({QStringLiteral("夏至.jpg")}));
+    EXPECT_EQ(Album(album).m_strName, QStringLiteral("夏至"));
+}
+
+TEST_F(SinaWeiboTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
+{
+    const int album = PhotoAlbum(1, QStringLiteral("夏至"), kArticleUrl);
+    server->Route(
+        kBlogHost, "/s/blog_a1.html",
+        Reply::Text(R"(<h2 class="titName">夏至</h2><div class="articalContent">只有文字</div>)"));
+    ListPhotos(album);
+    EXPECT_TRUE(Urls().isEmpty());
+
+    server->Route(kBlogHost, "/s/blog_a1.html", Failed());
+    ListPhotos(album);
+    EXPECT_TRUE(Urls().isEmpty());
+}
+
+TEST_F(SinaWeiboTest, ArticleTitleOfAnotherAlbumDoesNotMergeTheFolders)
+{
+    engine->m_nSite = 4;
+    engine->m_nSubType = 1;
+    AddTestAlbum(QStringLiteral("无题"), QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
+    const int second = AddTestAlbum(QStringLiteral("无题"), kArticleUrl);
+    ASSERT_EQ(Album(second).m_strName, QStringLiteral("无题 (1)"));
+    server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("无题")));
+
+    ListPhotos(second);
+
+    EXPECT_EQ(Album(second).m_strName, QStringLiteral("无题 (1)"));
+    EXPECT_EQ(Files(), QStringList({QStringLiteral("无题.jpg")}));
+}
+
+// ---- Weibo albums ------------------------------------------------------
+
+const std::string kUserInfo = R"({"ok":1,"data":{"user":{"id":5566778899,"idstr":"5566778899",)"
+                              R"("screen_name":"小/王?","verified":false}}})";
+
+const std::string kAlbumWall =
+    R"({"ok":1,"data":{"album_list":[)"
+    R"({"pic_title":"头像相册","containerid":"1078035566778899_-_avatar",)"
+    R"("pic":"https:\/\/wx1.sinaimg.cn\/orj360\/a.jpg"},)"
+    R"({"pic_title":"旅行","containerid":"1078035566778899_-_trip",)"
+    R"("pic":"https:\/\/wx2.sinaimg.cn\/orj360\/b.jpg"}],)"
+    R"("list":[{"pid":"x1"}],"since_id":"4890_1"}})";
+
+TEST_F(SinaWeiboTest, WeiboAddressListsTheUsersAlbumsAndThenThePostPictures)
+{
+    server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo, "application/json"));
+    server->Route(kWeiboHost, kImageWallPath, Reply::Text(kAlbumWall, "application/json"));
+    const QString input = QStringLiteral("https://weibo.com/u/5566778899?from=x#top");
+
+    FetchList(input, 4, -1);
+
+    ASSERT_EQ(Names(), QStringList({QStringLiteral("头像相册"), QStringLiteral("旅行"),
+                                    QStringLiteral("博文配图")}));
+    EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("1078035566778899_-_avatar"));
+    EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("https://wx1.sinaimg.cn/orj360/a.jpg"));
+    EXPECT_EQ(Album(1).m_nPicCount, -1);
+    EXPECT_EQ(Album(2).m_strUrl,
+              QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
+    EXPECT_TRUE(Album(2).m_strCoverUrl.isEmpty());
+    EXPECT_EQ(engine->m_nSubType, 2);
+    EXPECT_EQ(engine->m_strParam1, QStringLiteral("5566778899"));
+    EXPECT_EQ(engine->m_strParam2, input);
+    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王\\")); // cleaned into one component
+    EXPECT_TRUE(host.Messages().isEmpty());
+
+    const auto info = server->RequestsTo(kInfoPath);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_TRUE(info[0].tls);
+    EXPECT_EQ(info[0].query, "custom=5566778899");
+    EXPECT_EQ(info[0].Header("Accept-Encoding"), "gzip, deflate");
+    EXPECT_FALSE(info[0].HasHeader("Cookie"));
+    const auto wall = server->RequestsTo(kImageWallPath);
+    ASSERT_EQ(wall.size(), 1u);
+    EXPECT_TRUE(wall[0].tls);
+    EXPECT_EQ(wall[0].query, "uid=5566778899&sinceid=0&has_album=true");
+}
+
+TEST_F(SinaWeiboTest, WeiboNameAddressAsksByNameAndFallsBackToTheUidForTheFolder)
+{
+    server->Route(kWeiboHost, kInfoPath, Reply::Text(R"({"data":{"user":{"id":42,"name":""}}})"));
+    server->Route(kWeiboHost, kImageWallPath, Reply::Text(R"({"ok":1,"data":{"list":[]}})"));
+
+    FetchList(QStringLiteral("https://www.weibo.com/someone?is_all=1"), 4, -1);
+
+    EXPECT_EQ(server->RequestsTo(kInfoPath).at(0).query, "custom=someone");
+    EXPECT_EQ(Names(), QStringList({QStringLiteral("博文配图")}));
+    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("42\\"));
+}
+
+TEST_F(SinaWeiboTest, WeiboAlbumListThatFailsAddsNoAlbum)
+{
+    server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo));
+    server->Route(kWeiboHost, kImageWallPath, Failed());
+    FetchList(QStringLiteral("https://weibo.com/u/5566778899"), 4, -1);
+    EXPECT_EQ(AlbumCount(), 0);
+    EXPECT_EQ(host.Messages(), QStringList({kNothingFound}));
+}
+
+// ---- Weibo pictures ---------------------------------------------------
+
+// A page of the image wall or an album: the album's own cover first (its
+// "pid" is no picture of the list), then one entry per pid; an entry
+// "v:<pid>" is a video.
+std::string WeiboPage(const std::vector<std::string> &pids, const std::string &since)
+{
+    std::string list;
+    for (const std::string &entry : pids) {
+        const bool video = entry.rfind("v:", 0) == 0;
+        const std::string pid = video ? entry.substr(2) : entry;
+        list += (list.empty() ? "" : ",") + std::string(R"({"pid":")") + pid + R"(","mid":"1")";
+        if (video)
+            list +=
+                R"(,"type":"livephoto","video":"https:\/\/video.weibo.com\/media\/play?livephoto=)"
+                + pid + R"(")";
+        list += "}";
+    }
+    return R"({"ok":1,"data":{"album":{"pid":"cover"},"list":[)" + list + R"(],"since_id":)" + since
+           + "}}";
+}
+
+class WeiboPhotoTest : public SinaWeiboTest {
+protected:
+    // Pages keyed by the paging value they answer.
+    void RouteWall(std::map<std::string, std::string> pages, const char *path = kImageWallPath,
+                   const char *key = "sinceid")
+    {
+        server->Route(kWeiboHost, path, [pages, key](const RecordedRequest &request) {
+            const auto page = pages.find(QueryValue(request, key));
+            return page == pages.end() ? Failed() : Reply::Text(page->second, "application/json");
+        });
+    }
+
+    std::vector<std::string> AskedSince(const char *path = kImageWallPath,
+                                        const char *key = "sinceid") const
+    {
+        std::vector<std::string> values;
+        for (const RecordedRequest &request : server->RequestsTo(path))
+            values.push_back(QueryValue(request, key));
+        return values;
+    }
+
+    int WallAlbum()
+    {
+        engine->m_strParam2 = QStringLiteral("https://weibo.com/u/5566778899");
+        return PhotoAlbum(
+            2, QStringLiteral("博文配图"),
+            QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
+    }
+};
+
+TEST_F(WeiboPhotoTest, ImageWallIsPagedUntilTheValueRepeatsAndPicturesGoRoundTheHosts)
+{
+    const int album = WallAlbum();
+    RouteWall({{"0", WeiboPage({"p1", "p2"}, R"("4890_1")")},
+               {"4890_1", WeiboPage({"p3", "v:p4", "p5"}, R"("4890_2")")},
+               {"4890_2", WeiboPage({"p6"}, R"("4890_2")")}});
+
+    ListPhotos(album);
+
+    EXPECT_EQ(Urls(),
+              QStringList(
+                  {"https://wx2.sinaimg.cn/large/p1.jpg", "https://wx3.sinaimg.cn/large/p2.jpg",
+                   "https://wx1.sinaimg.cn/large/p3.jpg",
+                   "https://video.weibo.com/media/play?livephoto=p4",
+                   "https://wx2.sinaimg.cn/large/p5.jpg", "https://wx3.sinaimg.cn/large/p6.jpg"}));
+    // No default extension: the reply's type gives it when the file is saved.
+    EXPECT_EQ(Files(), QStringList({"p1", "p2", "p3", "p4.mov", "p5", "p6"}));
+    for (const QString &headers : Headers())
+        EXPECT_EQ(headers, QStringLiteral("Referer: https://weibo.com/"));
+    EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1", "4890_2"}));
+    for (const RecordedRequest &request : server->RequestsTo(kImageWallPath)) {
+        EXPECT_TRUE(request.tls);
+        EXPECT_EQ(QueryValue(request, "uid"), "5566778899");
+        EXPECT_EQ(request.Header("Referer"), "https://weibo.com/u/5566778899");
+        EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
+    }
+    EXPECT_EQ(SleepCount(), 3); // before each page
+    EXPECT_EQ(SleptMs(), 3 * 600);
+}
+
+TEST_F(WeiboPhotoTest, AlbumIsPagedByContainerUntilTheValueIsTooShort)
+{
+    for (const char *last : {"0", R"("7")", "\"\""}) {
+        server->ClearRequests();
+        engine->m_pAlbums->Clear();
+        engine->m_strParam2 = QStringLiteral("https://weibo.com/someone");
+        const int album =
+            PhotoAlbum(2, QStringLiteral("旅行"), QStringLiteral("1078035566778899_-_trip"));
+        RouteWall({{"0", WeiboPage({"a", "b"}, "4890123")}, {"4890123", WeiboPage({"c"}, last)}},
+                  kAlbumDetailPath, "since_id");
+
+        ListPhotos(album);
+
+        EXPECT_EQ(AskedSince(kAlbumDetailPath, "since_id"),
+                  (std::vector<std::string>{"0", "4890123"}))
+            << last;
+        EXPECT_EQ(Files(), QStringList({"a", "b", "c"})) << last;
+        const RecordedRequest first = server->RequestsTo(kAlbumDetailPath).at(0);
+        EXPECT_EQ(first.query, "containerid=1078035566778899_-_trip&since_id=0");
+        EXPECT_EQ(first.Header("Referer"), "https://weibo.com/someone");
+    }
+}
+
+TEST_F(WeiboPhotoTest, PageWithOnlyTheCoverAddsNothingAndAFailedPageEndsTheListing)
+{
+    const int album = WallAlbum();
+    // The first page holds the cover alone; the second never arrives (three
+    // attempts, four seconds apart).
+    RouteWall({{"0", WeiboPage({}, R"("4890_1")")}});
+
+    ListPhotos(album);
+
+    EXPECT_TRUE(Urls().isEmpty());
+    EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1", "4890_1", "4890_1"}));
+    EXPECT_EQ(SleptMs(), 2 * 600 + 3 * 4000);
+}
+
+TEST_F(WeiboPhotoTest, StopEndsTheListingAfterThePicture)
+{
+    const int album = WallAlbum();
+    server->Route(kWeiboHost, kImageWallPath, [this](const RecordedRequest &) {
+        engine->m_nDownState = DOWN_STOP;
+        return Reply::Text(WeiboPage({"p1", "p2"}, R"("4890_1")"));
+    });
+    ListPhotos(album);
+    EXPECT_EQ(Files(), QStringList({"p1"}));
+    EXPECT_EQ(server->RequestsTo(kImageWallPath).size(), 1u);
+}
+
+// ---- the embedded browser's Weibo login -------------------------------
+
+// A front end whose browser is logged in to Weibo.
+class BrowserHost : public RecordingHost {
+public:
+    QString BrowserCookies(const QString &url) override
+    {
+        m_asked.append(url);
+        return m_strCookies;
+    }
+
+    QString m_strCookies;
+    QStringList m_asked;
+};
+
+// Every Cookie line of a request.
+std::vector<std::string> CookieLines(const RecordedRequest &request)
+{
+    std::vector<std::string> lines;
+    for (const auto &[name, value] : request.headers)
+        if (name == "Cookie" || name == "cookie")
+            lines.push_back(value);
+    return lines;
+}
+
+class WeiboCookieTest : public WeiboPhotoTest {
+protected:
+    void SetUp() override
+    {
+        WeiboPhotoTest::SetUp();
+        engine = std::make_unique<CGleanerEngine>(browser, appDir.Path());
+        engine->SetListCaseTable(SiteListCases());
+        engine->SetPhotoListTable(SitePhotoListers());
+        engine->m_bReady = 1;
+        browser.m_strSavePath = saveDir.Path();
+        // A cookie of the program's own store, which the browser's replace.
+        SetUrlCookie(QStringLiteral("https://weibo.com/"), QStringLiteral("STORE=1"));
+    }
+
+    BrowserHost browser;
+};
+
+TEST_F(WeiboCookieTest, BrowserCookiesGoOnEveryWeiboRequestInPlaceOfTheStoredOnes)
+{
+    browser.m_strCookies = QStringLiteral("SUB=abc; SUBP=def");
+    server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo));
+    server->Route(kWeiboHost, kImageWallPath, Reply::Text(kAlbumWall));
+    const QString input = QStringLiteral("https://weibo.com/u/5566778899");
+    browser.m_strInput = input;
+    engine->FetchAlbumList(4, -1);
+    ASSERT_EQ(AlbumCount(), 3);
+
+    RouteWall({{"0", WeiboPage({"p1"}, "0")}});
+    ListPhotos(2);
+    ASSERT_EQ(Files(), QStringList({"p1"}));
+
+    EXPECT_EQ(browser.m_asked, QStringList({input, QStringLiteral("https://weibo.com/")}));
+    const auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const RecordedRequest &request : requests) {
+        EXPECT_EQ(CookieLines(request), std::vector<std::string>{"SUB=abc; SUBP=def"})
+            << request.target;
+        EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
+    }
+}
+
+TEST_F(WeiboCookieTest, WithoutBrowserCookiesTheStoredOnesAreSent)
+{
+    RouteWall({{"0", WeiboPage({"p1"}, "0")}});
+    ListPhotos(WallAlbum());
+    EXPECT_EQ(browser.m_asked, QStringList({QStringLiteral("https://weibo.com/")}));
+    ASSERT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(CookieLines(server->Requests()[0]), std::vector<std::string>{"STORE=1"});
+}
+
+// ---- a whole download --------------------------------------------------
+
+TEST_F(SinaWeiboTest, BlogCategoryDownloadsWithItsNameFile)
+{
+    server->Route(kBlogHost, "/u/1234567890", Reply::Text(BlogPage()));
+    server->Route(kPhotoHost, kCategoryListPath,
+                  Reply::Text(R"({"data":[{"category":"\u65c5\u884c","pic_cnt":"2","ctg_url":")"
+                              + CategoryUrl(1) + R"("}]})"));
+    server->Route(kPhotoHost, std::string(kCategoryPath) + "/page1",
+                  Reply::Text(CategoryPage({{"p1", "海边"}, {"p2", "山/顶"}}, false)));
+    for (const char *path : {"/orignal/p1&690", "/orignal/p2&690"})
+        server->Route("s1.sinaimg.cn", path,
+                      Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
+    engine->m_settings.m_rules[4].m_nOptions = OPT_NAME_FILE;
+
+    FetchList(QStringLiteral("http://blog.sina.com.cn/u/1234567890"), 4, -1);
+    ASSERT_EQ(AlbumCount(), 1);
+    host.m_checked = {0};
+    ASSERT_TRUE(engine->StartDownload());
+    engine->WaitForDownload();
+
+    const QString folder = saveDir.Path() + QStringLiteral("/小王的博客/旅行/");
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("海边.jpg")),
+              QByteArray("\xFF\xD8/orignal/p1&690"));
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("山顶.jpg")),
+              QByteArray("\xFF\xD8/orignal/p2&690"));
+    const QByteArray names = ReadFileBytes(folder + QStringLiteral("旅行.txt"));
+    EXPECT_EQ(names, QByteArray("\xFF\xFE") + Utf16Bytes(QStringLiteral("海边\r\n山/顶\r\n")));
+    EXPECT_EQ(engine->RunPictures(), 2);
+    EXPECT_EQ(engine->RunFailed(), 0);
+    EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+} // namespace
