@@ -1,8 +1,504 @@
-// PLACEHOLDER: replaced by the family's helper.
+// Baidu albums and Tieba: the site's case of the list fetch, the album lists
+// of the Baidu album service and of Tieba forums, a Tieba thread as one
+// album, and the pictures of each.
 #include "BaiduTieba.h"
-#include "GleanerEngine.h"
 
-void FetchBaiduAlbumList(CGleanerEngine &, QString &, bool &) {}
-void ListBaiduPhotos(CGleanerEngine &, int) {}
-void ListTiebaAlbumPhotos(CGleanerEngine &, int) {}
-void ListTiebaPostPhotos(CGleanerEngine &, int) {}
+#include "GleanerEngine.h"
+#include "Ini.h"
+#include "Qzone.h"
+#include "SiteHosts.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kPrivateAlbumQuestion =
+    QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+
+constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
+
+// The text between two markers (UTF-8), or "" when start is missing.
+QString Value(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
+}
+
+// The same, and text moves past the start marker.
+QString Take(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
+}
+
+// The pieces after each separator (the text before the first is dropped);
+// empty when the separator does not occur.
+QStringList PiecesAfter(const QString &text, const char *separator)
+{
+    QStringList pieces;
+    if (SplitText(text, QString::fromUtf8(separator), pieces) > 0)
+        pieces.removeFirst();
+    return pieces;
+}
+
+QString Host(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString Unslashed(QString text)
+{
+    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
+}
+
+// Every request of this family: a GET that accepts compressed replies, one
+// attempt, the default time-outs.
+HttpRequest FamilyRequest(const QString &url = QString())
+{
+    HttpRequest request(url);
+    request.m_strHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+    return request;
+}
+
+// Fetches request.m_strUrl into text; false when the fetch failed or the
+// reply decoded to nothing.
+bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
+               unsigned decodeFlags = kTextReply)
+{
+    text.clear();
+    if (!HttpFetch(response, request, 0))
+        return false;
+    DecodeReply(response, text, decodeFlags);
+    return !text.isEmpty();
+}
+
+bool FetchPage(const QString &url, QString &text)
+{
+    HttpResponse response;
+    return FetchText(FamilyRequest(url), response, text);
+}
+
+bool ListStopped(const CGleanerEngine &dlg)
+{
+    return dlg.m_nListState.load() == LIST_STOP;
+}
+
+bool DownStopped(const CGleanerEngine &dlg)
+{
+    const quint8 state = dlg.m_nDownState.load();
+    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
+}
+
+// Adds one picture titled with its own text, or with the album's name when
+// it has none; false when the download was stopped.
+bool AddTitledPicture(CGleanerEngine &dlg, QString address, const QString &title,
+                      int albumIndex)
+{
+    const QString name = title.isEmpty() ? dlg.m_pAlbums->At(albumIndex).m_strName : title;
+    dlg.AddPicture(address, name, QString(), albumIndex);
+    return !DownStopped(dlg);
+}
+
+// "http://imgsrc.baidu.com/forum/pic/item/<id>.jpg": a forum picture at full size.
+QString ForumPictureAddress(const QString &id)
+{
+    return QStringLiteral("http://%1/forum/pic/item/%2.jpg").arg(Host(hosts::kBaiduPicture), id);
+}
+
+// A forum or thread address cut to its forum name ("kw=" value).
+QString ForumName(QString input)
+{
+    CutThroughEach(input, {"kw="});
+    KeepBeforeEach(input, {"/", "?", "#", "&"});
+    return input;
+}
+
+// ---- Baidu album service ----------------------------------------------
+
+// The albums a user page carries in its "mobileAlbum" data, quoted like
+// script values: name: 'x', sign: 'y'. Empty when the page has none.
+QStringList UserPageAlbumPieces(QString page)
+{
+    if (CutThrough(page, QStringLiteral("mobileAlbum:")) < 0)
+        return {};
+    KeepBefore(page, QStringLiteral("userAlbumList"));
+    page.replace(QLatin1String(R"(":")"), QLatin1String(": '"));
+    page.replace(QLatin1String(R"(",")"), QLatin1String("',"));
+    return PiecesAfter(page, "create_time:");
+}
+
+// One album of the user page; false when it has no sign.
+bool ReadUserPageAlbum(QString piece, AlbumEntry &album)
+{
+    album.m_strName = UnescapeUnicode(Take(piece, "album_name: '", "'"));
+    album.m_strUrl = Take(piece, "album_sign: '", "'");
+    if (album.m_strUrl.isEmpty())
+        return false;
+    album.m_nPicCount = LeadingNumber(Take(piece, "album_picture_total: '", "'"));
+    album.m_strCoverUrl = Take(piece, "picture_cover: '", "'");
+    album.m_strUrl = Unslashed(album.m_strUrl);
+    return true;
+}
+
+// One album of an album-list page (the text after one `"picture_cover`);
+// false when it has no sign.
+bool ReadListedAlbum(QString piece, AlbumEntry &album)
+{
+    album.m_strCoverUrl = Take(piece, R"(":")", R"(")");
+    album.m_strName = UnescapeUnicode(Take(piece, R"(album_name":")", R"(")"));
+    album.m_strUrl = Take(piece, R"(album_sign":")", R"(")");
+    if (album.m_strUrl.isEmpty())
+        return false;
+    album.m_nPicCount = LeadingNumber(Take(piece, R"(picture_total":)", R"(")"));
+    album.m_strUrl = Unslashed(album.m_strUrl);
+    return true;
+}
+
+// False when the list was stopped.
+bool AddUserPageAlbums(CGleanerEngine &dlg, const QString &page)
+{
+    for (const QString &piece : UserPageAlbumPieces(page)) {
+        AlbumEntry album;
+        if (!ReadUserPageAlbum(piece, album))
+            continue;
+        dlg.AddAlbum(album);
+        if (ListStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+QString AlbumListPageAddress(const QString &userId, const QString &lastSign)
+{
+    return QStringLiteral("http://%1/album/list/%2?size=2000&album_type=0&album_sign=%3&_=%4")
+        .arg(Host(hosts::kBaiduAlbum), userId, lastSign, RandomStamp());
+}
+
+QString PhotoListAddress(const QString &sign)
+{
+    return QStringLiteral("http://%1/picture/album/list/%2").arg(Host(hosts::kBaiduAlbum), sign);
+}
+
+QString PhotoPageAddress(const QString &sign, int count)
+{
+    return PhotoListAddress(sign)
+           + QStringLiteral("?format=json&size=100&pn=%1&width=80&t=%2&resolution=1280")
+                 .arg(QString::number(count), RandomStamp());
+}
+
+// The full-size address of a thumbnail: the picture's file under
+// "album/pic/item" on the thumbnail's server.
+QString FullSizeAddress(const QString &thumbnail)
+{
+    const QString file = thumbnail.mid(qMax<qsizetype>(thumbnail.lastIndexOf(QLatin1Char('/')), 0));
+    QString server = thumbnail;
+    KeepBefore(server, QStringLiteral("album"));
+    return server + QStringLiteral("album/pic/item") + file;
+}
+
+// An album that lists nothing although it counts pictures may be private:
+// offers the site's check once. True when the user went through it.
+bool VerifiedPrivateAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
+{
+    if (!dlg.Host().AskYesNo(kPrivateAlbumQuestion))
+        return false;
+    dlg.Host().OpenPageWindow(PhotoListAddress(album.m_strUrl), 0);
+    return true;
+}
+
+// One picture (the text after one "picture_name"); false when the download
+// was stopped.
+bool AddAlbumServicePicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+{
+    const QString title = UnescapeUnicode(Take(piece, R"(":")", R"(")"));
+    const QString thumbnail = Unslashed(Take(piece, R"(img_src":")", R"(")"));
+    return AddTitledPicture(dlg, FullSizeAddress(thumbnail), title, albumIndex);
+}
+
+// ---- Tieba ------------------------------------------------------------
+
+QString ForumAlbumPageAddress(const QString &forum, int page)
+{
+    return QStringLiteral("http://%1/photo/g?kw=%2&alt=jview&pn=%3&rn=30&cat_id=all&_=%4")
+        .arg(Host(hosts::kTieba), forum, QString::number(page), RandomStamp());
+}
+
+// One album of a forum's album page (the text after one
+// `class=\"grbm_ele_wrapper`); the reply carries HTML inside JSON strings, so
+// its attribute quotes come escaped. False when the album has no link.
+bool ReadForumAlbum(QString piece, AlbumEntry &album)
+{
+    album.m_strUrl = Unslashed(Take(piece, R"(href=\")", R"(\")"));
+    CutThrough(album.m_strUrl, QStringLiteral("p/")); // the thread id
+    if (album.m_strUrl.isEmpty())
+        return false;
+    album.m_strCoverUrl = Unslashed(Take(piece, R"(src=\")", R"(\")"));
+    CutThrough(piece, QStringLiteral("grbm_ele_pic_amount"));
+    album.m_nPicCount = LeadingNumber(Take(piece, ">", "<"));
+    album.m_strName = UnescapeUnicode(Take(piece, R"(title=\")", R"(\")"));
+    return true;
+}
+
+QString ForumPicturePageAddress(const QString &forum, const QString &thread, int page)
+{
+    return QStringLiteral("http://%1/photo/g/bw/picture/list?kw=%2&alt=jview&rn=200&tid=%3"
+                          "&pn=%4&ps=0&pe=200&wall_type=v&_=%5")
+        .arg(Host(hosts::kTieba), forum, thread, QString::number(page), RandomStamp());
+}
+
+// One picture of a forum album (the text after one `pic_id"`); false when
+// the download was stopped.
+bool AddForumAlbumPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+{
+    const QString id = Take(piece, R"(")", R"(")");
+    const QString title = UnescapeUnicode(Take(piece, R"(descr":")", R"(")"));
+    return AddTitledPicture(dlg, ForumPictureAddress(id), title, albumIndex);
+}
+
+// The picture guide of a thread, from the picture after lastId on.
+QString ThreadGuideAddress(const QString &photoPage, const QString &lastId)
+{
+    QString address =
+        photoPage
+        + QStringLiteral("&see_lz=1&from_page=0&alt=jview&next=50&prev=1&pic_id=%1&_=%2")
+              .arg(lastId, RandomStamp());
+    return address.replace(QLatin1String("/photo/p"), QLatin1String("/photo/bw/picture/guide"));
+}
+
+// One picture of a thread (the text after one `"img":`); lastId becomes its
+// id. False when the download was stopped.
+bool AddThreadPicture(CGleanerEngine &dlg, QString piece, int albumIndex, QString &lastId)
+{
+    lastId = Take(piece, R"(id":")", R"(")");
+    QString address = Unslashed(Take(piece, R"(waterurl":")", R"(")"));
+    if (address.isEmpty())
+        address = ForumPictureAddress(lastId);
+    const QString title = UnescapeUnicode(Take(piece, R"(descr":")", R"(")"));
+    return AddTitledPicture(dlg, address, title, albumIndex);
+}
+
+// ---- The list-fetch case ----------------------------------------------
+
+bool IsTiebaAddress(const QString &input)
+{
+    return input.contains(Host(hosts::kTieba) + QLatin1Char('/'));
+}
+
+void FetchTiebaForum(CGleanerEngine &dlg, const QString &input)
+{
+    const QString forum = ForumName(input);
+    dlg.m_strParam1 = forum;
+    ListTiebaAlbums(dlg, forum);
+    dlg.m_strSaveSubDir = UrlDecodeUtf8(forum);
+    dlg.m_nSubType = 1;
+}
+
+// A thread address (".../p/<number>") becomes the thread's picture page,
+// with the forum name its page links to. False when the thread page could
+// not be read.
+bool ToThreadPhotoPage(QString &input)
+{
+    QString thread = input;
+    CutThroughEach(thread, {"com/p/"});
+    KeepBeforeEach(thread, {"/", "?", "#", "&"});
+    QString page;
+    if (!FetchPage(input, page))
+        return false;
+    const QString forum = Value(page, "?kw=", "\"");
+    input = QStringLiteral("http://%1/photo/p?kw=%2&fp=1&tid=%3")
+                .arg(Host(hosts::kTieba), forum, thread);
+    return true;
+}
+
+void FetchTiebaThread(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (FoundAfterStart(input, QStringLiteral("com/p/")) && !ToThreadPhotoPage(input))
+        return;
+    AddTiebaPostAlbum(dlg, input);
+    const QString forum = ForumName(input);
+    dlg.m_strParam1 = forum;
+    dlg.m_strSaveSubDir = UrlDecodeUtf8(forum);
+    dlg.m_nSubType = 2;
+    if (dlg.m_pAlbums->Count() == 1)
+        autoDownload = true;
+}
+
+// Any other Baidu page names its user after "/profile/"; false when the
+// page could not be read.
+bool ReadProfileUser(QString &input)
+{
+    QString page;
+    if (!FetchPage(input, page))
+        return false;
+    input = Value(page, "/profile/", "\"");
+    return true;
+}
+
+void FetchBaiduUser(CGleanerEngine &dlg, QString &input)
+{
+    CutThroughEach(input, {"u/"});
+    KeepBeforeEach(input, {"/", "?", "#", "&"});
+    ListBaiduAlbums(dlg, input);
+    dlg.m_nSubType = 0;
+}
+
+} // namespace
+
+void FetchBaiduAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (IsTiebaAddress(input)) {
+        if (FoundAfterStart(input, QStringLiteral("photo/p?kw="))
+            || FoundAfterStart(input, QStringLiteral("com/p/")))
+            FetchTiebaThread(dlg, input, autoDownload);
+        else
+            FetchTiebaForum(dlg, input);
+        return;
+    }
+    if (!input.contains(QLatin1String("u/")) && !ReadProfileUser(input))
+        return;
+    FetchBaiduUser(dlg, input);
+}
+
+void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
+{
+    HttpRequest request = FamilyRequest(
+        QStringLiteral("http://%1/u/%2").arg(Host(hosts::kBaiduAlbum), userId));
+    request.m_strStopAt = R"(id="feedback")";
+    HttpResponse response;
+    QString text;
+    if (!FetchText(request, response, text))
+        return;
+    dlg.m_strSaveSubDir = userId;
+    if (!AddUserPageAlbums(dlg, text))
+        return;
+    // Each page goes on after the last album of the one before; a page that
+    // would not move on is never asked twice.
+    QSet<QString> asked;
+    for (QString lastSign; !ListStopped(dlg) && !asked.contains(lastSign);) {
+        asked.insert(lastSign);
+        request.m_strUrl = AlbumListPageAddress(userId, lastSign);
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"("picture_cover)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
+            AlbumEntry album;
+            if (!ReadListedAlbum(piece, album))
+                continue;
+            dlg.AddAlbum(album);
+            lastSign = album.m_strUrl;
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListBaiduPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    int count = 0; // pictures read so far: the next page starts there
+    bool mayAsk = true;
+    for (;;) {
+        request.m_strUrl = PhotoPageAddress(album.m_strUrl, count);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, "picture_name");
+        if (pieces.isEmpty()) {
+            if (album.m_nPicCount <= 0 || count > 0 || !mayAsk
+                || !VerifiedPrivateAlbum(dlg, album))
+                return;
+            mayAsk = false;
+            continue;
+        }
+        count += int(pieces.size());
+        for (const QString &piece : pieces)
+            if (!AddAlbumServicePicture(dlg, piece, albumIndex))
+                return;
+    }
+}
+
+void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum)
+{
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        request.m_strUrl = ForumAlbumPageAddress(forum, page);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"(class=\"grbm_ele_wrapper)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
+            AlbumEntry album;
+            if (!ReadForumAlbum(piece, album))
+                continue;
+            dlg.AddAlbum(album);
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString thread = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    for (int page = 1;; ++page) {
+        request.m_strUrl = ForumPicturePageAddress(dlg.m_strParam1, thread, page);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"(pic_id")");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces)
+            if (!AddForumAlbumPicture(dlg, piece, albumIndex))
+                return;
+    }
+}
+
+void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address)
+{
+    HttpRequest request = FamilyRequest(address);
+    HttpResponse response;
+    QString text;
+    // The thread's picture page comes in the system code page.
+    if (!FetchText(request, response, text, RF_GUNZIP))
+        return;
+    AlbumEntry album;
+    album.m_strUrl = address;
+    album.m_strName = Take(text, "title' : '", "'");
+    album.m_nPicCount = -1;
+    dlg.AddAlbum(album);
+}
+
+void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString photoPage = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    // Each reply repeats the picture it was asked after; a position that
+    // would not move on is never asked twice.
+    QSet<QString> asked;
+    for (QString lastId; !asked.contains(lastId);) {
+        asked.insert(lastId);
+        request.m_strUrl = ThreadGuideAddress(photoPage, lastId);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        if (!lastId.isEmpty())
+            CutThrough(text, lastId);
+        const QStringList pieces = PiecesAfter(text, R"("img":)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces)
+            if (!AddThreadPicture(dlg, piece, albumIndex, lastId))
+                return;
+    }
+}
