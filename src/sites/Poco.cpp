@@ -1,6 +1,267 @@
-// PLACEHOLDER: replaced by the family's helper.
+// POCO works (site 6): a user's works through the site's web interface, a
+// signed form POST that answers JSON, and the pictures of one work from its
+// page.
 #include "Poco.h"
-#include "GleanerEngine.h"
 
-void FetchPocoAlbumList(CGleanerEngine &, QString &, bool &) {}
-void ListPocoPhotos(CGleanerEngine &, int) {}
+#include "GleanerEngine.h"
+#include "Ini.h"
+#include "SiteHosts.h"
+#include "Sleep.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+#include <utility>
+
+namespace {
+
+constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
+constexpr int kWorksPerPage = 18;
+constexpr int kTimeoutMs = 20000;
+
+const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The interface signs every request with an MD5 of its parameters between
+// these two values. They are the site's, not ours, so the switches file may
+// replace them when the site changes them: [POCO] 签名前缀= / 签名后缀=.
+const QString kIniSection = QStringLiteral("POCO");
+const QString kSignPrefixKey = QStringLiteral("签名前缀");
+const QString kSignSuffixKey = QStringLiteral("签名后缀");
+const QString kDefaultSignPrefix = QStringLiteral("vkre_");
+const QString kDefaultSignSuffix = QStringLiteral("_zqt");
+constexpr qsizetype kSignStart = 5;
+constexpr qsizetype kSignLength = 19;
+
+struct SignKey {
+    QString m_strPrefix;
+    QString m_strSuffix;
+};
+
+// A missing or empty switch keeps the built-in value.
+QString ReadSwitch(const CIni &ini, const QString &key, const QString &builtIn)
+{
+    const QString value = ini.GetStringAlloc(kIniSection, key, QString());
+    return value.isEmpty() ? builtIn : value;
+}
+
+SignKey ReadSignKey(const CGleanerEngine &dlg)
+{
+    const CIni ini(dlg.m_strAppDir + QLatin1Char('/') + QString::fromUtf8(kIniFileName));
+    return {ReadSwitch(ini, kSignPrefixKey, kDefaultSignPrefix),
+            ReadSwitch(ini, kSignSuffixKey, kDefaultSignSuffix)};
+}
+
+QString Host(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+// "http://www.poco.cn": the site as the interface's host_port knows it.
+QString SiteAddress()
+{
+    return QStringLiteral("http://") + Host(hosts::kPocoSite);
+}
+
+// The user's own page, the Referer of every request about the user.
+QString UserCenterAddress(const QString &userId)
+{
+    return SiteAddress() + QStringLiteral("/user/user_center?user_id=") + userId;
+}
+
+QString Unslashed(QString text)
+{
+    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
+}
+
+// The parameters of one page of works, as they are both signed and sent.
+QString PageParameters(const QString &userId, int start)
+{
+    return QStringLiteral(R"({"user_id":null,"visited_user_id":%1,"year":0,"length":%2,"start":%3})")
+        .arg(userId)
+        .arg(kWorksPerPage)
+        .arg(start);
+}
+
+QString Signature(const QString &parameters, const SignKey &key)
+{
+    return Md5OfParts(key.m_strPrefix + parameters + key.m_strSuffix, QString(), QString(), false)
+        .mid(kSignStart, kSignLength);
+}
+
+// The form encoding of the request text and the site address: besides
+// letters, digits, "_" and ".", only these characters occur in them.
+QString FormEncoded(QString text)
+{
+    static const std::pair<const char *, const char *> kEscapes[] = {
+        {"{", "%7B"}, {"}", "%7D"}, {"\"", "%22"}, {":", "%3A"}, {",", "%2C"}, {"/", "%2F"}};
+    for (const auto &[from, to] : kEscapes)
+        text.replace(QLatin1String(from), QLatin1String(to));
+    return text;
+}
+
+QByteArray WorksBody(const QString &userId, int start, const SignKey &key)
+{
+    const QString parameters = PageParameters(userId, start);
+    const QString request =
+        // The interface takes the same client time with every request.
+        QStringLiteral(R"({"version":"1.1.0","app_name":"poco_photography_web","os_type":"weixin",)"
+                       R"("is_enc":0,"env":"prod","ctime":1518794347184,"param":)")
+        + parameters + QStringLiteral(R"(,"sign_code":")") + Signature(parameters, key)
+        + QStringLiteral(R"("})");
+    return TextToGbk(QStringLiteral("req=") + FormEncoded(request) + QStringLiteral("&host_port=")
+                     + FormEncoded(SiteAddress()));
+}
+
+HttpRequest WorksRequest(const QString &userId)
+{
+    HttpRequest request(QStringLiteral("https://%1/v1_1/space/get_user_works_list")
+                            .arg(Host(hosts::kPocoApi)),
+                        QString(), kTimeoutMs);
+    request.m_strMethod = QStringLiteral("POST");
+    request.m_strHeaders = kGzipHeader + kCrLf
+                           + QStringLiteral("Content-Type:application/x-www-form-urlencoded; "
+                                            "charset=UTF-8")
+                           + kCrLf + QStringLiteral("Referer:") + UserCenterAddress(userId);
+    return request;
+}
+
+// Fetches the request into text; false when the fetch failed or the reply
+// decoded to nothing.
+bool FetchText(const HttpRequest &request, QString &text)
+{
+    HttpResponse response;
+    text.clear();
+    if (!HttpFetch(response, request, 0))
+        return false;
+    DecodeReply(response, text, kTextReply);
+    return !text.isEmpty();
+}
+
+bool HasMorePages(const QString &reply)
+{
+    return reply.contains(QLatin1String(R"(has_more":true)"))
+           || reply.contains(QLatin1String(R"(has_more": true)"));
+}
+
+// One work: the text after one "works_id" of the list.
+AlbumEntry ReadWork(QString piece)
+{
+    AlbumEntry work;
+    work.m_strName = UnescapeUnicode(ExtractBetween(piece, QStringLiteral(R"("title":")"),
+                                                    QStringLiteral("\"")));
+    work.m_strUrl = Unslashed(ExtractBetween(piece, QStringLiteral(R"(works_url":")"),
+                                             QStringLiteral("\"")));
+    work.m_nPicCount = LeadingNumber(
+        ExtractBetween(piece, QStringLiteral(R"(works_photo_count":)"), QStringLiteral(","))
+            .trimmed());
+    // The list has no work covers: each work shows its author's picture.
+    QString cover = Unslashed(ExtractBetween(piece, QStringLiteral(R"(user_avatar":")"),
+                                             QStringLiteral("\""), EB_CONSUME));
+    if (!cover.contains(QLatin1String("http")))
+        cover.prepend(QStringLiteral("http:"));
+    work.m_strCoverUrl = cover;
+    work.m_nKind = 0;
+    return work;
+}
+
+bool ListStopped(const CGleanerEngine &dlg)
+{
+    return dlg.m_nListState.load() == LIST_STOP;
+}
+
+// Adds the works of one reply. False when the listing ends here: it was
+// stopped, or the page held no work, after which a reply that still claims
+// more pages would be asked for again and again.
+bool AddWorks(CGleanerEngine &dlg, QString reply)
+{
+    CutThrough(reply, QStringLiteral(R"("list")"));
+    QStringList pieces;
+    if (SplitText(reply, QStringLiteral(R"("works_id)"), pieces) == 0)
+        return false;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        dlg.AddAlbum(ReadWork(pieces.at(i)));
+        if (ListStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+// The interface limits how fast it may be asked: 2, 3, 1, 2, 3... seconds
+// after pages 1, 2, 3, 4, 5...
+int PagePauseMs(int nextStart)
+{
+    return (nextStart / kWorksPerPage % 3 + 1) * 1000;
+}
+
+bool DownStopped(const CGleanerEngine &dlg)
+{
+    const quint8 state = dlg.m_nDownState.load();
+    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
+}
+
+// The picture block of a work page: after the template's "endautoescape",
+// before the first link.
+QStringList PictureAddresses(QString page)
+{
+    CutThrough(page, QStringLiteral("endautoescape"));
+    KeepBefore(page, QStringLiteral("<a"));
+    QStringList pieces;
+    SplitText(page, QStringLiteral(R"(<img data-src=")"), pieces);
+    QStringList addresses;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString address = TextBefore(pieces.at(i), QStringLiteral("\"")).trimmed();
+        if (!address.isEmpty())
+            addresses.append(address);
+    }
+    return addresses;
+}
+
+} // namespace
+
+void FetchPocoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    CutThroughEach(input, {"user_id=", "user/id"});
+    KeepBeforeEach(input, {"/", "&", "*", "?", "#", "."});
+    ListPocoWorks(dlg, input);
+}
+
+void ListPocoWorks(CGleanerEngine &dlg, const QString &userId)
+{
+    // The id is written into the request as a bare JSON number.
+    if (!IsAllDigits(userId))
+        return;
+    dlg.m_strParam1 = userId;
+    const SignKey key = ReadSignKey(dlg);
+    HttpRequest request = WorksRequest(userId);
+    int start = 0;
+    for (;;) {
+        request.m_pPostData = WorksBody(userId, start, key);
+        start += kWorksPerPage;
+        QString reply;
+        if (!FetchText(request, reply))
+            return;
+        const bool more = HasMorePages(reply);
+        if (!AddWorks(dlg, reply) || !more)
+            return;
+        SleepMs(PagePauseMs(start));
+        if (ListStopped(dlg))
+            return;
+    }
+}
+
+void ListPocoPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request(album.m_strUrl);
+    request.m_strHeaders =
+        kGzipHeader + kCrLf + QStringLiteral("Referer:") + UserCenterAddress(dlg.m_strParam1);
+    QString page;
+    if (!FetchText(request, page))
+        return;
+    for (QString address : PictureAddresses(page)) {
+        dlg.AddPicture(address, album.m_strName, QString(), albumIndex, QString(),
+                       QStringLiteral(".jpg"));
+        if (DownStopped(dlg))
+            return;
+    }
+}
