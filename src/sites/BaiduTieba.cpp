@@ -135,7 +135,8 @@ bool ReadUserPageAlbum(QString piece, AlbumEntry &album)
     if (album.m_strUrl.isEmpty())
         return false;
     album.m_nPicCount = LeadingNumber(Take(piece, "album_picture_total: '", "'"));
-    album.m_strCoverUrl = Take(piece, "picture_cover: '", "'");
+    // Escaped slashes would leave the grid a cover it cannot fetch.
+    album.m_strCoverUrl = Unslashed(Take(piece, "picture_cover: '", "'"));
     album.m_strUrl = Unslashed(album.m_strUrl);
     return true;
 }
@@ -144,7 +145,7 @@ bool ReadUserPageAlbum(QString piece, AlbumEntry &album)
 // false when it has no sign.
 bool ReadListedAlbum(QString piece, AlbumEntry &album)
 {
-    album.m_strCoverUrl = Take(piece, R"(":")", R"(")");
+    album.m_strCoverUrl = Unslashed(Take(piece, R"(":")", R"(")"));
     album.m_strName = UnescapeUnicode(Take(piece, R"(album_name":")", R"(")"));
     album.m_strUrl = Take(piece, R"(album_sign":")", R"(")");
     if (album.m_strUrl.isEmpty())

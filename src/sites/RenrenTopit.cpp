@@ -1,11 +1,852 @@
-// PLACEHOLDER: replaced by the family's helper.
+// Renren (site 3): users' albums in the new-style and the classic pages,
+// public pages' albums and the posts of Renren sites; Topit (site 20): users'
+// albums and single albums. Every request is a plain GET with one header line
+// and a single attempt; a failed or empty reply ends the operation.
 #include "RenrenTopit.h"
-#include "GleanerEngine.h"
 
-void FetchRenrenAlbumList(CGleanerEngine &, QString &, bool &) {}
-void FetchTopitAlbumList(CGleanerEngine &, QString &, bool &) {}
-void ListRenrenPhotos(CGleanerEngine &, int) {}
-void ListRenrenPhotosByPage(CGleanerEngine &, int) {}
-void ListRenrenPhotosByLink(CGleanerEngine &, int) {}
-void ListRenrenSitePhotos(CGleanerEngine &, int) {}
-void ListTopitPhotos(CGleanerEngine &, int) {}
+#include "GleanerEngine.h"
+#include "SiteHosts.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+const QString kNothingFound =
+    QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
+                   "2.你没有该相册的访问权限.");
+const QString kSiteNothingFound =
+    QStringLiteral("1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
+
+constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
+// A longer "name" means the page was not an album page.
+constexpr qsizetype kMaxAlbumNameLength = 300;
+constexpr int kPasswordAlbum = 1; // bit of AlbumEntry::m_nKind
+constexpr int kClassicPageSize = 40;
+// Above any real position, so that the first picture of a link reply counts.
+constexpr int kFirstLinkPosition = 6553500;
+
+// ---- text helpers ----------------------------------------------------------
+
+QString Text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The text between two markers, or "" when start is missing.
+QString Value(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, Text(start), Text(end));
+}
+
+// The same, and text moves past the start marker.
+QString Take(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, Text(start), Text(end), EB_CONSUME);
+}
+
+void Cut(QString &text, const char *marker)
+{
+    CutThrough(text, Text(marker));
+}
+
+// text up to the first marker; all of it when the marker is missing.
+QString Before(QString text, const char *marker)
+{
+    KeepBefore(text, Text(marker));
+    return text;
+}
+
+bool Has(const QString &text, const char *marker)
+{
+    return text.contains(Text(marker));
+}
+
+bool HasAfterStart(const QString &text, const char *marker)
+{
+    return FoundAfterStart(text, Text(marker));
+}
+
+// The pieces after each separator (the text before the first is dropped);
+// empty when the separator does not occur.
+QStringList PiecesAfter(const QString &text, const char *separator)
+{
+    QStringList pieces;
+    if (SplitText(text, Text(separator), pieces) > 0)
+        pieces.removeFirst();
+    return pieces;
+}
+
+QString Unslashed(QString text)
+{
+    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
+}
+
+// The number at the start of text, after any blanks; 0 when there is none.
+int IntAtStart(const QString &text)
+{
+    return LeadingNumber(text.trimmed());
+}
+
+QString HostAddress(const char *host, const QString &pathAndQuery)
+{
+    return QStringLiteral("http://") + QLatin1String(host) + pathAndQuery;
+}
+
+QString Referer(const QString &address)
+{
+    return QStringLiteral("Referer: ") + address;
+}
+
+// The owner's name in a page title such as "张三的相册 - 人人网".
+QString OwnerFromTitle(QString &text)
+{
+    return Before(Take(text, "<title>", "</title>"), "的相册");
+}
+
+// ---- requests and state ----------------------------------------------------
+
+// GETs url; false when the fetch failed or the reply decoded to nothing.
+bool FetchText(const QString &url, QString &text, const QByteArray &skipThrough = {},
+               const QByteArray &stopAt = {})
+{
+    HttpRequest request(url);
+    request.m_strHeaders = kGzipHeader;
+    request.m_strSkipThrough = skipThrough;
+    request.m_strStopAt = stopAt;
+    HttpResponse response;
+    text.clear();
+    if (!HttpFetch(response, request, 0))
+        return false;
+    DecodeReply(response, text, kTextReply);
+    return !text.isEmpty();
+}
+
+bool ListStopped(const CGleanerEngine &dlg)
+{
+    return dlg.m_nListState.load() == LIST_STOP;
+}
+
+bool DownStopped(const CGleanerEngine &dlg)
+{
+    const quint8 state = dlg.m_nDownState.load();
+    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
+}
+
+bool NothingFound(CGleanerEngine &dlg)
+{
+    return dlg.m_pAlbums->Count() == 0;
+}
+
+// ---- Renren, new-style pages ----------------------------------------------
+
+// ".../album-123/v7" -> ".../album-123/": the slash before "v7" is kept.
+QString V7AlbumAddress(const QString &input)
+{
+    const qsizetype at = input.indexOf(QLatin1String("/v7"));
+    return at < 0 ? input : input.left(at + 1);
+}
+
+void AddV7Album(CGleanerEngine &dlg, const QString &input)
+{
+    QString text;
+    if (!FetchText(input, text))
+        return;
+    dlg.m_strParam1 = Take(text, R"(name : ")", R"(")");
+    AlbumEntry album;
+    album.m_strName = Take(text, "albumName':'", "'");
+    if (album.m_strName.size() > kMaxAlbumNameLength)
+        return;
+    album.m_strUrl = V7AlbumAddress(input);
+    album.m_nKind = 0;
+    album.m_nPicCount = IntAtStart(Take(text, "photoCount':", ","));
+    dlg.AddAlbum(album);
+    Cut(text, "fd-nav-item");
+    dlg.m_strSaveSubDir = StripTags(Take(text, R"(/profile">)", "</"));
+    // The profile link of one's own album reads "my home page".
+    if (dlg.m_strSaveSubDir == Text("我的主页"))
+        dlg.m_strSaveSubDir = dlg.m_strParam1;
+}
+
+// One entry of the script's album list (the text after one `"cover"`).
+AlbumEntry ReadV7ListAlbum(QString piece, const QString &id)
+{
+    AlbumEntry album;
+    album.m_strCoverUrl = Unslashed(Take(piece, R"(")", R"(")"));
+    album.m_strName = UnescapeUnicode(Take(piece, R"(albumName":")", R"(")"));
+    const QString albumId = Take(piece, R"(albumId":")", R"(")");
+    album.m_strUrl = HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo/%1/album-%2/").arg(id, albumId));
+    if (HasAfterStart(piece, R"(sourceControl":4,)"))
+        album.m_nKind = kPasswordAlbum;
+    album.m_nPicCount = IntAtStart(Take(piece, R"(photoCount":)", ","));
+    return album;
+}
+
+void ListV7Albums(CGleanerEngine &dlg, const QString &id)
+{
+    QString text;
+    // The fragment is part of the address the site's own page asks for.
+    const QString address =
+        HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo/%1/albumlist/v7?showAll=1#").arg(id));
+    if (!FetchText(address, text))
+        return;
+    dlg.m_strSaveSubDir = OwnerFromTitle(text);
+    Cut(text, "'albumList'");
+    KeepBefore(text, QStringLiteral("</script>"));
+    for (const QString &piece : PiecesAfter(text, R"("cover")")) {
+        dlg.AddAlbum(ReadV7ListAlbum(piece, id));
+        if (ListStopped(dlg))
+            return;
+    }
+}
+
+// ---- Renren, classic pages -------------------------------------------------
+
+void AddClassicAlbum(CGleanerEngine &dlg, const QString &input)
+{
+    QString text;
+    if (!FetchText(input, text))
+        return;
+    dlg.m_strParam1 = Value(text, R"(class="nav-tabs">)", "</ul>");
+    dlg.m_strSaveSubDir = StripTags(Take(dlg.m_strParam1, "<li>", "</li>"));
+    // The first tab of one's own album reads "my albums".
+    if (dlg.m_strSaveSubDir == Text("我的相册"))
+        dlg.m_strSaveSubDir = Value(text, R"(guestName" value=")", R"(")");
+    Cut(text, R"(class="ablum-infor">)");
+    AlbumEntry album;
+    album.m_strName = Take(text, "<h1>", "<span");
+    if (album.m_strName.size() > kMaxAlbumNameLength)
+        return;
+    album.m_strUrl = input;
+    album.m_nKind = 0;
+    album.m_nPicCount = IntAtStart(Take(text, R"(">()", "张"));
+    dlg.AddAlbum(album);
+}
+
+QString ClassicListAddress(const QString &id, int pass)
+{
+    if (pass == 0)
+        return HostAddress(hosts::kRenrenPhoto,
+                           QStringLiteral("/photo/%1/album/relatives?curpage=1").arg(id));
+    return HostAddress(
+        hosts::kRenrenPhoto,
+        QStringLiteral("/photo/%1/album/relatives/ajax?offset=%2&limit=%3")
+            .arg(id, QString::number(pass * kClassicPageSize), QString::number(kClassicPageSize)));
+}
+
+// The first page gives the owner. When it is not the album list itself, the
+// whole list is asked for in one reply, which then ends the paging. False
+// when there is no list.
+bool ReadClassicFirstPage(CGleanerEngine &dlg, const QString &id, QString &text, bool &more)
+{
+    dlg.m_strSaveSubDir = OwnerFromTitle(text);
+    if (Has(text, "first-page clearfix"))
+        return true;
+    more = false;
+    const QString oneShot = HostAddress(
+        hosts::kRenrenPhoto, QStringLiteral("/photo/%1/ajax?__view=async-html&offset=0&limit=500").arg(id));
+    return FetchText(oneShot, text) && Has(text, "first-page clearfix");
+}
+
+// One item of the classic list (the text after one "<li>"). Albums without
+// a name of their own are named by their kind.
+AlbumEntry ReadClassicListAlbum(QString piece)
+{
+    AlbumEntry album;
+    album.m_strUrl = Take(piece, R"(href=")", R"(")");
+    album.m_strCoverUrl = Take(piece, R"(data-src=")", R"(")");
+    album.m_nPicCount = IntAtStart(Take(piece, R"(photo-num">)", "</div>"));
+    QString name = Take(piece, R"(album-name">)", "</span>");
+    if (HasAfterStart(name, R"(class="userhead")")) {
+        name = Text("头像相册");
+    } else if (Has(name, R"(class="phone)")) {
+        name = Text("手机相册");
+    } else if (Has(name, R"(class="password)")) {
+        name = Text("加密相册");
+        album.m_nKind = kPasswordAlbum;
+    }
+    album.m_strName = StripTags(name);
+    return album;
+}
+
+void ListClassicAlbums(CGleanerEngine &dlg, const QString &id)
+{
+    bool more = true;
+    for (int pass = 0; more && !ListStopped(dlg); ++pass) {
+        QString text;
+        if (!FetchText(ClassicListAddress(id, pass), text))
+            return;
+        if (pass == 0 && !ReadClassicFirstPage(dlg, id, text, more))
+            return;
+        Cut(text, R"(class="album-list)");
+        Cut(text, "<ul");
+        KeepBefore(text, QStringLiteral("first-page clearfix"));
+        const QStringList pieces = PiecesAfter(text, "<li>");
+        if (pieces.isEmpty())
+            more = false;
+        for (const QString &piece : pieces) {
+            dlg.AddAlbum(ReadClassicListAlbum(piece));
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+// ---- Renren public pages ---------------------------------------------------
+
+// One item of a public page's album page (the text after one `class="picitem`).
+AlbumEntry ReadPageAlbum(QString piece)
+{
+    AlbumEntry album;
+    const QString link = Take(piece, R"(href=")", R"(")");
+    album.m_strUrl = HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo") + link + QLatin1Char('/'));
+    album.m_strUrl.replace(QLatin1String("/album/"), QLatin1String("/album-"));
+    album.m_strCoverUrl = Take(piece, R"(data-src=")", R"(")");
+    const QString name = Take(piece, R"("/>)", "</");
+    album.m_nPicCount = IntAtStart(Take(piece, R"(piccount">)", "张"));
+    album.m_strName = StripTags(name);
+    return album;
+}
+
+// ---- Renren sites ----------------------------------------------------------
+
+QString SiteArchiveAddress(const CGleanerEngine &dlg, const QString &month, int page)
+{
+    if (month.isEmpty())
+        return HostAddress(hosts::kRenrenSite,
+                           QStringLiteral("/archive/archiveByTag?site_id=%1%2&page=%3")
+                               .arg(dlg.m_strParam1, dlg.m_strParam2, QString::number(page)));
+    return HostAddress(hosts::kRenrenSite,
+                       QStringLiteral("/archive/archiveByTime?site_id=%1%2&month=%3&page=%4")
+                           .arg(dlg.m_strParam1, dlg.m_strParam2, month, QString::number(page)));
+}
+
+// The months of the site's archive, in page order; false when the archive
+// could not be read.
+bool ReadSiteMonths(const QString &siteId, QStringList &months)
+{
+    QString text;
+    if (!FetchText(HostAddress(hosts::kRenrenSite, QStringLiteral("/archive?site_id=%1").arg(siteId)), text))
+        return false;
+    Cut(text, R"(class="time_control)");
+    KeepBefore(text, QStringLiteral("</section>"));
+    for (const QString &piece : PiecesAfter(text, R"(mark=")"))
+        months.append(Before(piece, R"(")"));
+    return true;
+}
+
+// One post of an archive reply (the text after one `<div id=\"`; the reply
+// is script text, so its quotes are escaped).
+AlbumEntry ReadSitePost(QString piece, const QString &siteName)
+{
+    AlbumEntry album;
+    const QString postId = Before(piece, R"(\")").remove(QLatin1String("feed"));
+    album.m_strUrl =
+        HostAddress(hosts::kRenrenSite, QStringLiteral("/%1?gid=%2&ajax=true").arg(siteName, postId));
+    album.m_strName = UnescapeUnicode(Take(piece, R"(class=\"title\">)", R"(<\/)"));
+    album.m_nPicCount = -1;
+    return album;
+}
+
+// Every page of one month (or of the tag when month is empty). False when
+// the list fetch was stopped.
+bool ListSiteMonth(CGleanerEngine &dlg, const QString &siteName, const QString &month)
+{
+    for (int page = 0; !ListStopped(dlg); ++page) {
+        QString text;
+        if (!FetchText(SiteArchiveAddress(dlg, month, page), text) || !Has(text, R"(<div id=\")"))
+            return true;
+        for (const QString &piece : PiecesAfter(text, R"(<div id=\")")) {
+            dlg.AddAlbum(ReadSitePost(piece, siteName));
+            if (ListStopped(dlg))
+                return false;
+        }
+    }
+    return false;
+}
+
+// ---- Topit -----------------------------------------------------------------
+
+// One album of a user's album page (the text after one `class="albumlist"`).
+AlbumEntry ReadTopitListAlbum(QString piece)
+{
+    AlbumEntry album;
+    album.m_strUrl = Take(piece, R"(href=")", R"(")");
+    album.m_strCoverUrl = Take(piece, R"(src=")", R"(")");
+    Cut(piece, R"(albumlist_blk")");
+    album.m_strName = Take(piece, R"(">)", "</");
+    album.m_nPicCount = IntAtStart(Take(piece, "<span> (", "张"));
+    album.m_nKind = 0;
+    return album;
+}
+
+void ListTopitUserAlbums(CGleanerEngine &dlg, const QString &address)
+{
+    bool more = true;
+    for (int page = 1; more && !ListStopped(dlg); ++page) {
+        QString text;
+        if (!FetchText(QStringLiteral("%1/albums?p=%2").arg(address, QString::number(page)), text))
+            return;
+        if (!Has(text, R"(id="page-next)"))
+            more = false;
+        if (page == 1) {
+            Cut(text, "name=");
+            dlg.m_strSaveSubDir = StripTags(Take(text, R"(content=")", R"( 专辑")"));
+            CleanFileName(dlg.m_strSaveSubDir, kNoFallbackNumber, true);
+        }
+        for (const QString &piece : PiecesAfter(text, R"(class="albumlist")")) {
+            dlg.AddAlbum(ReadTopitListAlbum(piece));
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void AddTopitAlbum(CGleanerEngine &dlg, const QString &address)
+{
+    QString text;
+    if (!FetchText(address, text))
+        return;
+    CutThrough(text, HostAddress(hosts::kTopit, QStringLiteral("/user/")));
+    dlg.m_strSaveSubDir = Take(text, "<span>", "</");
+    AlbumEntry album;
+    album.m_nKind = 0;
+    album.m_nPicCount = -1;
+    album.m_strUrl = address;
+    Cut(text, R"(class="pageheader)");
+    album.m_strName = Take(text, "h2>", "</");
+    dlg.AddAlbum(album);
+}
+
+// A picture's size variants: `from` in its address becomes `big`, and
+// `fallback` in the address to try when the big one gives nothing.
+struct TopitSize {
+    const char *from;
+    const char *big;
+    const char *fallback;
+};
+
+constexpr TopitSize kTopitSizes[] = {
+    {"com/t", "com/o", "com/l"}, {"com/m", "com/o", "com/l"}, {"com/s", "com/o", "com/l"},
+    {"t.jpg", "o.jpg", "l.jpg"}, {"s.jpg", "o.jpg", "l.jpg"},
+};
+constexpr TopitSize kTopitMediumSize = {"m.jpg", "o.jpg", "l.jpg"};
+
+// The original-size address, CR LF, the large-size address.
+QString TopitSizeVariants(const QString &address)
+{
+    const TopitSize *size = &kTopitMediumSize;
+    for (const TopitSize &candidate : kTopitSizes) {
+        if (HasAfterStart(address, candidate.from)) {
+            size = &candidate;
+            break;
+        }
+    }
+    QString big = address;
+    QString fallback = address;
+    big.replace(Text(size->from), Text(size->big));
+    fallback.replace(Text(size->from), Text(size->fallback));
+    return big + QStringLiteral("\r\n") + fallback;
+}
+
+// One picture of a Topit album page (the text after one `<img class="img`);
+// false when the download was stopped.
+bool AddTopitPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+{
+    QString title = Take(piece, R"(title=")", R"(")");
+    QString address = Take(piece, R"(original=")", R"(")");
+    if (title.isEmpty())
+        title = Take(piece, R"(alt=")", R"(")");
+    if (address.isEmpty())
+        address = Take(piece, R"(src=")", R"(")");
+    if (address.isEmpty())
+        return true;
+    QString url = TopitSizeVariants(address);
+    dlg.AddPicture(url, title, QString(), albumIndex);
+    return !DownStopped(dlg);
+}
+
+// ---- Renren pictures -------------------------------------------------------
+
+// A password album opens in the page window, where the user types the
+// password; the cookies it leaves open the album to the requests that
+// follow. False when the user declined.
+bool OpenPasswordAlbum(CGleanerEngine &dlg, const AlbumEntry &album, const QString &pageAddress)
+{
+    if (!(album.m_nKind & kPasswordAlbum))
+        return true;
+    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+        return false;
+    dlg.Host().OpenPageWindow(pageAddress, 0);
+    return true;
+}
+
+// Fetches the album page into text and names the album after its heading,
+// before the album's folder is made; text is left after the heading. A page
+// without a heading leaves the name alone.
+bool RenameFromAlbumPage(AlbumEntry &album, const QString &albumUrl, QString &text)
+{
+    if (!FetchText(albumUrl, text))
+        return false;
+    Cut(text, R"(class="ablum-infor">)");
+    QString name = Take(text, "<h1>", "<span");
+    if (name.isEmpty())
+        return true;
+    CleanFileName(name, kNoFallbackNumber, true);
+    album.m_strName = name;
+    return true;
+}
+
+// The large picture's address from the picture's own page, when there is
+// one; address stays as it is otherwise.
+void ReadLargePicture(CGleanerEngine &dlg, const QString &photoId, QString &address)
+{
+    dlg.m_strParam2 = Before(dlg.m_strParam1, "/album-");
+    QString text;
+    if (!FetchText(QStringLiteral("%1/photo-%2/large?xtype=album").arg(dlg.m_strParam2, photoId), text)
+        || !HasAfterStart(text, R"(class="photoes-box">)"))
+        return;
+    Cut(text, R"(class="photoes-box">)");
+    address = Take(text, R"(src=")", R"(")");
+}
+
+// One picture of a by-page reply (the text after one `"position":`).
+void AddByPagePicture(CGleanerEngine &dlg, QString piece, const QString &headers, int albumIndex)
+{
+    const QString photoId = Value(piece, R"("photoId":")", R"(")");
+    QString address = Unslashed(Take(piece, R"("largeUrl":")", R"(")"));
+    QString title = UnescapeUnicode(Take(piece, R"("title":")", R"(")"));
+    if (title.isEmpty())
+        title = dlg.m_pAlbums->At(albumIndex).m_strName;
+    // Only these two sizes are the full picture.
+    if (!Has(address, "original_") && !Has(address, "xlarge_"))
+        ReadLargePicture(dlg, photoId, address);
+    dlg.AddPicture(address, title, headers, albumIndex);
+}
+
+// The album page's link to its first picture, into m_strParam1.
+bool ReadFirstLink(CGleanerEngine &dlg, AlbumEntry &album, const QString &albumUrl)
+{
+    QString text;
+    if (!RenameFromAlbumPage(album, albumUrl, text))
+        return false;
+    Cut(text, R"(data-info="{album:')");
+    dlg.m_strParam1 = Take(text, R"(href=")", R"(")");
+    return true;
+}
+
+enum class LinkPage { More, Ended, NothingNew };
+
+// The pictures of one link reply below lastPos; each moves m_strParam1 on
+// to its own link, so the last one read names the next reply.
+LinkPage AddLinkPictures(CGleanerEngine &dlg, const QStringList &pieces, const QString &headers,
+                         int albumIndex, int &lastPos)
+{
+    LinkPage result = LinkPage::NothingNew;
+    for (QString piece : pieces) {
+        const int pos = IntAtStart(Before(piece, ","));
+        if (pos >= lastPos)
+            continue;
+        lastPos = pos;
+        result = LinkPage::More;
+        QString title = UnescapeUnicode(Take(piece, R"("originTitle":")", R"(")"));
+        if (title.isEmpty())
+            title = dlg.m_pAlbums->At(albumIndex).m_strName;
+        const QString large = Take(piece, R"("largeurl":")", R"(")");
+        dlg.m_strParam2 = large;
+        dlg.m_strParam1 = Unslashed(Take(piece, R"("link":")", R"(")"));
+        QString address = Take(piece, R"("xLargeUrl":")", R"(")");
+        if (address.isEmpty())
+            address = large;
+        address = Unslashed(address);
+        dlg.AddPicture(address, title, headers, albumIndex);
+        // Position 1 is the album's first picture.
+        if (DownStopped(dlg) || pos <= 1)
+            return LinkPage::Ended;
+    }
+    return result;
+}
+
+// ---- Renren's list-fetch case ----------------------------------------------
+
+void FetchRenrenOneAlbum(CGleanerEngine &dlg, QString &input)
+{
+    KeepBeforeEach(input, {"?", "#"});
+    dlg.m_nSubType = 0;
+    if (HasAfterStart(input, "/v7"))
+        ListRenrenAlbums(dlg, input);
+    else
+        ListRenrenAlbumsClassic(dlg, input);
+    if (NothingFound(dlg))
+        dlg.Host().MessageBox(kNothingFound);
+}
+
+// A profile name in place of the id: the id is read from the name's page.
+// False when that page could not be read.
+bool LookUpProfileId(QString &name, bool pageMode)
+{
+    const char *host = pageMode ? hosts::kRenrenPage : hosts::kRenrenHome;
+    QString text;
+    if (!FetchText(HostAddress(host, QLatin1Char('/') + name), text))
+        return false;
+    QString id = Value(text, "pid: '", "'");
+    if (id.isEmpty())
+        id = Value(text, "profile_owner =", ";");
+    name = id.trimmed();
+    return true;
+}
+
+void FetchRenrenUser(CGleanerEngine &dlg, QString &input)
+{
+    const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
+    dlg.m_nSubType = 0;
+    if (pageMode) {
+        CutThroughEach(input, {".com/"});
+        KeepBeforeEach(input, {"/"});
+    }
+    CutThroughEach(input, {"id="});
+    KeepBeforeEach(input, {"?", "/album", "/profile", "/channel-"});
+    if (HasAfterStart(input, "/"))
+        input.remove(0, input.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!IsAllDigits(input) && !LookUpProfileId(input, pageMode))
+        return;
+    input = input.trimmed();
+    if (pageMode) {
+        ListRenrenPageAlbums(dlg, input);
+        if (NothingFound(dlg))
+            ListRenrenAlbums(dlg, input);
+    } else {
+        ListRenrenAlbums(dlg, input);
+        if (NothingFound(dlg))
+            ListRenrenAlbumsClassic(dlg, input);
+    }
+    if (NothingFound(dlg))
+        dlg.Host().MessageBox(kNothingFound);
+}
+
+} // namespace
+
+// ---- list-fetch cases ------------------------------------------------------
+
+void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    if (HasAfterStart(input, "/album-")) {
+        FetchRenrenOneAlbum(dlg, input);
+    } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
+        FetchRenrenUser(dlg, input);
+    } else {
+        dlg.m_nSubType = 10;
+        ListRenrenSiteAlbums(dlg, input);
+        if (NothingFound(dlg))
+            dlg.Host().MessageBox(kSiteNothingFound);
+    }
+}
+
+void FetchTopitAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    KeepBeforeEach(input, {"/item"});
+    if (HasAfterStart(input, "/user/"))
+        KeepBeforeEach(input, {"/albums"});
+    KeepBeforeEach(input, {"?", "#"});
+    ListTopitAlbums(dlg, input);
+}
+
+// ---- album lists -----------------------------------------------------------
+
+void ListRenrenAlbums(CGleanerEngine &dlg, const QString &input)
+{
+    if (HasAfterStart(input, "/album-"))
+        AddV7Album(dlg, input);
+    else
+        ListV7Albums(dlg, input);
+}
+
+void ListRenrenAlbumsClassic(CGleanerEngine &dlg, const QString &input)
+{
+    if (HasAfterStart(input, "/album-"))
+        AddClassicAlbum(dlg, input);
+    else
+        ListClassicAlbums(dlg, input);
+}
+
+void ListRenrenPageAlbums(CGleanerEngine &dlg, const QString &id)
+{
+    bool more = true;
+    for (int page = 0; more && !ListStopped(dlg); ++page) {
+        QString text;
+        const QString address = HostAddress(
+            hosts::kRenrenPage, QStringLiteral("/%1/album?curpage=%2").arg(id, QString::number(page)));
+        if (!FetchText(address, text))
+            return;
+        if (page == 0) {
+            dlg.m_strSaveSubDir = OwnerFromTitle(text);
+            CleanFileName(dlg.m_strSaveSubDir, kNoFallbackNumber, true);
+        }
+        if (!Has(text, R"(">下一页</a>)"))
+            more = false;
+        QStringList pieces;
+        // A page with a single album is the last one.
+        if (SplitText(text, Text(R"(class="picitem)"), pieces) == 0 || pieces.size() == 2)
+            more = false;
+        for (qsizetype k = 1; k < pieces.size(); ++k) {
+            dlg.AddAlbum(ReadPageAlbum(pieces.at(k)));
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListRenrenSiteAlbums(CGleanerEngine &dlg, const QString &address)
+{
+    QString page;
+    if (!FetchText(address, page))
+        return;
+    QString siteName = address;
+    Cut(siteName, "com/");
+    siteName = Before(siteName, "?").trimmed();
+    dlg.m_strParam1 = Value(page, "site_id=", R"(")");
+    if (dlg.m_strParam1.isEmpty())
+        return;
+    dlg.m_strSaveSubDir = Value(page, "name:'", "'");
+    QStringList months;
+    if (HasAfterStart(address, "tagId=")) {
+        QString tag = address;
+        Cut(tag, "tagId=");
+        QString tagItem = Value(page, R"(class="s")", "</li>");
+        dlg.m_strSaveSubDir2 = Take(tagItem, ">", "<");
+        dlg.m_strParam2 = QStringLiteral("&tag_id=") + Before(tag, "&");
+        months.append(QString());
+    } else {
+        dlg.m_strParam2.clear();
+        if (!ReadSiteMonths(dlg.m_strParam1, months))
+            return;
+    }
+    for (const QString &month : months)
+        if (!ListSiteMonth(dlg, siteName, month))
+            return;
+}
+
+void ListTopitAlbums(CGleanerEngine &dlg, const QString &address)
+{
+    if (address.contains(QLatin1String("/user/")))
+        ListTopitUserAlbums(dlg, address);
+    else
+        AddTopitAlbum(dlg, address);
+}
+
+// ---- photo listing ---------------------------------------------------------
+
+void ListRenrenPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const QString albumUrl = album.m_strUrl;
+    if (!OpenPasswordAlbum(dlg, album, albumUrl))
+        return;
+    for (int page = 1; !DownStopped(dlg); ++page) {
+        const QString address =
+            QStringLiteral("%1bypage/ajax/v7?page=%2&pageSize=40").arg(albumUrl, QString::number(page));
+        QString text;
+        if (!FetchText(address, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"("position":)");
+        if (pieces.isEmpty())
+            return;
+        for (QString piece : pieces) {
+            QString url = Unslashed(Take(piece, R"(url":")", R"(")"));
+            dlg.AddPicture(url, QString::number(dlg.m_job.Count() + 1), Referer(address), albumIndex);
+            if (DownStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListRenrenPhotosByPage(CGleanerEngine &dlg, int albumIndex)
+{
+    AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const QString albumUrl = album.m_strUrl;
+    if (!OpenPasswordAlbum(dlg, album, albumUrl + QStringLiteral("/private")))
+        return;
+    dlg.m_strParam1 = Before(albumUrl, "?");
+    for (int page = 0; !DownStopped(dlg); ++page) {
+        QString text;
+        if (dlg.m_job.Count() == 0 && !RenameFromAlbumPage(album, albumUrl, text))
+            return;
+        const QString address = QStringLiteral("%1/bypage/ajax?curPage=%2&pagenum=65535")
+                                    .arg(dlg.m_strParam1, QString::number(page));
+        if (!FetchText(address, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"("position":)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
+            AddByPagePicture(dlg, piece, Referer(address), albumIndex);
+            if (DownStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListRenrenPhotosByLink(CGleanerEngine &dlg, int albumIndex)
+{
+    AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const QString albumUrl = album.m_strUrl;
+    if (!OpenPasswordAlbum(dlg, album, albumUrl + QStringLiteral("/private")))
+        return;
+    int lastPos = kFirstLinkPosition;
+    while (!DownStopped(dlg)) {
+        if (dlg.m_job.Count() == 0 && !ReadFirstLink(dlg, album, albumUrl))
+            return;
+        const QString address = dlg.m_strParam1;
+        QString text;
+        if (!FetchText(address, text) || !Has(text, R"("list":)"))
+            return;
+        Cut(text, R"("list":)");
+        // A reply with nothing below the last position would name the same
+        // next address again, so the listing ends there.
+        const QStringList pieces = PiecesAfter(text, R"("position":)");
+        if (AddLinkPictures(dlg, pieces, Referer(address), albumIndex, lastPos) != LinkPage::More)
+            return;
+    }
+}
+
+void ListRenrenSitePhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    QString text;
+    if (!FetchText(album.m_strUrl, text, QByteArrayLiteral(R"(id="main-wrap")"),
+                   QByteArrayLiteral(R"(class="ccagreement">)")))
+        return;
+    const char *separator = Has(text, R"(class="photo">)") ? R"(class="photo">)" : "<img";
+    const QStringList pieces = PiecesAfter(text, separator);
+    if (pieces.isEmpty())
+        return;
+    QString piece = pieces.first();
+    QString address = Take(piece, R"(data-src=")", R"(")");
+    if (address.isEmpty())
+        address = Take(piece, R"(src=")", R"(")");
+    dlg.AddPicture(address, album.m_strName, Referer(album.m_strUrl), albumIndex);
+}
+
+void ListTopitPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString albumUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    bool more = true;
+    for (int page = 1; more && !DownStopped(dlg); ++page) {
+        QString address = QStringLiteral("%1&p=%2").arg(albumUrl, QString::number(page));
+        address.replace(QLatin1String("/album/"), QLatin1String("/broad?type=album&id="));
+        QString text;
+        if (!FetchText(address, text))
+            return;
+        if (!Has(text, R"(id="page-next)"))
+            more = false;
+        Cut(text, R"(/comments">)");
+        KeepBefore(text, QStringLiteral(R"(id="footer)"));
+        const QStringList pieces = PiecesAfter(text, R"(<img class="img)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces)
+            if (!AddTopitPicture(dlg, piece, albumIndex))
+                return;
+    }
+}

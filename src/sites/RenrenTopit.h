@@ -9,6 +9,19 @@ class CGleanerEngine;
 void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 void FetchTopitAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 
+// New-style ("v7") pages: one album's address holding "/v7", or a numeric
+// user or public-page id for the whole list.
+void ListRenrenAlbums(CGleanerEngine &dlg, const QString &input);
+// Classic pages: one album's address, or a numeric user id.
+void ListRenrenAlbumsClassic(CGleanerEngine &dlg, const QString &input);
+// The albums of a public page, by its numeric id.
+void ListRenrenPageAlbums(CGleanerEngine &dlg, const QString &id);
+// The posts of a Renren site, by its address as typed (a tag filter
+// included); each post is one album.
+void ListRenrenSiteAlbums(CGleanerEngine &dlg, const QString &address);
+// A Topit user's albums (".../user/<id>") or one album (any other address).
+void ListTopitAlbums(CGleanerEngine &dlg, const QString &address);
+
 // Photo listing (see PhotoListing.h).
 void ListRenrenPhotos(CGleanerEngine &dlg, int albumIndex);
 void ListRenrenPhotosByPage(CGleanerEngine &dlg, int albumIndex);

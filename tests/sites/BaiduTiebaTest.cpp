@@ -231,7 +231,7 @@ TEST_F(BaiduTiebaTest, UserAlbumsComeFromTheUserPageAndEveryAlbumPage)
     ASSERT_EQ(Names(), QStringList({"旅行", "JSON", "春", "Summer", "Autumn"}));
     const QStringList urls = {"ab/c1", "j2", "s3", "s/5", "s6"};
     const QStringList covers = {"http://c.hiphotos.baidu.com/1.jpg", "http://c/2.jpg",
-                                R"(http:\/\/c\/3.jpg)", "c5", "c6"};
+                                "http://c/3.jpg", "c5", "c6"};
     const std::vector<int> counts = {12, 7, 5, 40, 0};
     for (int i = 0; i < AlbumCount(); ++i) {
         EXPECT_EQ(Album(i).m_strUrl, urls[i]) << i;
