@@ -7,6 +7,7 @@
 #include "Ini.h"
 #include "Qzone.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
@@ -17,39 +18,6 @@ namespace {
 const QString kPrivateAlbumQuestion =
     QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
 
-constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
-
-// The text between two markers (UTF-8), or "" when start is missing.
-QString Value(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
-}
-
-// The same, and text moves past the start marker.
-QString Take(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
-}
-
-// The pieces after each separator (the text before the first is dropped);
-// empty when the separator does not occur.
-QStringList PiecesAfter(const QString &text, const char *separator)
-{
-    QStringList pieces;
-    if (SplitText(text, QString::fromUtf8(separator), pieces) > 0)
-        pieces.removeFirst();
-    return pieces;
-}
-
-QString Host(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString Unslashed(QString text)
-{
-    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
-}
 
 // Every request of this family: a GET that accepts compressed replies, one
 // attempt, the default time-outs.
@@ -60,33 +28,10 @@ HttpRequest FamilyRequest(const QString &url = QString())
     return request;
 }
 
-// Fetches request.m_strUrl into text; false when the fetch failed or the
-// reply decoded to nothing.
-bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
-               unsigned decodeFlags = kTextReply)
-{
-    text.clear();
-    if (!HttpFetch(response, request, 0))
-        return false;
-    DecodeReply(response, text, decodeFlags);
-    return !text.isEmpty();
-}
-
 bool FetchPage(const QString &url, QString &text)
 {
     HttpResponse response;
     return FetchText(FamilyRequest(url), response, text);
-}
-
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    const quint8 state = dlg.m_nDownState.load();
-    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
 }
 
 // Adds one picture titled with its own text, or with the album's name when
@@ -102,7 +47,7 @@ bool AddTitledPicture(CGleanerEngine &dlg, QString address, const QString &title
 // "http://imgsrc.baidu.com/forum/pic/item/<id>.jpg": a forum picture at full size.
 QString ForumPictureAddress(const QString &id)
 {
-    return QStringLiteral("http://%1/forum/pic/item/%2.jpg").arg(Host(hosts::kBaiduPicture), id);
+    return QStringLiteral("http://%1/forum/pic/item/%2.jpg").arg(HostName(hosts::kBaiduPicture), id);
 }
 
 // A forum or thread address cut to its forum name ("kw=" value).
@@ -172,12 +117,12 @@ bool AddUserPageAlbums(CGleanerEngine &dlg, const QString &page)
 QString AlbumListPageAddress(const QString &userId, const QString &lastSign)
 {
     return QStringLiteral("http://%1/album/list/%2?size=2000&album_type=0&album_sign=%3&_=%4")
-        .arg(Host(hosts::kBaiduAlbum), userId, lastSign, RandomStamp());
+        .arg(HostName(hosts::kBaiduAlbum), userId, lastSign, RandomStamp());
 }
 
 QString PhotoListAddress(const QString &sign)
 {
-    return QStringLiteral("http://%1/picture/album/list/%2").arg(Host(hosts::kBaiduAlbum), sign);
+    return QStringLiteral("http://%1/picture/album/list/%2").arg(HostName(hosts::kBaiduAlbum), sign);
 }
 
 QString PhotoPageAddress(const QString &sign, int count)
@@ -221,7 +166,7 @@ bool AddAlbumServicePicture(CGleanerEngine &dlg, QString piece, int albumIndex)
 QString ForumAlbumPageAddress(const QString &forum, int page)
 {
     return QStringLiteral("http://%1/photo/g?kw=%2&alt=jview&pn=%3&rn=30&cat_id=all&_=%4")
-        .arg(Host(hosts::kTieba), forum, QString::number(page), RandomStamp());
+        .arg(HostName(hosts::kTieba), forum, QString::number(page), RandomStamp());
 }
 
 // One album of a forum's album page (the text after one
@@ -244,7 +189,7 @@ QString ForumPicturePageAddress(const QString &forum, const QString &thread, int
 {
     return QStringLiteral("http://%1/photo/g/bw/picture/list?kw=%2&alt=jview&rn=200&tid=%3"
                           "&pn=%4&ps=0&pe=200&wall_type=v&_=%5")
-        .arg(Host(hosts::kTieba), forum, thread, QString::number(page), RandomStamp());
+        .arg(HostName(hosts::kTieba), forum, thread, QString::number(page), RandomStamp());
 }
 
 // One picture of a forum album (the text after one `pic_id"`); false when
@@ -282,7 +227,7 @@ bool AddThreadPicture(CGleanerEngine &dlg, QString piece, int albumIndex, QStrin
 
 bool IsTiebaAddress(const QString &input)
 {
-    return input.contains(Host(hosts::kTieba) + QLatin1Char('/'));
+    return input.contains(HostName(hosts::kTieba) + QLatin1Char('/'));
 }
 
 void FetchTiebaForum(CGleanerEngine &dlg, const QString &input)
@@ -307,7 +252,7 @@ bool ToThreadPhotoPage(QString &input)
         return false;
     const QString forum = Value(page, "?kw=", "\"");
     input = QStringLiteral("http://%1/photo/p?kw=%2&fp=1&tid=%3")
-                .arg(Host(hosts::kTieba), forum, thread);
+                .arg(HostName(hosts::kTieba), forum, thread);
     return true;
 }
 
@@ -363,7 +308,7 @@ void FetchBaiduAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload
 void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
 {
     HttpRequest request = FamilyRequest(
-        QStringLiteral("http://%1/u/%2").arg(Host(hosts::kBaiduAlbum), userId));
+        QStringLiteral("http://%1/u/%2").arg(HostName(hosts::kBaiduAlbum), userId));
     request.m_strStopAt = R"(id="feedback")";
     HttpResponse response;
     QString text;

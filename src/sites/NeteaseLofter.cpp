@@ -4,6 +4,7 @@
 
 #include "GleanerEngine.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
@@ -22,8 +23,6 @@ const QString kNoLofterBlogId =
     QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
 const QString kArchivePrefix = QStringLiteral("归档 - ");
 
-const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The album-data service of NetEase: the fixed session and batch values are
 // what the site's own pages send; no session is set up before the call.
@@ -48,42 +47,10 @@ constexpr qsizetype kMaxPostBody = 1023;
 
 // ---- small helpers ------------------------------------------------------
 
-QString Host(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-// The text between two markers, or "" when start is missing.
-QString Value(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
-}
-
-// The same, and text moves past the start marker.
-QString Take(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
-}
-
-// The pieces after each separator (the text before the first is dropped);
-// empty when the separator does not occur.
-QStringList PiecesAfter(const QString &text, const QString &separator)
-{
-    QStringList pieces;
-    if (SplitText(text, separator, pieces) > 0)
-        pieces.removeFirst();
-    return pieces;
-}
-
 // The text before the first occurrence of ch, or all of it.
 QString Before(const QString &text, QChar ch)
 {
     return text.left(text.indexOf(ch));
-}
-
-int IntAtStart(const QString &text)
-{
-    return LeadingNumber(text.trimmed());
 }
 
 HttpRequest GetRequest(const QString &url)
@@ -96,23 +63,8 @@ HttpRequest GetRequest(const QString &url)
 // False when the fetch failed or the reply decoded to nothing.
 bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags)
 {
-    text.clear();
     HttpResponse response;
-    if (!HttpFetch(response, request, 0))
-        return false;
-    DecodeReply(response, text, decodeFlags);
-    return !text.isEmpty();
-}
-
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    const quint8 state = dlg.m_nDownState.load();
-    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
+    return FetchText(request, response, text, decodeFlags);
 }
 
 void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
@@ -124,13 +76,13 @@ void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title,
 
 QString DefaultPicture(const char *path)
 {
-    return QStringLiteral("http://%1%2").arg(Host(hosts::kNeteaseDefaultPicture),
+    return QStringLiteral("http://%1%2").arg(HostName(hosts::kNeteaseDefaultPicture),
                                              QString::fromLatin1(path));
 }
 
 QString AlbumDataAddress(const QString &user, const QString &param0, const QString &tail)
 {
-    return QStringLiteral("http://") + Host(hosts::kNeteasePhoto) + QStringLiteral("/photo/")
+    return QStringLiteral("http://") + HostName(hosts::kNeteasePhoto) + QStringLiteral("/photo/")
            + user + kAlbumDataCall + param0 + tail;
 }
 
@@ -144,7 +96,7 @@ QString NeteaseUserName(QString &page)
 // "pp.1": the works host's first label, its dot and one character more.
 QString WorksHostStart()
 {
-    const QString works = Host(hosts::kNeteaseWorks);
+    const QString works = HostName(hosts::kNeteaseWorks);
     return works.left(works.indexOf(QLatin1Char('.')) + 2);
 }
 
@@ -154,8 +106,8 @@ QString DataAddressFromHome(const QString &address, const QString &user)
 {
     const QString home =
         address.indexOf(WorksHostStart()) > 1
-            ? QStringLiteral("http://%1.%2/album/").arg(user, Host(hosts::kNeteaseWorks))
-            : QStringLiteral("http://%1/%2").arg(Host(hosts::kNeteasePhoto), user);
+            ? QStringLiteral("http://%1.%2/album/").arg(user, HostName(hosts::kNeteaseWorks))
+            : QStringLiteral("http://%1/%2").arg(HostName(hosts::kNeteasePhoto), user);
     QString page;
     if (!FetchText(GetRequest(home), page, RF_GUNZIP))
         return QString();
@@ -270,7 +222,7 @@ bool AlbumDataFile(CGleanerEngine &dlg, const AlbumEntry &album, QString &addres
     if (!dlg.Host().AskYesNo(kVerifyQuestion))
         return false;
     dlg.Host().OpenPageWindow(QStringLiteral("http://%1/%2/list/#aid=%3&m=1&p=1")
-                                  .arg(Host(hosts::kNeteasePhoto), dlg.m_strParam3, album.m_strUrl),
+                                  .arg(HostName(hosts::kNeteasePhoto), dlg.m_strParam3, album.m_strUrl),
                               0);
     return FreshDataAddress(dlg.m_strParam3, QStringLiteral("number%3A") + album.m_strUrl,
                             kVerifiedDataTail, address);
@@ -346,7 +298,7 @@ HttpRequest ArchiveRequest(const QString &blog, const QString &blogId)
                         + QStringLiteral("dwr/call/plaincall/ArchiveBean.getArchivePostByTime.dwr"));
     request.m_strMethod = QStringLiteral("POST");
     request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: http://")
-                           + Host(hosts::kLofter) + kCrLf
+                           + HostName(hosts::kLofter) + kCrLf
                            + QStringLiteral("Content-Type: text/plain");
     request.m_pPostData = ArchiveBody(blogId);
     return request;
@@ -407,12 +359,12 @@ QString NeteasePictureAddress(const QString &value)
     const QString rest = slash > 0 ? value.mid(slash) : value;
     const char *domain = value.contains(QLatin1String("/photo/")) ? hosts::kNeteaseOldPicture
                                                                    : hosts::kNeteasePicture;
-    return QStringLiteral("http://img") + server + QLatin1Char('.') + Host(domain) + rest;
+    return QStringLiteral("http://img") + server + QLatin1Char('.') + HostName(domain) + rest;
 }
 
 void FetchNeteaseAlbumList(CGleanerEngine &dlg, QString &input, bool &)
 {
-    if (FoundAfterStart(input, Host(hosts::kNeteaseWorks))) {
+    if (FoundAfterStart(input, HostName(hosts::kNeteaseWorks))) {
         ListNeteaseWorks(dlg, input);
         dlg.m_nSubType = 1;
     } else {

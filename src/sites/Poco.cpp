@@ -6,6 +6,7 @@
 #include "GleanerEngine.h"
 #include "Ini.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
@@ -14,12 +15,9 @@
 
 namespace {
 
-constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
 constexpr int kWorksPerPage = 18;
 constexpr int kTimeoutMs = 20000;
 
-const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The interface signs every request with an MD5 of its parameters between
 // these two values. They are the site's, not ours, so the switches file may
@@ -51,26 +49,16 @@ SignKey ReadSignKey(const CGleanerEngine &dlg)
             ReadSwitch(ini, kSignSuffixKey, kDefaultSignSuffix)};
 }
 
-QString Host(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 // "http://www.poco.cn": the site as the interface's host_port knows it.
 QString SiteAddress()
 {
-    return QStringLiteral("http://") + Host(hosts::kPocoSite);
+    return QStringLiteral("http://") + HostName(hosts::kPocoSite);
 }
 
 // The user's own page, the Referer of every request about the user.
 QString UserCenterAddress(const QString &userId)
 {
     return SiteAddress() + QStringLiteral("/user/user_center?user_id=") + userId;
-}
-
-QString Unslashed(QString text)
-{
-    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
 }
 
 // The parameters of one page of works, as they are both signed and sent.
@@ -115,7 +103,7 @@ QByteArray WorksBody(const QString &userId, int start, const SignKey &key)
 HttpRequest WorksRequest(const QString &userId)
 {
     HttpRequest request(QStringLiteral("https://%1/v1_1/space/get_user_works_list")
-                            .arg(Host(hosts::kPocoApi)),
+                            .arg(HostName(hosts::kPocoApi)),
                         QString(), kTimeoutMs);
     request.m_strMethod = QStringLiteral("POST");
     request.m_strHeaders = kGzipHeader + kCrLf
@@ -130,11 +118,7 @@ HttpRequest WorksRequest(const QString &userId)
 bool FetchText(const HttpRequest &request, QString &text)
 {
     HttpResponse response;
-    text.clear();
-    if (!HttpFetch(response, request, 0))
-        return false;
-    DecodeReply(response, text, kTextReply);
-    return !text.isEmpty();
+    return FetchText(request, response, text);
 }
 
 bool HasMorePages(const QString &reply)
@@ -164,11 +148,6 @@ AlbumEntry ReadWork(QString piece)
     return work;
 }
 
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
 // Adds the works of one reply. False when the listing ends here: it was
 // stopped, or the page held no work, after which a reply that still claims
 // more pages would be asked for again and again.
@@ -191,12 +170,6 @@ bool AddWorks(CGleanerEngine &dlg, QString reply)
 int PagePauseMs(int nextStart)
 {
     return (nextStart / kWorksPerPage % 3 + 1) * 1000;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    const quint8 state = dlg.m_nDownState.load();
-    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
 }
 
 // The picture block of a work page: after the template's "endautoescape",

@@ -6,6 +6,7 @@
 #include "GleanerEngine.h"
 #include "Qzone.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "SiteTokens.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
@@ -16,7 +17,6 @@ namespace {
 const QString kMoodLoginMessage =
     QStringLiteral("请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
 
-constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
 constexpr int kMoodsPerPage = 20;
 constexpr int kMoodPagesByDefault = 5;
 constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
@@ -25,33 +25,6 @@ constexpr int kGroupPhotosPerPage = 500;
 // The album-content service accepts this fixed token in place of a hash of
 // the login cookie.
 constexpr char kWeiboContentGtk[] = "7260918";
-
-// The text between two markers (UTF-8), or "" when start is missing.
-QString Value(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
-}
-
-// The same, and text moves past the start marker.
-QString Take(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
-}
-
-// The pieces after each separator (the text before the first is dropped);
-// empty when the separator does not occur.
-QStringList PiecesAfter(const QString &text, const char *separator)
-{
-    QStringList pieces;
-    if (SplitText(text, QString::fromUtf8(separator), pieces) > 0)
-        pieces.removeFirst();
-    return pieces;
-}
-
-QString Host(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QString WithGzip(const QString &refererLine)
 {
@@ -66,40 +39,6 @@ QString EncodedAddress(QString address)
     return address;
 }
 
-QString Unslashed(QString text)
-{
-    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
-}
-
-// The number at the start of text, after any blanks; 0 when there is none.
-int IntAtStart(const QString &text)
-{
-    return LeadingNumber(text.trimmed());
-}
-
-// Fetches request.m_strUrl into text; false when the fetch failed or the
-// reply decoded to nothing.
-bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
-               unsigned decodeFlags = kTextReply)
-{
-    text.clear();
-    if (!HttpFetch(response, request, 0))
-        return false;
-    DecodeReply(response, text, decodeFlags);
-    return !text.isEmpty();
-}
-
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    const quint8 state = dlg.m_nDownState.load();
-    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
-}
-
 void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
 {
     dlg.AddPicture(address, title, QString(), albumIndex);
@@ -110,7 +49,7 @@ void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title,
 QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
 {
     const QString service = QStringLiteral("http://%1/cgi-bin/emotion_cgi_msglist_v6")
-                                .arg(Host(hosts::kQzoneMood));
+                                .arg(HostName(hosts::kQzoneMood));
     return album.m_strUrl + QStringLiteral("&pos=") + QString::number(pos)
            + QStringLiteral("&num=20&cgi_host=") + EncodedAddress(service)
            + QStringLiteral("&code_version=1&format=jsonp&need_private_comment=1&g_tk=")
@@ -170,12 +109,12 @@ struct GroupLogin {
 QString GroupServiceAddress(const QString &program)
 {
     return QStringLiteral("https://%1/proxy/domain/%2/cgi-bin/upp/%3")
-        .arg(Host(hosts::kQzoneMobile), Host(hosts::kQqGroupPhoto), program);
+        .arg(HostName(hosts::kQzoneMobile), HostName(hosts::kQqGroupPhoto), program);
 }
 
 GroupLogin ReadGroupLogin()
 {
-    const QString root = QStringLiteral("https://%1/").arg(Host(hosts::kQzoneMobile));
+    const QString root = QStringLiteral("https://%1/").arg(HostName(hosts::kQzoneMobile));
     QString cookies = GetUrlCookies(root) + QLatin1Char(';');
     GroupLogin login;
     login.m_nGtk = GtkFromCookies(cookies);
@@ -258,7 +197,7 @@ QString GroupPhotoTitle(QString &piece, int nameMode)
 QString WeiboHeaders()
 {
     return WithGzip(
-        QStringLiteral("Referer: http://%1/proxy.html").arg(Host(hosts::kTencentWeiboApi)));
+        QStringLiteral("Referer: http://%1/proxy.html").arg(HostName(hosts::kTencentWeiboApi)));
 }
 
 QString ClockText()
@@ -268,13 +207,13 @@ QString ClockText()
 
 QString WeiboApiAddress(const QString &query)
 {
-    return QStringLiteral("http://%1/asyn/gettopicalbum.php?").arg(Host(hosts::kTencentWeiboApi))
+    return QStringLiteral("http://%1/asyn/gettopicalbum.php?").arg(HostName(hosts::kTencentWeiboApi))
            + query;
 }
 
 QString WeiboApiHostValue()
 {
-    return EncodedAddress(QStringLiteral("http://%1").arg(Host(hosts::kTencentWeiboApi)));
+    return EncodedAddress(QStringLiteral("http://%1").arg(HostName(hosts::kTencentWeiboApi)));
 }
 
 QString WeiboAlbumPageAddress(const QString &uin, int page)
@@ -298,7 +237,7 @@ QString WeiboPostPageAddress(const QString &uin, int page, const QString &topic)
 bool ReadWeiboUin(HttpRequest &request, HttpResponse &response, const QString &user, QString &uin)
 {
     request.m_strUrl =
-        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(Host(hosts::kTencentWeibo), user);
+        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(HostName(hosts::kTencentWeibo), user);
     QString text;
     if (!FetchText(request, response, text))
         return false;
@@ -361,9 +300,9 @@ void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
     HttpRequest request;
     request.m_strHeaders =
         WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
-                     .arg(Host(hosts::kQzoneStatic)));
+                     .arg(HostName(hosts::kQzoneStatic)));
     HttpResponse response;
-    const QString cookieAddress = QStringLiteral("http://%1/").arg(Host(hosts::kQzoneUser));
+    const QString cookieAddress = QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneUser));
     for (int page = 0;;) {
         const quint32 gtk = ReadQzoneLogin(cookieAddress, true, true).m_nGtk;
         if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
@@ -390,7 +329,7 @@ void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group)
     HttpRequest request;
     request.m_strHeaders =
         WithGzip(QStringLiteral("Referer: https://%1/groupphoto/index?inqq=3&groupId=%2")
-                     .arg(Host(hosts::kQzoneMobile), group));
+                     .arg(HostName(hosts::kQzoneMobile), group));
     request.m_nAttempts = 3;
     request.m_nRetryDelay = 5;
     HttpResponse response;
@@ -422,7 +361,7 @@ void ListQqGroupPhotos(CGleanerEngine &dlg, int albumIndex)
     const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
     HttpRequest request;
     request.m_strHeaders =
-        WithGzip(QStringLiteral("Referer: http://%1/group").arg(Host(hosts::kQqGroup)));
+        WithGzip(QStringLiteral("Referer: http://%1/group").arg(HostName(hosts::kQqGroup)));
     request.m_nAttempts = 3;
     request.m_nRetryDelay = 5;
     HttpResponse response;

@@ -5,6 +5,7 @@
 #include "GleanerEngine.h"
 #include "QqFamily.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "SiteTokens.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
@@ -50,8 +51,6 @@ const QString kBusyText = QStringLiteral("您的操作过于频繁");
 const QString kVerifyQuestion =
     QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
 const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
-const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Markers of the replies, character for character.
 const QString kMsgMarker = QStringLiteral(R"("msg" : ")");
@@ -76,22 +75,6 @@ QString UserRoot()
 QString RefererLine(const QString &qq)
 {
     return QStringLiteral("Referer: ") + QzoneHomeAddress(qq);
-}
-
-// The base-10 number at the start of text after blanks; 0 when there is none.
-int IntAtStart(const QString &text)
-{
-    const QString number = text.trimmed();
-    return number.startsWith(QLatin1Char('-')) ? -LeadingNumber(number.mid(1)) : LeadingNumber(number);
-}
-
-bool FetchText(HttpResponse &response, const HttpRequest &request, unsigned decodeFlags,
-               QString &text)
-{
-    if (!HttpFetch(response, request, 0))
-        return false;
-    DecodeReply(response, text, decodeFlags);
-    return !text.isEmpty();
 }
 
 // ---- album lists -----------------------------------------------------------
@@ -349,7 +332,7 @@ void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
             hosts::kQzoneUser, qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(qq),
             qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
         QString text;
-        if (!FetchText(response, request, RF_UTF8, text))
+        if (!FetchText(request, response, text, RF_UTF8))
             return;
         if (FoundAfterStart(text, kMsgMarker)) {
             HandleRefusal(dlg, qq, text);
@@ -379,7 +362,7 @@ void ListQzoneAlbumsLegacy(CGleanerEngine &dlg, const QString &qq)
                           .replace(QLatin1String("static"), QLatin1String("plist"));
     HttpResponse response;
     QString text;
-    if (!FetchText(response, request, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags, text))
+    if (!FetchText(request, response, text, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags))
         return;
     if (FoundAfterStart(text, kMsgMarker)) {
         HandleRefusal(dlg, qq, text);
@@ -407,7 +390,7 @@ void ListQzonePhotos(CGleanerEngine &dlg, int albumIndex)
     for (int page = 0, requests = 0; quint32(dlg.m_job.Count()) < quint32(album.m_nPicCount);) {
         request.m_strUrl = MobilePhotoAddress(dlg, album, page, requests++);
         QString text;
-        if (!FetchText(response, request, RF_GUNZIP | RF_AUTO, text))
+        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
             return;
         if (OpenedPasswordPage(dlg, album, text, asked)) {
             SleepMs(3000);
@@ -440,7 +423,7 @@ void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex)
         request.m_strUrl = list ? LegacyListAddress(dlg, album, login, page)
                                 : LegacyViewAddress(dlg, album, login);
         QString text;
-        if (!FetchText(response, request, RF_GUNZIP | RF_AUTO, text))
+        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
             return;
         if (OpenedPasswordPage(dlg, album, text, asked))
             continue; // the same page again, with the password given

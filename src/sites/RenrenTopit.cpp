@@ -6,6 +6,7 @@
 
 #include "GleanerEngine.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
@@ -17,9 +18,7 @@ const QString kNothingFound =
 const QString kSiteNothingFound =
     QStringLiteral("1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
 const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
-const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
 
-constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
 // A longer "name" means the page was not an album page.
 constexpr qsizetype kMaxAlbumNameLength = 300;
 constexpr int kPasswordAlbum = 1; // bit of AlbumEntry::m_nKind
@@ -32,18 +31,6 @@ constexpr int kFirstLinkPosition = 6553500;
 QString Text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-// The text between two markers, or "" when start is missing.
-QString Value(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, Text(start), Text(end));
-}
-
-// The same, and text moves past the start marker.
-QString Take(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, Text(start), Text(end), EB_CONSUME);
 }
 
 void Cut(QString &text, const char *marker)
@@ -66,27 +53,6 @@ bool Has(const QString &text, const char *marker)
 bool HasAfterStart(const QString &text, const char *marker)
 {
     return FoundAfterStart(text, Text(marker));
-}
-
-// The pieces after each separator (the text before the first is dropped);
-// empty when the separator does not occur.
-QStringList PiecesAfter(const QString &text, const char *separator)
-{
-    QStringList pieces;
-    if (SplitText(text, Text(separator), pieces) > 0)
-        pieces.removeFirst();
-    return pieces;
-}
-
-QString Unslashed(QString text)
-{
-    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
-}
-
-// The number at the start of text, after any blanks; 0 when there is none.
-int IntAtStart(const QString &text)
-{
-    return LeadingNumber(text.trimmed());
 }
 
 QString HostAddress(const char *host, const QString &pathAndQuery)
@@ -116,22 +82,7 @@ bool FetchText(const QString &url, QString &text, const QByteArray &skipThrough 
     request.m_strSkipThrough = skipThrough;
     request.m_strStopAt = stopAt;
     HttpResponse response;
-    text.clear();
-    if (!HttpFetch(response, request, 0))
-        return false;
-    DecodeReply(response, text, kTextReply);
-    return !text.isEmpty();
-}
-
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    const quint8 state = dlg.m_nDownState.load();
-    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
+    return FetchText(request, response, text);
 }
 
 bool NothingFound(CGleanerEngine &dlg)

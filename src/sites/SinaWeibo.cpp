@@ -4,6 +4,7 @@
 
 #include "GleanerEngine.h"
 #include "SiteHosts.h"
+#include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
@@ -12,8 +13,6 @@ namespace {
 
 const QString kNothingFound =
     QStringLiteral("没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
-const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
-const QString kCrLf = QStringLiteral("\r\n");
 // The end of the link to a blog's next page.
 const QString kNextPageLink = QStringLiteral(R"(">下一页)");
 // Article links of an article list, in the older and the newer page style.
@@ -21,67 +20,11 @@ const QString kArticleMarker = QStringLiteral(R"(class="atc_title">)");
 const QString kArticleLineMarker = QStringLiteral(R"(class="SG_j_linedot)");
 const QString kPostPicturesAlbum = QStringLiteral("博文配图");
 
-constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
 constexpr int kBlogPageRetries = 3;
 constexpr int kBlogRetryPauseMs = 4000;
 constexpr int kBlogPagePauseMs = 2000;
 constexpr int kWeiboPagePauseMs = 600;
 constexpr int kWeiboImageHosts = 3;
-
-QString Host(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-// The text between two markers (UTF-8), or "" when start is missing.
-QString Value(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
-}
-
-// The same, and text moves past the start marker.
-QString Take(QString &text, const char *start, const char *end)
-{
-    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
-}
-
-// The pieces after each separator (the text before the first is dropped);
-// empty when the separator does not occur.
-QStringList PiecesAfter(const QString &text, const QString &separator)
-{
-    QStringList pieces;
-    if (SplitText(text, separator, pieces) > 0)
-        pieces.removeFirst();
-    return pieces;
-}
-
-QString Unslashed(QString text)
-{
-    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
-}
-
-// Fetches request.m_strUrl into text; false when the fetch failed or the
-// reply decoded to nothing.
-bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
-               unsigned fetchFlags = 0)
-{
-    text.clear();
-    if (!HttpFetch(response, request, fetchFlags))
-        return false;
-    DecodeReply(response, text, kTextReply);
-    return !text.isEmpty();
-}
-
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    const quint8 state = dlg.m_nDownState.load();
-    return state == DOWN_ALBUM_DONE || state == DOWN_STOP;
-}
 
 // ---- Sina blog --------------------------------------------------------
 
@@ -204,7 +147,7 @@ QString FirstArticlePicture(QString text)
 
 QString WeiboRoot()
 {
-    return QStringLiteral("https://%1/").arg(Host(hosts::kWeibo));
+    return QStringLiteral("https://%1/").arg(HostName(hosts::kWeibo));
 }
 
 // The user part of a Weibo address: the number after "/u/", or the
@@ -271,8 +214,8 @@ QString NextSinceId(QString &text)
 QString WeiboPictureAddress(const QString &pid, int counter)
 {
     return QStringLiteral("https://%1%2%3/large/%4.jpg")
-        .arg(Host(hosts::kWeiboImagePrefix), QString::number(counter % kWeiboImageHosts + 1),
-             Host(hosts::kWeiboImageDomain), pid);
+        .arg(HostName(hosts::kWeiboImagePrefix), QString::number(counter % kWeiboImageHosts + 1),
+             HostName(hosts::kWeiboImageDomain), pid);
 }
 
 // The pictures of one page. The piece before the second "pid" is no picture
@@ -311,7 +254,7 @@ void ListSinaBlogAlbums(CGleanerEngine &dlg, const QString &address)
     const QString uid = Take(text, "articlelist_", "_");
     dlg.m_strParam1 = uid;
     request.m_strUrl = QStringLiteral("http://%1/services/ctg_list_ctg.php?format=gsonv&uid=")
-                           .arg(Host(hosts::kSinaBlogPhoto))
+                           .arg(HostName(hosts::kSinaBlogPhoto))
                        + uid;
     if (!FetchText(request, response, text))
         return;
@@ -417,7 +360,7 @@ void ListWeiboAlbums(CGleanerEngine &dlg, const QString &address)
     const unsigned flags = AddBrowserCookies(dlg, address, request.m_strHeaders);
     HttpResponse response;
     QString text;
-    if (!FetchText(request, response, text, flags))
+    if (!FetchText(request, response, text, kTextReply, flags))
         return;
     const QString uid = Take(text, R"("id":)", ",").trimmed();
     dlg.m_strParam1 = uid;
@@ -430,7 +373,7 @@ void ListWeiboAlbums(CGleanerEngine &dlg, const QString &address)
         return;
     request.m_strUrl = WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid
                        + QStringLiteral("&sinceid=0&has_album=true");
-    if (!FetchText(request, response, text, flags))
+    if (!FetchText(request, response, text, kTextReply, flags))
         return;
     for (const QString &piece : PiecesAfter(text, QStringLiteral(R"("pic_title")"))) {
         dlg.AddAlbum(ReadWeiboAlbum(piece));
@@ -456,7 +399,7 @@ void ListWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
         SleepMs(kWeiboPagePauseMs);
         request.m_strUrl = WeiboPhotoPageAddress(albumUrl, since);
         QString text;
-        if (!FetchText(request, response, text, flags))
+        if (!FetchText(request, response, text, kTextReply, flags))
             return;
         // A value too short to be real, or one that repeats, ends the paging.
         const QString next = NextSinceId(text);
@@ -474,7 +417,7 @@ void FetchSinaAlbumList(CGleanerEngine &dlg, QString &input, bool &)
         const qsizetype last = input.lastIndexOf(QLatin1Char('_'));
         input = last < 0 ? QString() : input.left(last);
         ListSinaArticleAlbums(dlg, input);
-    } else if (FoundAfterStart(input, Host(hosts::kWeibo) + QLatin1Char('/'))) {
+    } else if (FoundAfterStart(input, HostName(hosts::kWeibo) + QLatin1Char('/'))) {
         dlg.m_nSubType = 2;
         ListWeiboAlbums(dlg, input);
     } else {

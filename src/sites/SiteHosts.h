@@ -22,21 +22,40 @@ inline constexpr char kTencentWeibo[] = "t.qq.com";
 inline constexpr char kTencentWeiboApi[] = "api.t.qq.com";
 
 // Baidu albums and Tieba
-// (hosts of this family go here)
+inline constexpr char kBaiduAlbum[] = "xiangce.baidu.com"; // album service: user pages, lists
+inline constexpr char kTieba[] = "tieba.baidu.com";         // forums, forum albums, threads
+inline constexpr char kBaiduPicture[] = "imgsrc.baidu.com"; // full-size forum pictures
 
 // NetEase photo and Lofter
-// (hosts of this family go here)
+inline constexpr char kNeteasePhoto[] = "photo.163.com";          // pages, album-data service
+inline constexpr char kNeteaseWorks[] = "pp.163.com";             // <user>.pp.163.com: works
+inline constexpr char kNeteaseOldPicture[] = "bimg.126.net";      // pictures under /photo/
+inline constexpr char kNeteasePicture[] = "ph.126.net";           // all other pictures
+inline constexpr char kNeteaseDefaultPicture[] = "b.bst.126.net"; // stand-in album covers
+inline constexpr char kLofter[] = "www.lofter.com";               // Referer of the archive call
 
 // Renren and Topit
-// (hosts of this family go here)
+inline constexpr char kRenrenHome[] = "www.renren.com";   // users' pages by profile name
+inline constexpr char kRenrenPhoto[] = "photo.renren.com"; // album lists, albums, pictures
+inline constexpr char kRenrenPage[] = "page.renren.com";   // public pages
+inline constexpr char kRenrenSite[] = "zhan.renren.com";   // Renren sites and their posts
+inline constexpr char kTopit[] = "www.topit.me";           // users, albums, picture pages
 
 // Sina blog and Weibo
-// (hosts of this family go here)
+inline constexpr char kSinaBlogPhoto[] = "photo.blog.sina.com.cn"; // blog photo categories
+inline constexpr char kWeibo[] = "weibo.com";
+// Weibo's picture hosts are numbered: "wx1.sinaimg.cn" to "wx3.sinaimg.cn".
+inline constexpr char kWeiboImagePrefix[] = "wx";
+inline constexpr char kWeiboImageDomain[] = ".sinaimg.cn";
 
 // POCO
-// (hosts of this family go here)
+inline constexpr char kPocoSite[] = "www.poco.cn";    // work pages, user pages
+inline constexpr char kPocoApi[] = "web-api.poco.cn"; // the signed works-list interface
 
 // Yupoo
-// (hosts of this family go here)
+inline constexpr char kYupooDomain[] = "yupoo.com";   // users' classic hosts end in it
+inline constexpr char kYupooMain[] = "www.yupoo.com"; // classic pages
+inline constexpr char kYupooVSite[] = "v.yupoo.com";  // classic v-site and its users' hosts
+inline constexpr char kYupooNew[] = "x.yupoo.com";    // new-style pages and its users' hosts
 
 } // namespace hosts

@@ -1,7 +1,639 @@
-// PLACEHOLDER: replaced by the family's helper.
+// Yupoo albums and their pictures, in both page styles: the classic pages of
+// the main site and the v-site, and the new-style pages of the users' own
+// hosts. Every page request leaves the shared cookie store alone and sends
+// the embedded browser's cookies instead, which is where a Yupoo login lives.
 #include "Yupoo.h"
-#include "GleanerEngine.h"
 
-void FetchYupooAlbumList(CGleanerEngine &, QString &, bool &) {}
-void ListYupooPhotos(CGleanerEngine &, int) {}
-void ListYupooPhotosOld(CGleanerEngine &, int) {}
+#include "GleanerEngine.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "Sleep.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+const QString kNothingFound = QStringLiteral(
+    "没有获取到相册，如果你输入的网址正确，可能是因为被杀毒软件阻止了\r\n\r\n请按以下步骤操作\r\n\r\n"
+    "1、将下载器添加到杀毒软件信任列表里\r\n2、重新打开下载器");
+const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kLoginMessage =
+    QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
+const QString kNoOriginalText = QStringLiteral("无法查看该照片的原图");
+const QString kPasswordMarker = QStringLiteral("album_password\">访问密码");
+const QString kDefaultCover = QStringLiteral("default_set_photo.gif");
+const QString kLastPageMarker = QStringLiteral("pagination__disabled\" title=\"后一页");
+const QString kCoverMark = QStringLiteral("［封面］ ");
+const QString kDescriptionFile = QStringLiteral("相册描述.txt");
+
+// Album and picture markers of the pages.
+const QString kClassicAlbumMarker = QStringLiteral("class=\"set-case\">");
+const QString kClassicAlbumMarkerAlt = QStringLiteral("class=\"SetCase");
+const QString kClassicPhotoMarker = QStringLiteral("<td class=\"photo");
+const QString kVSitePhotoMarker = QStringLiteral("<td class=\"Photo");
+const QString kNewAlbumMarker = QStringLiteral("__children\">");
+const QString kNewPhotoMarker = QStringLiteral("class=\"showalbum__children");
+
+constexpr qsizetype kMaxAlbumNameLength = 300;
+constexpr int kAlbumPagePauseMs = 1000;
+
+struct RequestSettings {
+    quint32 m_nMinReplyLength;
+    quint8 m_nAttempts;
+    quint8 m_nRetryDelay;
+    int m_nWaitTimeout;
+};
+
+constexpr RequestSettings kClassicListSettings{100, 4, 4, 20000};
+constexpr RequestSettings kClassicPhotoSettings{100, 4, 4, 15000};
+constexpr RequestSettings kNewStyleSettings{0, 1, 1, 20000};
+
+HttpRequest MakeRequest(const RequestSettings &settings)
+{
+    HttpRequest request;
+    request.m_nMinReplyLength = settings.m_nMinReplyLength;
+    request.m_nAttempts = settings.m_nAttempts;
+    request.m_nRetryDelay = settings.m_nRetryDelay;
+    request.m_nWaitTimeout = settings.m_nWaitTimeout;
+    return request;
+}
+
+// ---- text helpers ----------------------------------------------------------
+
+// text up to the first marker; all of it when the marker is missing.
+QString Before(QString text, const QString &marker)
+{
+    KeepBefore(text, marker);
+    return text;
+}
+
+QString HttpsRoot(const char *host)
+{
+    return QStringLiteral("https://") + HostName(host);
+}
+
+// The number at the start of text, as the C library reads a base-10 long.
+int DecimalValue(const QString &text)
+{
+    const QString number = text.trimmed();
+    if (number.startsWith(QLatin1Char('-')))
+        return -LeadingNumber(number.mid(1));
+    if (number.startsWith(QLatin1Char('+')))
+        return LeadingNumber(number.mid(1));
+    return LeadingNumber(number);
+}
+
+QString CleanedName(QString name)
+{
+    CleanFileName(name, 0, false);
+    return name;
+}
+
+// ---- requests --------------------------------------------------------------
+
+QString WithCookies(const QString &headers, const QString &cookies)
+{
+    return cookies.isEmpty() ? headers : headers + QStringLiteral("\r\nCookie:") + cookies;
+}
+
+// Page requests name themselves as Referer.
+QString PageHeaders(const QString &address, const QString &cookies)
+{
+    return WithCookies(kGzipHeader + QStringLiteral("\r\nReferer: ") + address, cookies);
+}
+
+// Fetches request.m_strUrl into text; false when the fetch failed or the
+// reply decoded to nothing.
+bool FetchText(const HttpRequest &request, QString &text, unsigned flags = HF_NO_COOKIES)
+{
+    HttpResponse response;
+    return FetchText(request, response, text, kTextReply, flags);
+}
+
+bool IsLastPage(const QString &text)
+{
+    return FoundAfterStart(text, kLastPageMarker);
+}
+
+bool HasDefaultCover(const QString &cover)
+{
+    return FoundAfterStart(cover, kDefaultCover);
+}
+
+// ---- album lists -----------------------------------------------------------
+
+// The owner's name from a classic page title; text moves past "<title>".
+// The home-page form is looked for in the whole title, not after it.
+QString ClassicOwner(QString &text)
+{
+    QString whole = text;
+    const QString owner = Take(text, "<title>", "的相册");
+    return owner.isEmpty() ? Value(whole, "<title>", "的主页") : owner;
+}
+
+// Relative classic album addresses belong to the host the input is on.
+QString ClassicRoot(const QString &input)
+{
+    const bool vSite = FoundAfterStart(input, HostName(hosts::kYupooVSite));
+    return HttpsRoot(vSite ? hosts::kYupooVSite : hosts::kYupooMain);
+}
+
+AlbumEntry ReadClassicAlbum(QString piece, const QString &root)
+{
+    AlbumEntry album;
+    album.m_strUrl = Take(piece, "href=\"", "\"");
+    album.m_strCoverUrl = Take(piece, "src_data=\"", "\"");
+    if (album.m_strCoverUrl.isEmpty())
+        album.m_strCoverUrl = Take(piece, "src=\"", "\"");
+    // The closing quote left on the name goes with the name cleaning.
+    album.m_strName = Take(piece, "alt=\"", "/>").trimmed();
+    album.m_nPicCount = DecimalValue(Take(piece, "<b>", "</b>"));
+    if (album.m_nPicCount == 0)
+        album.m_nPicCount = DecimalValue(Take(piece, "<strong>", "</strong>"));
+    if (HasDefaultCover(album.m_strCoverUrl))
+        album.m_nKind |= AK_PASSWORD;
+    if (!album.m_strUrl.contains(QLatin1String("https://")))
+        album.m_strUrl.prepend(root);
+    return album;
+}
+
+// Adds the album of every piece after the first; false when the list fetch
+// is asked to stop.
+bool AddClassicAlbums(CGleanerEngine &dlg, const QStringList &pieces, const QString &root)
+{
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        dlg.AddAlbum(ReadClassicAlbum(pieces[i], root));
+        if (ListStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+void AddClassicSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpRequest &request,
+                           const QString &cookies)
+{
+    request.m_strUrl = Before(input, QStringLiteral("?"));
+    request.m_strHeaders = WithCookies(QStringLiteral("Referer: %1/\r\n").arg(HttpsRoot(hosts::kYupooMain))
+                                           + kGzipHeader,
+                                       cookies);
+    QString text;
+    if (!FetchText(request, text))
+        return;
+    QString owner = ClassicOwner(text);
+    CutThrough(owner, QStringLiteral("-"));
+    CutThrough(owner, QStringLiteral("_"));
+    dlg.m_strSaveSubDir = CleanedName(owner);
+    AlbumEntry album;
+    album.m_strName = Take(text, "class=\"albumOwner\">", "</span>");
+    if (album.m_strName.isEmpty())
+        album.m_strName = Take(text, "的相册</a> /", "</");
+    // A name this long is not an album name: the page was not an album.
+    if (album.m_strName.size() > kMaxAlbumNameLength)
+        return;
+    album.m_nPicCount = DecimalValue(Take(text, "(", "张"));
+    album.m_strUrl = request.m_strUrl;
+    dlg.AddAlbum(album);
+}
+
+QString NewStyleOwner(QString &text)
+{
+    QString owner = Take(text, "alert__title>", "<");
+    if (owner.isEmpty())
+        owner = Take(text, "alert__title\">", "<");
+    return CleanedName(owner);
+}
+
+// An album link as the new-style pages write it, made absolute: "/photos/..."
+// on the new-style host, "/albums/..." on the user's host (base), or
+// "//host/...".
+QString NewStyleAlbumAddress(QString url, const QString &base)
+{
+    if (url.startsWith(QLatin1String("/p"))) {
+        url.prepend(HttpsRoot(hosts::kYupooNew));
+    } else if (url.startsWith(QLatin1String("/album"))) {
+        url.prepend(base);
+        url.replace(QLatin1String("//album"), QLatin1String("/album"));
+    }
+    if (!url.contains(QLatin1String("https")))
+        url.prepend(QLatin1String("https:"));
+    return url;
+}
+
+AlbumEntry ReadNewStyleAlbum(QString piece, const QString &base)
+{
+    AlbumEntry album;
+    album.m_strName = Value(piece, "album__title\">", "</");
+    album.m_strUrl = NewStyleAlbumAddress(Take(piece, "href=\"", "\""), base);
+    album.m_strCoverUrl = Take(piece, "src=\"", "\"");
+    if (!album.m_strCoverUrl.contains(QLatin1String("https")))
+        album.m_strCoverUrl.prepend(QLatin1String("https:"));
+    album.m_nPicCount = DecimalValue(Take(piece, "photonumber\">", "<"));
+    if (HasDefaultCover(album.m_strCoverUrl))
+        album.m_nKind |= AK_PASSWORD;
+    return album;
+}
+
+// Adds the album of every piece after the first. The site answers a page
+// number past the end with the first page again, so meeting the list's first
+// album again ends the list (more becomes false). False when the list fetch
+// is asked to stop.
+bool AddNewStyleAlbums(CGleanerEngine &dlg, const QStringList &pieces, const QString &base,
+                       QString &first, bool &more)
+{
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const AlbumEntry album = ReadNewStyleAlbum(pieces[i], base);
+        if (first.isEmpty()) {
+            first = album.m_strUrl;
+        } else if (album.m_strUrl == first) {
+            more = false;
+            return true;
+        }
+        dlg.AddAlbum(album);
+        if (ListStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+void AddNewStyleSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpRequest &request,
+                            const QString &cookies)
+{
+    request.m_strUrl = Before(input, QStringLiteral("&"));
+    request.m_strHeaders =
+        WithCookies(QStringLiteral("Referer: ") + input + QStringLiteral("\r\n") + kGzipHeader, cookies);
+    QString text;
+    if (!FetchText(request, text))
+        return;
+    AlbumEntry album;
+    album.m_strName = Take(text, "alert__title\">", "</").remove(QLatin1String("<pre>"));
+    dlg.m_strSaveSubDir = CleanedName(Take(text, "_nickname\">", "<"));
+    album.m_strUrl = request.m_strUrl;
+    dlg.AddAlbum(album);
+}
+
+// ---- picture lists ---------------------------------------------------------
+
+// What one album's listing keeps from picture to picture.
+struct AlbumRun {
+    int m_nAlbumIndex = 0;
+    QString m_strPictureHeaders; // "Referer: " and the album address
+    bool m_bBigPictures = false; // the large pictures instead of the originals
+    QString m_strDescription;    // written once, beside the first picture
+};
+
+AlbumRun StartAlbumRun(CGleanerEngine &dlg, const AlbumEntry &album, int albumIndex)
+{
+    AlbumRun run;
+    run.m_nAlbumIndex = albumIndex;
+    run.m_strPictureHeaders = QStringLiteral("Referer: ") + album.m_strUrl;
+    run.m_bBigPictures = (dlg.Rule().m_nOptions & OPT_YUPOO_BIG) != 0;
+    dlg.m_strParam1 = Before(album.m_strUrl, QStringLiteral("albums/"));
+    return run;
+}
+
+// A password album's first page: the user types the password in the page
+// window, and the page is fetched again with the cookies that leaves. False
+// when the album yields nothing.
+bool PassPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const HttpRequest &request,
+                      QString &text)
+{
+    if (!(album.m_nKind & AK_PASSWORD) || !FoundAfterStart(text, kPasswordMarker))
+        return true;
+    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+        return false;
+    dlg.Host().OpenPageWindow(request.m_strUrl, 0);
+    return FetchText(request, text, 0);
+}
+
+QString AlbumDescription(const QString &raw)
+{
+    return raw.trimmed().replace(QLatin1String("<br />"), QLatin1String("\r\n"));
+}
+
+// The album's folder exists once its first picture is added; the file name
+// is fixed, so the page never chooses where it goes.
+void AddRunPicture(CGleanerEngine &dlg, QString &address, const QString &description,
+                   AlbumRun &run)
+{
+    dlg.AddPicture(address, description, run.m_strPictureHeaders, run.m_nAlbumIndex, QString(),
+                   QStringLiteral(".jpg"));
+    if (run.m_strDescription.isEmpty())
+        return;
+    WriteUtf16TextFile(dlg.m_job.m_strFolder + kDescriptionFile, Utf16Bytes(run.m_strDescription));
+    run.m_strDescription.clear();
+}
+
+struct ClassicPicture {
+    QString m_strOriginalPage;
+    QString m_strDescription;
+    QString m_strAddress;
+};
+
+ClassicPicture ReadClassicPicture(QString piece, const QString &userBase, const QString &albumName)
+{
+    ClassicPicture picture;
+    picture.m_strOriginalPage = userBase + Take(piece, "photos['", "'") + QStringLiteral("/zoom/original/");
+    picture.m_strDescription = Take(piece, "title:'", "'");
+    if (picture.m_strDescription.isEmpty())
+        picture.m_strDescription = Take(piece, "description:'", "'");
+    if (picture.m_strDescription.isEmpty())
+        picture.m_strDescription = albumName;
+    picture.m_strAddress = Take(piece, "src=\"", "\"");
+    return picture;
+}
+
+// Puts the original's address from its page in place of the small picture,
+// which stays when the page gives nothing. False when the site shows
+// originals to logged-in users only.
+bool TakeOriginal(const HttpRequest &settings, ClassicPicture &picture)
+{
+    HttpRequest request = settings;
+    request.m_strUrl = picture.m_strOriginalPage;
+    request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + picture.m_strOriginalPage;
+    QString text;
+    if (!FetchText(request, text, 0))
+        return true;
+    if (text.contains(kNoOriginalText))
+        return false;
+    CutThrough(text, QStringLiteral("原图"));
+    const QString original = Value(text, "<img src=\"", "\"");
+    if (original.contains(QLatin1String("https")))
+        picture.m_strAddress = original;
+    return true;
+}
+
+// Adds the picture of every piece after the first; false when the listing
+// ends here.
+bool AddClassicPictures(CGleanerEngine &dlg, const QStringList &pieces, const HttpRequest &request,
+                        const QString &albumName, AlbumRun &run)
+{
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        ClassicPicture picture = ReadClassicPicture(pieces[i], dlg.m_strParam1, albumName);
+        if (run.m_bBigPictures) {
+            picture.m_strAddress.replace(QLatin1String("/small."), QLatin1String("/big."));
+        } else if (!TakeOriginal(request, picture)) {
+            dlg.Host().MessageBox(kLoginMessage);
+            return false;
+        }
+        if (picture.m_strAddress.isEmpty())
+            continue;
+        AddRunPicture(dlg, picture.m_strAddress, picture.m_strDescription, run);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+// "/" and the folder segment of the cover picture's address, which every
+// size of that picture shares; empty when the page shows no cover.
+QString CoverToken(const QString &text)
+{
+    QString token = ExtractNested(text, QStringLiteral("showalbumheader__gallerycover"),
+                                  QStringLiteral("<div"), QStringLiteral("src=\""), QStringLiteral("\""));
+    qsizetype slash = token.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        token.truncate(slash);
+        slash = token.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0)
+            token.remove(0, slash);
+    }
+    return token;
+}
+
+QString NewStyleSource(QString &piece, bool bigPictures)
+{
+    if (!bigPictures && FoundAfterStart(piece, QStringLiteral("origin-src=\"")))
+        return Value(piece, "origin-src=\"", "\"");
+    return Value(piece, "data-src=\"", "\"");
+}
+
+bool IsPlaceholder(const QString &address)
+{
+    return address.contains(QLatin1String("data:image / png; base64"))
+           || address.contains(QLatin1String("data:image/png;base64"));
+}
+
+// The address of one new-style piece; false for a piece to skip. A video's
+// own address is its data path under the 720p folder of the picture host;
+// videos still waiting for their preview borrow that folder from an earlier
+// video of the page.
+bool NewStyleAddress(QString &piece, bool bigPictures, QString &videoPrefix, QString &address)
+{
+    const QString path = Take(piece, "data-path=\"", "\"");
+    const bool video = FoundAfterStart(path, QStringLiteral(".mp4"));
+    address = NewStyleSource(piece, bigPictures);
+    if (IsPlaceholder(address)) {
+        if (videoPrefix.isEmpty() || !video)
+            return false;
+        address = videoPrefix + path;
+        return true;
+    }
+    if (!address.contains(QLatin1String("https")))
+        address.prepend(QLatin1String("https:"));
+    if (video) {
+        videoPrefix = Before(address, QStringLiteral(".com/")) + QStringLiteral(".com/720p");
+        address = videoPrefix + path;
+    }
+    return true;
+}
+
+bool AddNewStylePictures(CGleanerEngine &dlg, const QStringList &pieces, const QString &coverToken,
+                         AlbumRun &run)
+{
+    QString videoPrefix;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        QString piece = pieces[i];
+        QString address;
+        if (!NewStyleAddress(piece, run.m_bBigPictures, videoPrefix, address))
+            continue;
+        QString description = Value(piece, "<h3 title=\"", "\"");
+        if (!coverToken.isEmpty() && FoundAfterStart(address, coverToken))
+            description.prepend(kCoverMark);
+        AddRunPicture(dlg, address, description, run);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+// ---- the list-fetch case ---------------------------------------------------
+
+void FetchNewStyle(CGleanerEngine &dlg, QString &input)
+{
+    dlg.m_strParam1.clear();
+    QString probe = input;
+    if (ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
+        if (input.contains(QLatin1String("?isSubCate=true")))
+            dlg.m_strParam1 = QStringLiteral("&isSubCate=true");
+        KeepBefore(input, QStringLiteral("?"));
+    }
+    ListYupooAlbums(dlg, input);
+    dlg.m_nSubType = 1;
+}
+
+QString PhotosAddress(const char *host, const QString &user)
+{
+    return HttpsRoot(host) + QStringLiteral("/photos/") + user + QStringLiteral("/albums/");
+}
+
+// The user named by a host such as "https://bob.v.yupoo.com"; "http://"
+// addresses name their user the same way.
+QString UserOfHost(const QString &input, const QString &hostTail)
+{
+    QString source = input;
+    return ExtractBetween(source, QStringLiteral("://"), hostTail);
+}
+
+bool OnMainHost(const QString &input)
+{
+    return input.contains(HostName(hosts::kYupooMain))
+           || input.contains(QStringLiteral("//") + HostName(hosts::kYupooDomain));
+}
+
+// A classic address as the list expects it: a user's album list or one
+// album, ending in "/".
+QString ClassicAddress(QString input)
+{
+    const QString vSite = HostName(hosts::kYupooVSite);
+    input.replace(QLatin1String("/collections"), QLatin1String("/albums"));
+    input.replace(QStringLiteral("www.") + vSite, vSite);
+    if (input.contains(QLatin1Char('.') + vSite))
+        input = PhotosAddress(hosts::kYupooVSite, UserOfHost(input, QStringLiteral(".v")));
+    else if (!input.contains(vSite) && !OnMainHost(input))
+        input = PhotosAddress(hosts::kYupooMain,
+                              UserOfHost(input, QLatin1Char('.') + HostName(hosts::kYupooDomain)));
+    else
+        KeepBefore(input, QStringLiteral("page"));
+    if (!input.endsWith(QLatin1Char('/')))
+        input += QLatin1Char('/');
+    return input;
+}
+
+} // namespace
+
+void ListYupooAlbumsOld(CGleanerEngine &dlg, const QString &input)
+{
+    HttpRequest request = MakeRequest(kClassicListSettings);
+    // The footer never holds an album, so it is never downloaded.
+    request.m_strStopAt = QByteArrayLiteral("id=\"footer\">");
+    const QString cookies = dlg.GetEdgeCookies(input);
+    QString probe = input;
+    if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("/")).isEmpty()) {
+        AddClassicSingleAlbum(dlg, input, request, cookies);
+        return;
+    }
+    const QString root = ClassicRoot(input);
+    QString marker = kClassicAlbumMarker;
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        request.m_strUrl = input + QStringLiteral("page%1/").arg(page);
+        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
+        QString text;
+        if (!FetchText(request, text))
+            return;
+        if (page == 1) {
+            dlg.m_strSaveSubDir = CleanedName(ClassicOwner(text));
+            if (CountOccurrences(text, marker) == 0)
+                marker = kClassicAlbumMarkerAlt;
+        }
+        CutThrough(text, QStringLiteral("id=\"albumsList"));
+        QStringList pieces;
+        if (SplitText(text, marker, pieces) == 0 || !AddClassicAlbums(dlg, pieces, root))
+            return;
+    }
+}
+
+void ListYupooAlbums(CGleanerEngine &dlg, const QString &input)
+{
+    HttpRequest request = MakeRequest(kNewStyleSettings);
+    const QString cookies = dlg.GetEdgeCookies(input);
+    QString probe = input;
+    if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
+        AddNewStyleSingleAlbum(dlg, input, request, cookies);
+        return;
+    }
+    const QString base = Before(input, QStringLiteral(".com")) + QStringLiteral(".com/");
+    QString first;
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        request.m_strUrl =
+            input + QStringLiteral("?tab=gallery&page=%1").arg(page) + dlg.m_strParam1;
+        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
+        QString text;
+        if (!FetchText(request, text))
+            return;
+        bool more = !IsLastPage(text);
+        if (page == 1)
+            dlg.m_strSaveSubDir = NewStyleOwner(text);
+        QStringList pieces;
+        if (SplitText(text, kNewAlbumMarker, pieces) == 0
+            || !AddNewStyleAlbums(dlg, pieces, base, first, more) || !more)
+            return;
+        SleepMs(kAlbumPagePauseMs);
+    }
+}
+
+void ListYupooPhotosOld(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    AlbumRun run = StartAlbumRun(dlg, album, albumIndex);
+    const bool vSite = album.m_strUrl.startsWith(HttpsRoot(hosts::kYupooVSite));
+    const QString &marker = vSite ? kVSitePhotoMarker : kClassicPhotoMarker;
+    const QString cookies = dlg.GetEdgeCookies(album.m_strUrl);
+    HttpRequest request = MakeRequest(kClassicPhotoSettings);
+    for (int page = 1; !DownStopped(dlg); ++page) {
+        request.m_strUrl = album.m_strUrl + QStringLiteral("page%1/?style=detail").arg(page);
+        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
+        QString text;
+        if (!FetchText(request, text))
+            return;
+        if (page == 1) {
+            if (!PassPasswordPage(dlg, album, request, text))
+                return;
+            run.m_strDescription = AlbumDescription(Take(text, "adescription\">", "</"));
+        }
+        QStringList pieces;
+        if (SplitText(text, marker, pieces) < 1
+            || !AddClassicPictures(dlg, pieces, request, album.m_strName, run))
+            return;
+    }
+}
+
+void ListYupooPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    AlbumRun run = StartAlbumRun(dlg, album, albumIndex);
+    const QString cookies = dlg.GetEdgeCookies(album.m_strUrl);
+    HttpRequest request = MakeRequest(kNewStyleSettings);
+    QString coverToken;
+    bool more = true;
+    for (int page = 1; more && !DownStopped(dlg); ++page) {
+        request.m_strUrl = album.m_strUrl + QStringLiteral("&page=%1&tab=min").arg(page);
+        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
+        QString text;
+        if (!FetchText(request, text))
+            return;
+        if (page == 1 && !PassPasswordPage(dlg, album, request, text))
+            return;
+        // Read from the album page itself, not from a password page before it.
+        more = !IsLastPage(text);
+        if (page == 1) {
+            coverToken = CoverToken(text);
+            run.m_strDescription = AlbumDescription(Take(text, "description\" content=\"", "\""));
+        }
+        QStringList pieces;
+        if (SplitText(text, kNewPhotoMarker, pieces) <= 0
+            || !AddNewStylePictures(dlg, pieces, coverToken, run))
+            return;
+    }
+}
+
+void FetchYupooAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    if (FoundAfterStart(input, HostName(hosts::kYupooNew))) {
+        FetchNewStyle(dlg, input);
+    } else {
+        input = ClassicAddress(input);
+        ListYupooAlbumsOld(dlg, input);
+    }
+    if (dlg.m_pAlbums->Count() == 0)
+        dlg.Host().MessageBox(kNothingFound);
+}

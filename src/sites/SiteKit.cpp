@@ -1,0 +1,60 @@
+#include "SiteKit.h"
+
+#include "GleanerEngine.h"
+#include "Ini.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+QString HostName(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString Value(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));
+}
+
+QString Take(QString &text, const char *start, const char *end)
+{
+    return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end), EB_CONSUME);
+}
+
+QStringList PiecesAfter(const QString &text, const QString &separator)
+{
+    QStringList pieces;
+    if (SplitText(text, separator, pieces) > 0)
+        pieces.removeFirst();
+    return pieces;
+}
+
+QString Unslashed(QString text)
+{
+    return text.replace(QLatin1String("\\/"), QLatin1String("/"));
+}
+
+int IntAtStart(const QString &text)
+{
+    const QString number = text.trimmed();
+    return number.startsWith(QLatin1Char('-')) ? -LeadingNumber(number.mid(1)) : LeadingNumber(number);
+}
+
+bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
+               unsigned decodeFlags, unsigned fetchFlags)
+{
+    text.clear();
+    if (!HttpFetch(response, request, fetchFlags))
+        return false;
+    DecodeReply(response, text, decodeFlags);
+    return !text.isEmpty();
+}
+
+bool ListStopped(const CGleanerEngine &dlg)
+{
+    return dlg.m_nListState.load() == LIST_STOP;
+}
+
+bool DownStopped(const CGleanerEngine &dlg)
+{
+    return dlg.m_nDownState.load() >= DOWN_ALBUM_DONE;
+}
