@@ -58,4 +58,13 @@ inline constexpr char kYupooMain[] = "www.yupoo.com"; // classic pages
 inline constexpr char kYupooVSite[] = "v.yupoo.com";  // classic v-site and its users' hosts
 inline constexpr char kYupooNew[] = "x.yupoo.com";    // new-style pages and its users' hosts
 
+// Duitang, Huaban and 51
+// (hosts of this family go here)
+
+// ZOL albums, PChome and Moko
+// (hosts of this family go here)
+
+// Babytree, PConline and Hupu
+// (hosts of this family go here)
+
 } // namespace hosts

@@ -1,6 +1,8 @@
 #include "SiteRegistry.h"
 
+#include "BabytreePconlineHupu.h"
 #include "BaiduTieba.h"
+#include "DuitangHuaban51.h"
 #include "NeteaseLofter.h"
 #include "Poco.h"
 #include "QqFamily.h"
@@ -8,6 +10,7 @@
 #include "RenrenTopit.h"
 #include "SinaWeibo.h"
 #include "Yupoo.h"
+#include "ZolPchomeMoko.h"
 
 const ListCaseTable &SiteListCases()
 {
@@ -20,6 +23,14 @@ const ListCaseTable &SiteListCases()
         cases[4] = FetchSinaAlbumList;
         cases[6] = FetchPocoAlbumList;
         cases[7] = FetchYupooAlbumList;
+        cases[8] = Fetch51AlbumList;
+        cases[9] = FetchZolAlbumList;
+        cases[10] = FetchDoubanPchomeAlbumList;
+        cases[12] = FetchMokoAlbumList;
+        cases[13] = FetchBabytreeAlbumList;
+        cases[14] = FetchPconlineAlbumList;
+        cases[15] = FetchHupuAlbumList;
+        cases[18] = FetchDuitangAlbumList;
         cases[19] = FetchLofterAlbumList;
         cases[20] = FetchTopitAlbumList;
         return cases;
@@ -51,6 +62,16 @@ const PhotoListTable &SitePhotoListers()
         {6, SUB_ANY, {ListPocoPhotos}},
         {7, 1, {ListYupooPhotos}},
         {7, SUB_ANY, {ListYupooPhotosOld}},
+        {8, SUB_ANY, {List51Photos}},
+        {9, SUB_ANY, {ListZolPhotos}},
+        {10, 0, {ListPchomePhotos}},
+        {12, SUB_ANY, {ListMokoPhotos}},
+        {13, 0, {ListBabytreePhotos}},
+        {13, SUB_ANY, {ListBabytreePhotosOld}},
+        {14, SUB_ANY, {ListPconlinePhotos}},
+        {15, SUB_ANY, {ListHupuPhotos}},
+        {18, 0, {ListDuitangPhotos}},
+        {18, SUB_ANY, {ListHuabanPhotos}},
         {19, SUB_ANY, {ListLofterPhotos}},
         {20, SUB_ANY, {ListTopitPhotos}},
     };

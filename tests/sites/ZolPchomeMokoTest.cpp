@@ -1,0 +1,2 @@
+// PLACEHOLDER: replaced by the family's helper.
+#include <gtest/gtest.h>
