@@ -201,6 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"https://someone.lofter.com/", 0, 19, -1},
         DetectCase{"http://www.topit.me/user/1", 0, 20, -1},
         DetectCase{"https://tieba.baidu.com/f?kw=x", 0, 1, -1},
+        DetectCase{"http://photo.renren.com/photo/1/album-2", 0, 3, -1},
+        DetectCase{"http://blog.sina.com.cn/s/articlelist_1_0_1.html", 0, 4, -1},
+        DetectCase{"https://www.poco.cn/user/user_center?user_id=1", 0, 6, -1},
+        DetectCase{"https://bob.x.yupoo.com/albums", 0, 7, -1},
+        DetectCase{"https://www.duitang.com/album/?id=1", 0, 18, -1},
+        DetectCase{"https://bbs.hupu.com/x", 0, 15, -1},
         DetectCase{"https://unknown.example/x", 7, 7, -1},          // unknown address: site stays
         DetectCase{"https://unknown.example/x", 0, 0, 0}));
 
