@@ -14,11 +14,6 @@
 #include <string>
 #include <vector>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using fixture::ReadFileBytes;
@@ -41,22 +36,6 @@ const QString kPrivateQuestion =
 
 // "美女", percent-encoded as UTF-8, as forum addresses carry it.
 constexpr char kForum[] = "%E7%BE%8E%E5%A5%B3";
-
-// The query with the values of the given keys replaced by "*".
-std::string Masked(const RecordedRequest &request, std::initializer_list<const char *> keys)
-{
-    QString query = QString::fromStdString(request.query);
-    for (const char *key : keys)
-        query.replace(QRegularExpression(QStringLiteral("(^|&)%1=[^&]*").arg(QLatin1String(key))),
-                      QStringLiteral("\\1%1=*").arg(QLatin1String(key)));
-    return query.toStdString();
-}
-
-bool IsStamp(const std::string &value)
-{
-    static const QRegularExpression stamp(QStringLiteral("^(0\\.\\d{16}|1\\.0{16})$"));
-    return stamp.match(QString::fromStdString(value)).hasMatch();
-}
 
 Reply Failure()
 {

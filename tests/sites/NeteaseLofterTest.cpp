@@ -13,11 +13,6 @@
 #include <string>
 #include <vector>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using fixture::RecordedRequest;
@@ -88,11 +83,6 @@ protected:
         return AlbumCount() - 1;
     }
 
-    void StartJob()
-    {
-        engine->m_job.Clear();
-        engine->m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
-    }
 
     QStringList Urls() const { return engine->m_job.m_arrUrls; }
     QStringList Names() const { return engine->m_job.m_arrFileNames; }

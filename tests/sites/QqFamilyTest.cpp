@@ -10,11 +10,6 @@
 #include <string>
 #include <vector>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using fixture::RecordedRequest;
@@ -43,11 +38,6 @@ protected:
     }
 
     // For operations called directly rather than through ListPhotos.
-    void StartJob()
-    {
-        engine->m_job.Clear();
-        engine->m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
-    }
 
     QStringList Urls() const { return engine->m_job.m_arrUrls; }
     QStringList Names() const { return engine->m_job.m_arrFileNames; }

@@ -78,22 +78,6 @@ std::string PhotoPage(const std::vector<std::string> &fields)
     return page + "]}});";
 }
 
-// The query with the values of the given keys replaced by "*".
-std::string Masked(const RecordedRequest &request, std::initializer_list<const char *> keys)
-{
-    QString query = QString::fromStdString(request.query);
-    for (const char *key : keys)
-        query.replace(QRegularExpression(QStringLiteral("(^|&)%1=[^&]*").arg(QLatin1String(key))),
-                      QStringLiteral("\\1%1=*").arg(QLatin1String(key)));
-    return query.toStdString();
-}
-
-bool IsStamp(const std::string &value)
-{
-    static const QRegularExpression stamp(QStringLiteral("^(0\\.\\d{16}|1\\.0{16})$"));
-    return stamp.match(QString::fromStdString(value)).hasMatch();
-}
-
 std::string Gtk(const char *token)
 {
     return std::to_string(ComputeGtk(QString::fromUtf8(token)));

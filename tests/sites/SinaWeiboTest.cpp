@@ -12,11 +12,6 @@
 #include <string>
 #include <vector>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using fixture::ReadFileBytes;

@@ -10,10 +10,19 @@
 #include "SiteRegistry.h"
 #include "StringCtrl.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace fixture {
 
@@ -48,12 +57,19 @@ protected:
     // does.
     void ListPhotos(int albumIndex)
     {
-        engine->m_job.Clear();
-        engine->m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
+        StartJob();
         const PhotoLister lister =
             FindPhotoLister(SitePhotoListers(), engine->m_nSite, engine->m_nSubType);
         ASSERT_TRUE(lister);
         lister(*engine, albumIndex);
+    }
+
+    // An empty download job, as the download thread prepares one, for
+    // photo-listing operations called directly.
+    void StartJob()
+    {
+        engine->m_job.Clear();
+        engine->m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
     }
 
     // Writes the switches file (UTF-8) and reloads it into the engine.
@@ -71,6 +87,23 @@ protected:
     {
         const QUrlQuery query(QString::fromStdString(request.query));
         return query.queryItemValue(key, QUrl::FullyDecoded).toStdString();
+    }
+
+    // The query with the values of keys (stamps, clocks) replaced by "*".
+    static std::string Masked(const RecordedRequest &request, std::initializer_list<const char *> keys)
+    {
+        QString query = QString::fromStdString(request.query);
+        for (const char *key : keys)
+            query.replace(QRegularExpression(QStringLiteral("(^|&)%1=[^&]*").arg(QLatin1String(key))),
+                          QStringLiteral("\\1%1=*").arg(QLatin1String(key)));
+        return query.toStdString();
+    }
+
+    // A RandomStamp value: "0." and sixteen digits, or 1.
+    static bool IsStamp(const std::string &value)
+    {
+        static const QRegularExpression stamp(QStringLiteral("^(0\\.\\d{16}|1\\.0{16})$"));
+        return stamp.match(QString::fromStdString(value)).hasMatch();
     }
 
     TempDir appDir;
