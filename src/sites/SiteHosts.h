@@ -59,12 +59,25 @@ inline constexpr char kYupooVSite[] = "v.yupoo.com";  // classic v-site and its 
 inline constexpr char kYupooNew[] = "x.yupoo.com";    // new-style pages and its users' hosts
 
 // Duitang, Huaban and 51
-// (hosts of this family go here)
+inline constexpr char kDuitangDomain[] = "duitang.com";  // how the list fetch knows Duitang input
+inline constexpr char kDuitang[] = "www.duitang.com";    // user and album pages, the JSON interface
+inline constexpr char kHuabanDomain[] = "huaban.com";    // boards; "<bucket>.huaban.com" pictures
+inline constexpr char kHuabanApi[] = "api.huaban.com";   // the pin-list interface of the boards
+inline constexpr char k51Home[] = "home.51.com";         // users' album lists, albums, data views
 
 // ZOL albums, PChome and Moko
-// (hosts of this family go here)
+inline constexpr char kZolPhoto[] = "my.zol.com.cn";           // users' album lists and albums
+inline constexpr char kZolProduct[] = "detail.zol.com.cn";     // product pages (the shop family)
+inline constexpr char kPchomePhoto[] = "photo.pchome.com.tw";  // albums, pictures, photo pages
+inline constexpr char kDoubanDomain[] = "douban.com";          // shares site 10 with PChome
+inline constexpr char kMoko[] = "www.moko.cc";                 // post lists, posts
+inline constexpr char kMokoDomain[] = "moko.cc";               // users' addresses end in it
 
 // Babytree, PConline and Hupu
-// (hosts of this family go here)
+inline constexpr char kBabytreeHome[] = "home.babytree.com"; // users' album lists, current form
+inline constexpr char kBabytreeMain[] = "www.babytree.com";  // the older user pages and photo pages
+inline constexpr char kPconlinePhoto[] = "dp.pconline.com.cn"; // users' photo lists and albums
+inline constexpr char kHupuDomain[] = "hupu.com";              // user addresses end in it
+inline constexpr char kHupuSpace[] = "my.hupu.com";            // personal spaces: albums, photos
 
 } // namespace hosts
