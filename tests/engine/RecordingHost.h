@@ -50,6 +50,12 @@ public:
             m_onPage(url);
         return PAGE_CLOSED;
     }
+    // The embedded browser's cookies, as a test sets them.
+    QString BrowserCookies(const QString &url) override
+    {
+        Record(m_browserAsked, url);
+        return m_strBrowserCookies;
+    }
     void AlbumDownloaded(int, int pictures) override
     {
         Record(m_events, QStringLiteral("album %1").arg(pictures));
@@ -71,6 +77,8 @@ public:
     QStringList OpenedFolders() const { return Copy(m_openedFolders); }
     // Page windows opened, as "address autoCloseSeconds".
     QStringList Pages() const { return Copy(m_pages); }
+    // Addresses the browser's cookies were asked for.
+    QStringList BrowserAsked() const { return Copy(m_browserAsked); }
 
     QString m_strInput;
     QString m_strSavePath;
@@ -78,6 +86,7 @@ public:
     bool m_bYes = true;
     bool m_bCtrl = false;
     bool m_bAutoDownload = false;
+    QString m_strBrowserCookies; // empty: no browser, or not logged in
     // Called when a page window opens, on the engine's thread (a test may
     // set the cookies a login would leave).
     std::function<void(const QString &)> m_onPage;
@@ -104,5 +113,5 @@ private:
 
     mutable std::mutex m_lock;
     QList<std::pair<int, QString>> m_status;
-    QStringList m_messages, m_questions, m_events, m_openedFolders, m_pages;
+    QStringList m_messages, m_questions, m_events, m_openedFolders, m_pages, m_browserAsked;
 };

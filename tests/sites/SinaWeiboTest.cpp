@@ -638,18 +638,6 @@ TEST_F(WeiboPhotoTest, StopEndsTheListingAfterThePicture)
 
 // ---- the embedded browser's Weibo login -------------------------------
 
-// A front end whose browser is logged in to Weibo.
-class BrowserHost : public RecordingHost {
-public:
-    QString BrowserCookies(const QString &url) override
-    {
-        m_asked.append(url);
-        return m_strCookies;
-    }
-
-    QString m_strCookies;
-    QStringList m_asked;
-};
 
 // Every Cookie line of a request.
 std::vector<std::string> CookieLines(const RecordedRequest &request)
@@ -675,12 +663,12 @@ protected:
         SetUrlCookie(QStringLiteral("https://weibo.com/"), QStringLiteral("STORE=1"));
     }
 
-    BrowserHost browser;
+    RecordingHost browser;
 };
 
 TEST_F(WeiboCookieTest, BrowserCookiesGoOnEveryWeiboRequestInPlaceOfTheStoredOnes)
 {
-    browser.m_strCookies = QStringLiteral("SUB=abc; SUBP=def");
+    browser.m_strBrowserCookies = QStringLiteral("SUB=abc; SUBP=def");
     server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo));
     server->Route(kWeiboHost, kImageWallPath, Reply::Text(kAlbumWall));
     const QString input = QStringLiteral("https://weibo.com/u/5566778899");
@@ -692,7 +680,7 @@ TEST_F(WeiboCookieTest, BrowserCookiesGoOnEveryWeiboRequestInPlaceOfTheStoredOne
     ListPhotos(2);
     ASSERT_EQ(Files(), QStringList({"p1"}));
 
-    EXPECT_EQ(browser.m_asked, QStringList({input, QStringLiteral("https://weibo.com/")}));
+    EXPECT_EQ(browser.BrowserAsked(), QStringList({input, QStringLiteral("https://weibo.com/")}));
     const auto requests = server->Requests();
     ASSERT_EQ(requests.size(), 3u);
     for (const RecordedRequest &request : requests) {
@@ -706,7 +694,7 @@ TEST_F(WeiboCookieTest, WithoutBrowserCookiesTheStoredOnesAreSent)
 {
     RouteWall({{"0", WeiboPage({"p1"}, "0")}});
     ListPhotos(WallAlbum());
-    EXPECT_EQ(browser.m_asked, QStringList({QStringLiteral("https://weibo.com/")}));
+    EXPECT_EQ(browser.BrowserAsked(), QStringList({QStringLiteral("https://weibo.com/")}));
     ASSERT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(CookieLines(server->Requests()[0]), std::vector<std::string>{"STORE=1"});
 }

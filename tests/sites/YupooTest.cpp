@@ -102,18 +102,6 @@ std::string Https(const std::string &hostAndPath)
     return "https://" + hostAndPath;
 }
 
-// A host that hands out the embedded browser's cookies and notes for which
-// addresses they were asked.
-class BrowserHost : public RecordingHost {
-public:
-    QString BrowserCookies(const QString &url) override
-    {
-        m_asked.append(url);
-        return m_strCookies;
-    }
-    QString m_strCookies;
-    QStringList m_asked;
-};
 
 class YupooTest : public SiteTest {
 protected:
@@ -713,8 +701,8 @@ TEST_F(YupooNewPhotosTest, EmptyOrFailedPagesEndTheListingQuietly)
 
 TEST_F(YupooTest, BrowserCookiesGoInTheirOwnHeaderLine)
 {
-    BrowserHost browser;
-    browser.m_strCookies = QStringLiteral("sid=abc; uid=1");
+    RecordingHost browser;
+    browser.m_strBrowserCookies = QStringLiteral("sid=abc; uid=1");
     CGleanerEngine cookieEngine(browser, appDir.Path());
     cookieEngine.m_bReady = 1;
     server->Route(kUserHost, "/albums",
@@ -731,7 +719,7 @@ TEST_F(YupooTest, BrowserCookiesGoInTheirOwnHeaderLine)
     ListYupooPhotos(cookieEngine, 0);
     EXPECT_EQ(cookieEngine.m_job.Count(), 1);
 
-    EXPECT_EQ(browser.m_asked, QStringList({"https://alice.x.yupoo.com/albums",
+    EXPECT_EQ(browser.BrowserAsked(), QStringList({"https://alice.x.yupoo.com/albums",
                                             "https://alice.x.yupoo.com/albums/55?uid=1"}));
     const std::vector<RecordedRequest> requests = server->Requests();
     ASSERT_EQ(requests.size(), 2u);
