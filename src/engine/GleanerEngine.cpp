@@ -50,15 +50,19 @@ bool CGleanerEngine::StartDownload()
 bool CGleanerEngine::StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums)
 {
     quint8 idle = DOWN_IDLE;
-    if (!m_nDownState.compare_exchange_strong(idle, DOWN_RUNNING))
+    if (m_bDownloadThreadBusy.load() || !m_nDownState.compare_exchange_strong(idle, DOWN_RUNNING))
         return false;
     std::lock_guard lock(m_threadLock);
     if (m_downloadThread.joinable())
         m_downloadThread.join();
     try {
-        m_downloadThread = std::thread(&CGleanerEngine::GetListFunc, this, std::move(lister),
-                                       std::move(albums));
+        m_bDownloadThreadBusy = true;
+        m_downloadThread = std::thread([this, lister = std::move(lister), albums = std::move(albums)] {
+            GetListFunc(lister, albums);
+            m_bDownloadThreadBusy = false;
+        });
     } catch (const std::system_error &) {
+        m_bDownloadThreadBusy = false;
         m_nDownState = DOWN_IDLE;
         m_host.MessageBox(QStringLiteral("Create thread:GetListFunc failed."));
         return false;

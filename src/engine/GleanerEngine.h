@@ -100,6 +100,8 @@ public:
     // Totals of the last download run, for front ends that report them.
     int RunPictures() const { return m_nRunPictures.load(); }
     int RunFailed() const { return m_nRunFailed.load(); }
+    // A list-fetch or download thread has not yet returned.
+    bool ThreadsBusy() const { return m_bListThreadBusy.load() || m_bDownloadThreadBusy.load(); }
 
     // Shared with the site adapters.
     int m_nSite = 0;
@@ -154,4 +156,9 @@ private:
     std::mutex m_threadLock;
     std::thread m_downloadThread;
     std::thread m_listThread;
+    // A thread that has set its state back to idle may still be making its
+    // last host calls; a window thread that joined it then would wait for
+    // itself. Until these fall, nothing new starts.
+    std::atomic<bool> m_bListThreadBusy{false};
+    std::atomic<bool> m_bDownloadThreadBusy{false};
 };

@@ -35,7 +35,7 @@ bool CGleanerEngine::StartOrStopListFetch(int site, int subTypeChoice)
     if (m_nDownState.load() != DOWN_IDLE)
         return false;
     quint8 state = LIST_IDLE;
-    if (!m_nListState.compare_exchange_strong(state, LIST_RUNNING)) {
+    if (m_bListThreadBusy.load() || !m_nListState.compare_exchange_strong(state, LIST_RUNNING)) {
         StopListFetch();
         return false;
     }
@@ -44,8 +44,13 @@ bool CGleanerEngine::StartOrStopListFetch(int site, int subTypeChoice)
     if (m_listThread.joinable())
         m_listThread.join();
     try {
-        m_listThread = std::thread(&CGleanerEngine::FetchAlbumList, this, site, subTypeChoice);
+        m_bListThreadBusy = true;
+        m_listThread = std::thread([this, site, subTypeChoice] {
+            FetchAlbumList(site, subTypeChoice);
+            m_bListThreadBusy = false;
+        });
     } catch (const std::system_error &) {
+        m_bListThreadBusy = false;
         m_nListState = LIST_IDLE;
         m_host.MessageBox(QStringLiteral("Create thread:FetchAlbumList failed."));
         return false;
