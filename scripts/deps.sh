@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ca-certificates
   qt6-base-dev libcurl4-openssl-dev zlib1g-dev
   libssl-dev libgtest-dev libgmock-dev
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -1,0 +1,571 @@
+#include "GleanerDlg.h"
+
+#include "ChangeSource.h"
+#include "ComboBox2.h"
+#include "DlgFind.h"
+#include "GleanerEngine.h"
+#include "MyGridCtrl.h"
+#include "Settings.h"
+#include "SiteRegistry.h"
+#include "SplashScreenEx.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("岚雀多功能图集收藏家");
+const QString kNotice = QStringLiteral("提示：输入QQ号或相册主页网址，点“获取相册”，勾选相册后点“下载”。");
+const QString kSplashText = QStringLiteral("岚雀正在启动，请稍候……\n\n按 Esc 键可退出。");
+const QString kAlbumGroupText = QStringLiteral("相册列表");
+// The window's own state and the addresses behind its links live here.
+const QString kWindowStateFile = QStringLiteral("gleaner.ini");
+// Names longer than this are cut before they are shown.
+constexpr int kMaxShownName = 120;
+// Clipboard texts of this length or more are not taken as input.
+constexpr int kMaxClipboardInput = 200;
+
+QLabel *MakeLink(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text), parent);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return label;
+}
+
+QString WithSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// A folder of the program that lives in a temporary folder is no place for
+// pictures: they would be swept away.
+bool IsTemporaryFolder(const QString &folder)
+{
+    const QString lower = folder.toLower();
+    return lower.contains(QLatin1String("/temp/")) || lower.contains(QLatin1String("/tmp/"))
+           || lower.contains(QLatin1String("\\temp\\")) || lower.contains(QLatin1String("\\locals"));
+}
+
+} // namespace
+
+CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
+    : QMainWindow(parent), m_strAppDir(WithSlash(appDir))
+{
+    m_pEngine = std::make_unique<CGleanerEngine>(*this, m_strAppDir);
+    m_pEngine->SetListCaseTable(SiteListCases());
+    m_pEngine->SetPhotoListTable(SitePhotoListers());
+    m_pWindowState =
+        std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
+    BuildControls();
+    BuildMenus();
+    setAcceptDrops(true);
+}
+
+CGleanerDlg::~CGleanerDlg()
+{
+    // closeEvent let every thread finish; these joins return at once.
+    if (m_startThread.joinable())
+        m_startThread.join();
+    if (m_refillThread.joinable())
+        m_refillThread.join();
+    m_pEngine.reset();
+}
+
+void CGleanerDlg::BuildControls()
+{
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/gleaner.png")));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+
+    auto *inputRow = new QHBoxLayout;
+    m_pSite = new QComboBox(central);
+    m_pSubType = new QComboBox(central);
+    m_pInput = new CComboBox2(central);
+    m_pFetch = new QPushButton(QStringLiteral("获取相册"), central);
+    m_pFetch->setDefault(true);
+    m_pDownload = new QPushButton(QStringLiteral("下载"), central);
+    m_pDownload->setEnabled(false);
+    inputRow->addWidget(m_pSite);
+    inputRow->addWidget(m_pSubType);
+    inputRow->addWidget(m_pInput, 1);
+    inputRow->addWidget(m_pFetch);
+    inputRow->addWidget(m_pDownload);
+    layout->addLayout(inputRow);
+
+    auto *pathRow = new QHBoxLayout;
+    m_pSavePath = new CComboBox2(central);
+    m_pSetPath = new QPushButton(QStringLiteral("设置"), central);
+    m_pOpenPath = new QPushButton(QStringLiteral("打开"), central);
+    pathRow->addWidget(new QLabel(QStringLiteral("保存路径："), central));
+    pathRow->addWidget(m_pSavePath, 1);
+    pathRow->addWidget(m_pSetPath);
+    pathRow->addWidget(m_pOpenPath);
+    layout->addLayout(pathRow);
+
+    m_pAlbumGroup = new QGroupBox(kAlbumGroupText, central);
+    auto *groupLayout = new QVBoxLayout(m_pAlbumGroup);
+    m_pGrid = new CMyGridCtrl(m_pAlbumGroup);
+    groupLayout->addWidget(m_pGrid, 1);
+    auto *gridRow = new QHBoxLayout;
+    m_pSelectAll = new QCheckBox(QStringLiteral("全选"), m_pAlbumGroup);
+    m_pThumb = new QCheckBox(QStringLiteral("预览图"), m_pAlbumGroup);
+    m_pFindLink = MakeLink(QStringLiteral("查找"), m_pAlbumGroup);
+    m_pFilterLink = MakeLink(QStringLiteral("筛选"), m_pAlbumGroup);
+    m_pExportLink = MakeLink(QStringLiteral("导出"), m_pAlbumGroup);
+    m_pUpdateLink = MakeLink(QStringLiteral("程序有更新"), m_pAlbumGroup);
+    m_pUpdateLink->hide();
+    m_pContactLink = MakeLink(QStringLiteral("项目主页与问题反馈"), m_pAlbumGroup);
+    m_pContactLink->setEnabled(false);
+    for (QWidget *widget : {static_cast<QWidget *>(m_pSelectAll), static_cast<QWidget *>(m_pThumb),
+                            static_cast<QWidget *>(m_pFindLink), static_cast<QWidget *>(m_pFilterLink),
+                            static_cast<QWidget *>(m_pExportLink), static_cast<QWidget *>(m_pUpdateLink)})
+        gridRow->addWidget(widget);
+    gridRow->addStretch(1);
+    gridRow->addWidget(m_pContactLink);
+    groupLayout->addLayout(gridRow);
+    layout->addWidget(m_pAlbumGroup, 1);
+
+    auto *stateRow = new QHBoxLayout;
+    m_pPhase = new QLabel(QStringLiteral("state1"), central);
+    m_pDetail = new QLabel(QStringLiteral("state2"), central);
+    m_pProgress = new QProgressBar(central);
+    m_pProgress->setMaximumWidth(200);
+    m_pProgress->hide();
+    stateRow->addWidget(m_pPhase);
+    stateRow->addWidget(m_pDetail, 1);
+    stateRow->addWidget(m_pProgress);
+    layout->addLayout(stateRow);
+    m_pNotice = new QLabel(kNotice, central);
+    m_pFreeText = new QLabel(central);
+    layout->addWidget(m_pNotice);
+    layout->addWidget(m_pFreeText);
+    setCentralWidget(central);
+
+    m_pFind = new CDlgFind(*m_pGrid, this);
+    m_pFind->hide();
+
+    connect(m_pFetch, &QPushButton::clicked, this, &CGleanerDlg::OnFetchClicked);
+    connect(m_pDownload, &QPushButton::clicked, this, &CGleanerDlg::OnDownloadClicked);
+    connect(m_pSetPath, &QPushButton::clicked, this, &CGleanerDlg::OnSetPathClicked);
+    connect(m_pOpenPath, &QPushButton::clicked, this, &CGleanerDlg::OnOpenPathClicked);
+    connect(m_pSelectAll, &QCheckBox::clicked, this, &CGleanerDlg::OnSelectAllToggled);
+    connect(m_pThumb, &QCheckBox::clicked, this, &CGleanerDlg::OnThumbToggled);
+    connect(m_pFindLink, &QLabel::linkActivated, this, &CGleanerDlg::OnFindLink);
+    connect(m_pFilterLink, &QLabel::linkActivated, this, &CGleanerDlg::OnFilterLink);
+    connect(m_pExportLink, &QLabel::linkActivated, this, &CGleanerDlg::OnExportLink);
+    connect(m_pUpdateLink, &QLabel::linkActivated, this,
+            [this] { OpenExternally(m_config.UpdateAddress()); });
+    connect(m_pContactLink, &QLabel::linkActivated, this,
+            [this] { OpenExternally(LinkAddress("contact", "")); });
+    connect(m_pInput, &CComboBox2::TextEdited, this, &CGleanerDlg::DetectSourceFromInput);
+    connect(m_pSite, &QComboBox::currentIndexChanged, this, &CGleanerDlg::OnSiteSelected);
+}
+
+// ---- start-up ---------------------------------------------------------------
+
+void CGleanerDlg::Start(bool withSplash)
+{
+    m_pNotice->setText(kNotice);
+    SetupAlbumGrid();
+    InitialInput();
+    InitialSavePath();
+    m_pThumb->setChecked(m_bThumbMode);
+    if (withSplash) {
+        m_pSplash = new CSplashScreenEx(this, kSplashText);
+        m_pSplash->ShowSplash();
+    }
+    hide();
+    m_pContactLink->setEnabled(true);
+    m_bStarted = false;
+    m_startThread = std::thread(&CGleanerDlg::StartUpThread, this);
+}
+
+void CGleanerDlg::InitialInput()
+{
+    const QString clip = QGuiApplication::clipboard()->text().trimmed();
+    if (!clip.isEmpty() && clip.size() < kMaxClipboardInput)
+        m_pInput->setEditText(clip);
+    m_pInput->SetHistory(HistoryEntries(m_pEngine->m_settings, HISTORY_INPUT));
+}
+
+void CGleanerDlg::InitialSavePath()
+{
+    QString path = m_strAppDir;
+    if (IsTemporaryFolder(path)) {
+        path = WithSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+               + QStringLiteral("图集收藏家/");
+        QDir().mkpath(path);
+    }
+    const QStringList history = HistoryEntries(m_pEngine->m_settings, HISTORY_SAVE_PATH);
+    m_pSavePath->SetHistory(history);
+    m_pSavePath->setEditText(history.isEmpty() || history.first().isEmpty() ? path : history.first());
+}
+
+// The start-up thread: the site list, then the window is ready.
+void CGleanerDlg::StartUpThread()
+{
+    QStringList names;
+    m_config.ReadRemoteConfig(names);
+    QMetaObject::invokeMethod(this, &CGleanerDlg::OnConfigLoaded, Qt::QueuedConnection);
+    OnWindowThread([this, &names] {
+        FillSites(names);
+        DetectSourceFromInput();
+        m_pEngine->m_bReady = 1;
+        OnSiteSelected();
+        CheckForUpdate();
+        emit Ready();
+    });
+    m_bStarted = true;
+}
+
+// The site list is in (message 1439).
+void CGleanerDlg::OnConfigLoaded()
+{
+    if (m_pSplash)
+        m_pSplash->HideSplash();
+    const QByteArray geometry = m_pWindowState->value(QStringLiteral("window/geometry")).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        resize(960, 640);
+    show();
+    m_pEngine->m_bReady = 1;
+}
+
+void CGleanerDlg::FillSites(const QStringList &names)
+{
+    const QSignalBlocker block(m_pSite);
+    m_pSite->clear();
+    m_pSite->addItems(names);
+    m_pSite->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+void CGleanerDlg::CheckForUpdate()
+{
+    if (m_config.m_values.isEmpty())
+        return;
+    if (!m_config.HasNewerVersion()) {
+        m_pFreeText->setText(m_config.VersionLabel());
+        return;
+    }
+    m_pUpdateLink->show();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
+                    QStringLiteral("发现新版本，即将打开下载页面。"), QMessageBox::Ok, this);
+    ExecMessageBox(box);
+    OpenExternally(m_config.UpdateAddress());
+    QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(0); });
+}
+
+// ---- source detection -------------------------------------------------------
+
+void CGleanerDlg::DetectSourceFromInput()
+{
+    const QString input = m_pInput->currentText();
+    const int current = m_pSite->currentIndex();
+    if (!input.contains(QLatin1String("http://")) && !input.contains(QLatin1String("https://"))) {
+        // A bare QQ number leaves site and sub-type alone.
+        if (current != 0)
+            OnSiteSelected();
+        return;
+    }
+    const SourceChoice choice = DetectSource(input, current);
+    {
+        const QSignalBlocker block(m_pSite);
+        m_pSite->setCurrentIndex(choice.m_nSite);
+    }
+    OnSiteSelected();
+    if (choice.m_nSite == 0 && choice.m_nSubType > 0)
+        m_pSubType->setCurrentIndex(choice.m_nSubType);
+}
+
+void CGleanerDlg::OnSiteSelected()
+{
+    m_pEngine->m_nSite = m_pSite->currentIndex();
+    if (m_pEngine->m_nSite != 0) {
+        m_pSubType->hide();
+        return;
+    }
+    const QSignalBlocker block(m_pSubType);
+    m_pSubType->clear();
+    m_pSubType->addItems({QStringLiteral("QQ空间相册"), QStringLiteral("QQ群相册"), QStringLiteral("腾讯微博相册")});
+    m_pSubType->setCurrentIndex(0);
+    m_pSubType->show();
+}
+
+// ---- buttons ------------------------------------------------------------------
+
+void CGleanerDlg::OnFetchClicked()
+{
+    if (m_pEngine->m_bReady.load() != 1)
+        return;
+    if (m_pEngine->m_nListState.load() != LIST_IDLE) {
+        m_pEngine->StopListFetch();
+        return;
+    }
+    // A refill walks the album list the fetch is about to empty.
+    if (m_nThumbState.load() != 0) {
+        m_nThumbState = 2;
+        while (m_nThumbState.load() != 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    SetupAlbumGrid();
+    m_pGrid->ClearImages();
+    const int site = m_pSite->currentIndex();
+    m_pEngine->m_nSite = site;
+    m_pEngine->m_nSubType = -1;
+    m_pEngine->StartOrStopListFetch(site, site == 0 ? m_pSubType->currentIndex() : -1);
+}
+
+void CGleanerDlg::OnDownloadClicked()
+{
+    m_pEngine->StartOrStopDownload();
+}
+
+void CGleanerDlg::OnSetPathClicked()
+{
+    const QString folder = ChooseFolder(m_pSavePath->currentText());
+    if (!folder.isEmpty())
+        SetSaveFolder(folder);
+}
+
+void CGleanerDlg::SetSaveFolder(QString path)
+{
+    path = WithSlash(QDir::fromNativeSeparators(path));
+    m_pSavePath->setEditText(path);
+    if (AddHistory(m_pEngine->m_settings, path, HISTORY_SAVE_PATH)) {
+        m_pSavePath->InsertEntryAtTop(path);
+        m_pSavePath->setEditText(path);
+        SaveSoftDat(m_strAppDir, m_pEngine->m_settings);
+    }
+}
+
+void CGleanerDlg::OnOpenPathClicked()
+{
+    if (m_pEngine->m_nDownState.load() != DOWN_IDLE && !m_pEngine->m_job.m_strFolder.isEmpty()) {
+        OpenExternally(m_pEngine->m_job.m_strFolder);
+        return;
+    }
+    const QString path = m_pSavePath->currentText();
+    if (!path.isEmpty())
+        OpenExternally(path);
+}
+
+void CGleanerDlg::OnSelectAllToggled(bool checked)
+{
+    m_pGrid->SelectAllRows(checked);
+}
+
+void CGleanerDlg::OnThumbToggled(bool checked)
+{
+    if (m_nThumbState.load() != 0) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
+                        QStringLiteral("模式转换未完成,是否中断?"), QMessageBox::Yes | QMessageBox::No, this);
+        if (ExecMessageBox(box) == QMessageBox::Yes)
+            m_nThumbState = 2;
+        const QSignalBlocker block(m_pThumb);
+        m_pThumb->setChecked(!checked);
+        return;
+    }
+    if (checked)
+        m_pFind->hide();
+    m_pFindLink->setEnabled(!checked);
+    m_pFilterLink->setEnabled(!checked);
+    m_bThumbMode = checked;
+    SetupAlbumGrid();
+    StartRefill();
+}
+
+void CGleanerDlg::SetupAlbumGrid()
+{
+    m_pSelectAll->setChecked(false);
+    if (m_bThumbMode)
+        m_pGrid->SetupThumbLayout(m_nThumbColumns, m_nThumbWidth, m_nThumbHeight);
+    else
+        m_pGrid->SetupListLayout();
+}
+
+// ---- the grid's rows ------------------------------------------------------------
+
+void CGleanerDlg::StartRefill()
+{
+    if (m_refillThread.joinable())
+        m_refillThread.join();
+    m_nThumbState = 1;
+    m_refillThread = std::thread(&CGleanerDlg::RefillGrid, this);
+}
+
+// On its own thread: thumbnails may have to be downloaded.
+void CGleanerDlg::RefillGrid()
+{
+    const int count = m_pEngine->m_pAlbums->Count();
+    for (int i = 0; i < count && m_nThumbState.load() != 2; ++i)
+        ShowAlbumRow(i);
+    OnWindowThread([this] {
+        m_nThumbState = 0;
+        m_strFilter.clear();
+    });
+}
+
+void CGleanerDlg::ShowAlbumRow(int index)
+{
+    QImage cover;
+    if (m_bThumbMode) {
+        const AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
+        if (album.m_nImage < 0)
+            cover = LoadCoverThumbnail(m_strAppDir, index, album.m_strCoverUrl, m_nThumbWidth, m_nThumbHeight);
+    }
+    OnWindowThread([this, index, &cover] { ShowAlbumRowOnWindow(index, cover); });
+}
+
+void CGleanerDlg::ShowAlbumRowOnWindow(int index, const QImage &cover)
+{
+    AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
+    if (album.m_strName.size() > kMaxShownName)
+        album.m_strName.truncate(kMaxShownName);
+    if (m_bThumbMode) {
+        if (album.m_nImage < 0 && !cover.isNull())
+            album.m_nImage = m_pGrid->AddImage(cover);
+        m_pGrid->SetThumbCell(album);
+        return;
+    }
+    if (m_strFilter.isEmpty() || album.m_strName.contains(m_strFilter))
+        m_pGrid->AppendAlbumRow(album);
+}
+
+// ---- find, filter, export -----------------------------------------------------
+
+void CGleanerDlg::OnFindLink()
+{
+    m_pFind->SetMode(CDlgFind::FIND);
+    m_pFind->show();
+    m_pFind->raise();
+}
+
+void CGleanerDlg::OnFilterLink()
+{
+    m_pFind->hide();
+    CDlgFind filter(*m_pGrid, this);
+    filter.SetMode(CDlgFind::FILTER);
+    if (RunDialog(filter) != QDialog::Accepted)
+        return;
+    ApplyFilter(filter.Keyword());
+}
+
+void CGleanerDlg::ApplyFilter(const QString &keyword)
+{
+    m_strFilter = keyword.trimmed();
+    SetupAlbumGrid();
+    // The list layout needs no downloads, so the refill runs right here.
+    const int count = m_pEngine->m_pAlbums->Count();
+    for (int i = 0; i < count; ++i)
+        ShowAlbumRowOnWindow(i, QImage());
+    m_strFilter.clear();
+}
+
+void CGleanerDlg::OnExportLink()
+{
+    QMessageBox notice(QMessageBox::Information, windowTitle(),
+                       QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"),
+                       QMessageBox::Ok, this);
+    ExecMessageBox(notice);
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("选择"), QStringLiteral("是否导出相册网址?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    const bool withUrls = ExecMessageBox(ask) == QMessageBox::Yes;
+    const QString path = ChooseSaveFile(m_pSavePath->currentText(),
+                                        QStringLiteral("导出后，自行调整列宽(*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+}
+
+// ---- seams for the tests --------------------------------------------------------
+
+int CGleanerDlg::ExecMessageBox(QMessageBox &box)
+{
+    return box.exec();
+}
+
+int CGleanerDlg::RunDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+QString CGleanerDlg::ChooseFolder(const QString &start)
+{
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："), start);
+}
+
+QString CGleanerDlg::ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(this, QString(), start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void CGleanerDlg::OpenExternally(const QString &target)
+{
+    if (target.isEmpty())
+        return;
+    const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+}
+
+QString CGleanerDlg::LinkAddress(const char *key, const char *fallback) const
+{
+    return m_pWindowState->value(QStringLiteral("links/") + QLatin1String(key), QString::fromUtf8(fallback)).toString();
+}
+
+// ---- closing, dropping ----------------------------------------------------------
+
+void CGleanerDlg::closeEvent(QCloseEvent *event)
+{
+    // The threads call into this window and wait for it, so the window keeps
+    // answering until every one of them has returned.
+    m_pEngine->StopListFetch();
+    m_pEngine->StopDownload();
+    if (m_nThumbState.load() != 0)
+        m_nThumbState = 2;
+    while (m_pEngine->ThreadsBusy() || m_nThumbState.load() != 0 || !m_bStarted.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    m_pFind->hide();
+    m_pWindowState->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    event->accept();
+}
+
+void CGleanerDlg::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CGleanerDlg::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    const QFileInfo dropped(urls.first().toLocalFile());
+    SetSaveFolder(dropped.isDir() ? dropped.absoluteFilePath() : dropped.absolutePath());
+}

@@ -1,0 +1,192 @@
+// The main window: site and input boxes, the album grid, the download
+// controls and the menus. It owns the engine and answers the engine's host
+// calls on the window thread; worker threads reach it through blocking
+// queued calls.
+#pragma once
+
+#include "EngineHost.h"
+#include "RemoteConfig.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <type_traits>
+
+class CComboBox2;
+class CDlgFind;
+class CGleanerEngine;
+class CMyGridCtrl;
+class CSplashScreenEx;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QMessageBox;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+
+class CGleanerDlg : public QMainWindow, public CEngineHost {
+    Q_OBJECT
+public:
+    // appDir holds soft.dat, the INI file and the thumbnail cache.
+    explicit CGleanerDlg(const QString &appDir, QWidget *parent = nullptr);
+    ~CGleanerDlg() override;
+
+    // Start-up: the window's initial state, the splash window (when asked)
+    // and the start-up thread; the window shows once the site list is in.
+    void Start(bool withSplash = true);
+
+    CGleanerEngine &Engine() { return *m_pEngine; }
+    CMyGridCtrl &Grid() { return *m_pGrid; }
+
+    // Buttons and links, public for the tests.
+    void OnFetchClicked();    // 1004
+    void OnDownloadClicked(); // 1005
+    void OnSetPathClicked();  // 1007
+    void OnOpenPathClicked(); // 1008
+    void OnSelectAllToggled(bool checked);
+    void OnThumbToggled(bool checked);
+    void OnFindLink();
+    void OnFilterLink();
+    void OnExportLink();
+    // Shows only the albums whose name contains keyword (empty: all).
+    void ApplyFilter(const QString &keyword);
+    // Source detection on the input box, and the site-selection handler.
+    void DetectSourceFromInput();
+    void OnSiteSelected();
+    // Menu commands by id, the action of one, and the menus' check marks.
+    void OnMenuCommand(int id);
+    QAction *MenuAction(int id) const;
+    void UpdateMenuState();
+    // The login window of a login-menu command (the embedded browser's).
+    virtual void OpenLoginWindow(int command);
+    // Puts a dropped or chosen folder into the save-path box and history.
+    void SetSaveFolder(QString path);
+
+    // The thumbnail refill (RefillGrid) is running.
+    bool Refilling() const { return m_nThumbState.load() != 0; }
+
+    // CEngineHost
+    void MessageBox(const QString &text) override;
+    bool AskYesNo(const QString &text) override;
+    void SetStatusText(int labelId, const QString &text) override;
+    QString InputText() override;
+    QString SavePathText() override;
+    QList<int> CheckedAlbums() override;
+    void ShowAlbumRow(int index) override;
+    void ListStartUi() override;
+    void ListEndUi(int albums) override;
+    void DownloadStartUi() override;
+    void DownloadEndUi() override;
+    void OpenFolder(const QString &path) override;
+    bool CtrlKeyDown() override;
+    void InputHistoryAdded(const QString &text) override;
+    bool SelectAllAlbums() override;
+    void DownloadProgress(int finished, int total) override;
+    int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
+
+    // Controls, for the tests and the screenshots.
+    QComboBox *m_pSite = nullptr;     // 1002
+    QComboBox *m_pSubType = nullptr;  // 1035
+    CComboBox2 *m_pInput = nullptr;   // 1001
+    QPushButton *m_pFetch = nullptr;  // 1004
+    QPushButton *m_pDownload = nullptr; // 1005
+    CComboBox2 *m_pSavePath = nullptr;  // 1000
+    QPushButton *m_pSetPath = nullptr;  // 1007
+    QPushButton *m_pOpenPath = nullptr; // 1008
+    QGroupBox *m_pAlbumGroup = nullptr; // 1011
+    QCheckBox *m_pSelectAll = nullptr;  // 1012
+    QCheckBox *m_pThumb = nullptr;      // 1014
+    QLabel *m_pFindLink = nullptr;      // 1034
+    QLabel *m_pFilterLink = nullptr;    // 1036
+    QLabel *m_pExportLink = nullptr;    // 1037
+    QLabel *m_pUpdateLink = nullptr;    // 1030
+    QLabel *m_pContactLink = nullptr;   // 1032
+    QLabel *m_pPhase = nullptr;         // 1009
+    QLabel *m_pDetail = nullptr;        // 1006
+    QLabel *m_pNotice = nullptr;        // 1013
+    QLabel *m_pFreeText = nullptr;      // 1031
+    QProgressBar *m_pProgress = nullptr;
+    CDlgFind *m_pFind = nullptr;
+
+signals:
+    // The site list is in and the window is shown (message 1439 and the
+    // rest of the start-up thread).
+    void Ready();
+
+protected:
+    // Every message box of the window goes through here (tests answer).
+    virtual int ExecMessageBox(QMessageBox &box);
+    virtual int RunDialog(QDialog &dialog);
+    // The file dialogs, for the same reason.
+    virtual QString ChooseFolder(const QString &start);
+    virtual QString ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix);
+    virtual QString ChooseOpenFile(const QString &start);
+    // Opens an address or folder with the desktop.
+    virtual void OpenExternally(const QString &target);
+
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void InitialInput();
+    void InitialSavePath();
+    void StartUpThread();
+    void OnConfigLoaded();
+    void FillSites(const QStringList &names);
+    void SetupAlbumGrid();
+    void StartRefill();
+    void RefillGrid();
+    void ShowAlbumRowOnWindow(int index, const QImage &cover);
+    void SetListControlsEnabled(bool enabled);
+    void OnListCommand(int id);
+    void SaveSettings();
+    void CheckForUpdate();
+    QString LinkAddress(const char *key, const char *fallback) const;
+
+    // Runs fn on the window thread and waits for it: worker threads never
+    // touch a widget themselves.
+    template <typename Fn>
+    auto OnWindowThread(Fn &&fn)
+    {
+        using Result = decltype(fn());
+        if (QThread::currentThread() == thread())
+            return fn();
+        if constexpr (std::is_void_v<Result>) {
+            QMetaObject::invokeMethod(this, std::forward<Fn>(fn), Qt::BlockingQueuedConnection);
+        } else {
+            Result result{};
+            QMetaObject::invokeMethod(this, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+            return result;
+        }
+    }
+
+    QString m_strAppDir;
+    std::unique_ptr<CGleanerEngine> m_pEngine;
+    CMyGridCtrl *m_pGrid = nullptr;
+    QPointer<CSplashScreenEx> m_pSplash;
+    RemoteConfig m_config;
+    std::unique_ptr<QSettings> m_pWindowState;
+    QHash<int, QAction *> m_actions;
+
+    QString m_strFilter;
+    bool m_bThumbMode = false;
+    int m_nThumbColumns = 6;
+    int m_nThumbWidth = 113;
+    int m_nThumbHeight = 120;
+    std::atomic<int> m_nThumbState{0}; // 0 idle, 1 refilling, 2 stop the refill
+    std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
+    std::thread m_startThread;
+    std::thread m_refillThread;
+};

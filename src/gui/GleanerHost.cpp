@@ -1,0 +1,170 @@
+// The engine's host calls. They come from the list-fetch thread, the
+// download thread and the picture coordinator; each runs on the window
+// thread and the caller waits for it.
+#include "GleanerDlg.h"
+
+#include "ComboBox2.h"
+#include "GleanerEngine.h"
+#include "MyGridCtrl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+const QString kFetchText = QStringLiteral("获取相册");
+const QString kStopFetchText = QStringLiteral("终止获取");
+const QString kDownloadText = QStringLiteral("下载");
+const QString kStopDownloadText = QStringLiteral("终止下载");
+
+} // namespace
+
+void CGleanerDlg::MessageBox(const QString &text)
+{
+    OnWindowThread([this, &text] {
+        QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+        ExecMessageBox(box);
+    });
+}
+
+bool CGleanerDlg::AskYesNo(const QString &text)
+{
+    return OnWindowThread([this, &text] {
+        QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+        return ExecMessageBox(box) == QMessageBox::Yes;
+    });
+}
+
+void CGleanerDlg::SetStatusText(int labelId, const QString &text)
+{
+    OnWindowThread([this, labelId, &text] {
+        if (labelId == LABEL_PHASE)
+            m_pPhase->setText(text);
+        else if (labelId == LABEL_DETAIL)
+            m_pDetail->setText(text);
+    });
+}
+
+QString CGleanerDlg::InputText()
+{
+    return OnWindowThread([this] { return m_pInput->currentText(); });
+}
+
+QString CGleanerDlg::SavePathText()
+{
+    return OnWindowThread([this] { return m_pSavePath->currentText(); });
+}
+
+QList<int> CGleanerDlg::CheckedAlbums()
+{
+    return OnWindowThread([this] { return m_pGrid->SelectedAlbums(); });
+}
+
+void CGleanerDlg::ListStartUi()
+{
+    OnWindowThread([this] {
+        for (QWidget *widget : {static_cast<QWidget *>(m_pSite), static_cast<QWidget *>(m_pInput),
+                                static_cast<QWidget *>(m_pDownload), static_cast<QWidget *>(m_pThumb)})
+            widget->setEnabled(false);
+        m_pSelectAll->setChecked(false);
+        m_pFetch->setText(kStopFetchText);
+        m_pAlbumGroup->setTitle(QStringLiteral("相册列表"));
+        m_pNotice->hide();
+        SetListControlsEnabled(false);
+    });
+}
+
+void CGleanerDlg::ListEndUi(int albums)
+{
+    OnWindowThread([this, albums] {
+        m_pAlbumGroup->setTitle(QStringLiteral("相册列表(共%1个)").arg(albums));
+        m_pSite->setEnabled(true);
+        m_pDownload->setEnabled(albums >= 1);
+        m_pFetch->setText(kFetchText);
+        m_pInput->setEnabled(true);
+        m_pThumb->setEnabled(true);
+        SetListControlsEnabled(true);
+    });
+}
+
+void CGleanerDlg::SetListControlsEnabled(bool enabled)
+{
+    // Find and filter stay off in the thumbnail view.
+    m_pFindLink->setEnabled(enabled && !m_bThumbMode);
+    m_pFilterLink->setEnabled(enabled && !m_bThumbMode);
+    m_pExportLink->setEnabled(enabled);
+}
+
+void CGleanerDlg::DownloadStartUi()
+{
+    OnWindowThread([this] {
+        m_pDownload->setText(kStopDownloadText);
+        for (QWidget *widget : {static_cast<QWidget *>(m_pSite), static_cast<QWidget *>(m_pInput),
+                                static_cast<QWidget *>(m_pSavePath), static_cast<QWidget *>(m_pFetch),
+                                static_cast<QWidget *>(m_pSetPath)})
+            widget->setEnabled(false);
+        m_pProgress->setValue(0);
+        m_pProgress->show();
+    });
+}
+
+void CGleanerDlg::DownloadEndUi()
+{
+    OnWindowThread([this] {
+        m_pDownload->setText(kDownloadText);
+        for (QWidget *widget : {static_cast<QWidget *>(m_pSite), static_cast<QWidget *>(m_pInput),
+                                static_cast<QWidget *>(m_pSavePath), static_cast<QWidget *>(m_pFetch),
+                                static_cast<QWidget *>(m_pSetPath)})
+            widget->setEnabled(true);
+        m_pProgress->hide();
+    });
+}
+
+void CGleanerDlg::DownloadProgress(int finished, int total)
+{
+    OnWindowThread([this, finished, total] {
+        m_pProgress->setRange(0, qMax(total, 1));
+        m_pProgress->setValue(qMin(finished, qMax(total, 1)));
+    });
+}
+
+void CGleanerDlg::OpenFolder(const QString &path)
+{
+    OnWindowThread([this, &path] { OpenExternally(path); });
+}
+
+bool CGleanerDlg::CtrlKeyDown()
+{
+    return OnWindowThread(
+        [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); });
+}
+
+void CGleanerDlg::InputHistoryAdded(const QString &text)
+{
+    OnWindowThread([this, &text] {
+        const QString typed = m_pInput->currentText();
+        m_pInput->InsertEntryAtTop(text);
+        m_pInput->setEditText(typed);
+    });
+}
+
+bool CGleanerDlg::SelectAllAlbums()
+{
+    OnWindowThread([this] { m_pGrid->SelectAllRows(true); });
+    return true;
+}
+
+int CGleanerDlg::OpenPageWindow(const QString &url, int autoCloseSeconds)
+{
+    (void)autoCloseSeconds;
+    // Until the embedded browser arrives, the user opens the page in a
+    // browser of their own; the operation carries on as after a close.
+    MessageBox(QStringLiteral("请在浏览器中打开以下网址，完成登录或验证后再试：\n%1").arg(url));
+    return PAGE_CLOSED;
+}

@@ -1,0 +1,418 @@
+// The main window, driven offscreen as a user drives it, against QQ Zone
+// and QQ group replies from the fixture server.
+#include "ComboBox2.h"
+#include "DlgFind.h"
+#include "GleanerDlg.h"
+#include "GleanerEngine.h"
+#include "MyGridCtrl.h"
+#include "ServerTest.h"
+#include "StringCtrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace fixture;
+
+namespace {
+
+constexpr char kUserHost[] = "user.qzone.qq.com";
+constexpr char kRoutePath[] = "/proxy/domain/route.store.qq.com/GetRoute";
+constexpr char kAlbumListPath[] = "/proxy/domain/alist.photo.qq.com/fcgi-bin/fcg_list_album_v3";
+constexpr char kRouteReply[] =
+    R"(photoDomainNameCallback({"idcno":"12","default":"sz",)"
+    R"("sz":{"nu":"sznu.photo.qq.com","p":"sznewp.photo.qq.com","s":"szstatic.photo.qq.com"}}))";
+constexpr char kMobileHost[] = "h5.qzone.qq.com";
+constexpr char kGroupAlbums[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2";
+constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2";
+
+std::string QzoneAlbum(const std::string &id, const std::string &name, const std::string &priv, int total)
+{
+    return R"({"allowAccess" : 1, "id" : ")" + id + R"(", "lastuploadtime" : 1, "name" : ")" + name
+           + R"(", "order" : 0, "pre" : "", "priv" : )" + priv + R"(, "total" : )" + std::to_string(total)
+           + R"(, "viewtype" : 0})";
+}
+
+// Three albums: public with 7 pictures, encrypted with an unknown count,
+// friends-only with 12.
+std::string QzoneAlbumPage()
+{
+    return R"(shine5_Callback({"code" : 0, "data" : {"albumList" : [)" + QzoneAlbum("A1", "旅行", "1", 7) + ","
+           + QzoneAlbum("A2", "日记", "5", -1) + "," + QzoneAlbum("A3", "朋友", "4", 12) + "]}});";
+}
+
+constexpr char kNoAlbumsPage[] = R"(shine5_Callback({"code" : 0, "data" : {"albumsInUser" : 0}});)";
+
+std::string GroupAlbum(const std::string &id, const std::string &title, int count)
+{
+    return R"({"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : ")" + id + R"(", "title" : ")"
+           + title + R"(", "photocnt" : )" + std::to_string(count) + ", \"x\" : 0},";
+}
+
+std::string GroupPhoto(const std::string &file)
+{
+    return R"({"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/)" + file + R"(", "name" : ")" + file
+           + R"(", "desc" : ""},)";
+}
+
+// A window whose message boxes, dialogs and file choosers answer from the
+// test instead of waiting for a person.
+class TestWindow : public CGleanerDlg {
+public:
+    using CGleanerDlg::CGleanerDlg;
+
+    QStringList m_messages;
+    int m_nAnswer = QMessageBox::No;
+    QString m_strSaveFile;
+    QStringList m_opened;
+
+protected:
+    int ExecMessageBox(QMessageBox &box) override
+    {
+        m_messages.append(box.text());
+        return box.standardButtons().testFlag(QMessageBox::Yes) ? m_nAnswer : QMessageBox::Ok;
+    }
+    int RunDialog(QDialog &) override { return QDialog::Rejected; }
+    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return m_strSaveFile; }
+    void OpenExternally(const QString &target) override { m_opened.append(target); }
+};
+
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class GleanerDlgTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        // The documents folder the window may propose lives here.
+        static QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
+        window = std::make_unique<TestWindow>(appDir.Path());
+    }
+
+    void TearDown() override
+    {
+        window->close();
+        window.reset();
+        ServerTest::TearDown();
+    }
+
+    void StartWindow()
+    {
+        window->Start(false);
+        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
+    }
+
+    void ServeQzone(int delayMs = 0)
+    {
+        server->Route(kUserHost, kRoutePath, Reply::Text(kRouteReply));
+        server->Route(kUserHost, kAlbumListPath, [delayMs](const RecordedRequest &request) {
+            const bool first = request.query.find("pageStart=0&") != std::string::npos;
+            Reply reply = Reply::Text(first ? QzoneAlbumPage() : kNoAlbumsPage);
+            reply.delayMs = delayMs;
+            return reply;
+        });
+    }
+
+    // Three group albums of one picture each.
+    void ServeGroup()
+    {
+        const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbum("A1", "Trip", 1)
+                                   + GroupAlbum("A2", "Home", 1) + GroupAlbum("A3", "Park", 1) + "]}})";
+        server->Route(kMobileHost, kGroupAlbums, [albums](const RecordedRequest &request) {
+            const bool first = request.query.find("&start=0&") != std::string::npos;
+            return Reply::Text(first ? albums : "shine2_Callback({})");
+        });
+        server->Route(kMobileHost, kGroupPhotos, [](const RecordedRequest &request) {
+            if (request.query.find("&start=0&") == std::string::npos)
+                return Reply::Text("shine4_Callback({})");
+            const std::string id = request.query.substr(request.query.find("albumId=") + 8, 2);
+            return Reply::Text("shine4_Callback({\"data\":{\"photos\":[" + GroupPhoto(id + ".jpg") + "]}})");
+        });
+        for (const char *path : {"/A1.jpg", "/A2.jpg", "/A3.jpg"})
+            server->Route("pics.qq.com", path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
+    }
+
+    void Fetch(const QString &input, int subType = 0)
+    {
+        window->m_pSite->setCurrentIndex(0);
+        window->m_pInput->setEditText(input);
+        window->m_pSubType->setCurrentIndex(subType);
+        window->m_pFetch->click();
+    }
+
+    bool WaitForIdle()
+    {
+        return WaitUntil([this] {
+            CGleanerEngine &engine = window->Engine();
+            return engine.m_nListState.load() == 0 && engine.m_nDownState.load() == 0 && !engine.ThreadsBusy();
+        });
+    }
+
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = window->Grid().item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    TempDir appDir;
+    TempDir saveDir;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F(GleanerDlgTest, FetchListsTheAlbumsInTheGrid)
+{
+    ServeQzone();
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+
+    CMyGridCtrl &grid = window->Grid();
+    ASSERT_GE(grid.rowCount(), 3);
+    const QStringList expected[] = {
+        {"0001", "旅行", "   7", ""},
+        {"0002", "日记", "未知", "加密相册"},
+        {"0003", "朋友", "  12", "好友可见"},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(Cell(row, column), expected[row][column]) << row << "," << column;
+    const int albums = window->Engine().m_pAlbums->Count();
+    EXPECT_EQ(grid.rowCount(), albums);
+    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共%1个)").arg(albums));
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("获取相册列表完成，共%1个").arg(albums));
+    EXPECT_EQ(window->m_pFetch->text(), QStringLiteral("获取相册"));
+    EXPECT_TRUE(window->m_pDownload->isEnabled());
+    EXPECT_TRUE(window->m_pInput->isEnabled());
+    // The input went into the history, at the top of the box's list.
+    EXPECT_EQ(window->m_pInput->Entries().value(0), QStringLiteral("12345"));
+}
+
+TEST_F(GleanerDlgTest, FetchBeforeTheSiteListArrivesDoesNothing)
+{
+    ServeQzone();
+    window->m_pInput->setEditText(QStringLiteral("12345"));
+    window->OnFetchClicked();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Engine().m_nListState.load(), 0);
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(GleanerDlgTest, PressingFetchAgainStopsAndTheWindowKeepsAnswering)
+{
+    ServeQzone(1500);
+    StartWindow();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(10);
+
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitUntil([this] { return window->m_pFetch->text() == QStringLiteral("终止获取"); }));
+    EXPECT_FALSE(window->m_pDownload->isEnabled());
+    EXPECT_FALSE(window->m_pSite->isEnabled());
+    // While the reply is pending the event loop turns.
+    ASSERT_TRUE(WaitUntil([this] { return !server->RequestsTo(kAlbumListPath).empty(); }));
+    const int before = ticks;
+    QElapsedTimer clock;
+    clock.start();
+    WaitUntil([&clock] { return clock.elapsed() >= 500; });
+    EXPECT_GT(ticks - before, 10);
+
+    window->m_pFetch->click();
+    EXPECT_EQ(window->Engine().m_nListState.load(), LIST_STOP);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(window->m_pFetch->text(), QStringLiteral("获取相册"));
+    // Stopped after the page in hand: the second page was never asked for.
+    EXPECT_EQ(server->RequestsTo(kAlbumListPath).size(), 1u);
+}
+
+TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
+{
+    ServeGroup();
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_EQ(window->Grid().rowCount(), 3);
+
+    QItemSelectionModel *selection = window->Grid().selectionModel();
+    for (int row : {0, 2})
+        selection->select(window->Grid().model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text() == "下载完毕"; }));
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕"));
+    EXPECT_EQ(window->m_pDownload->text(), QStringLiteral("下载"));
+    EXPECT_TRUE(window->m_pFetch->isEnabled());
+    QStringList saved;
+    QDirIterator files(saveDir.Path(), {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        saved.append(QFileInfo(files.next()).fileName());
+    saved.sort();
+    EXPECT_EQ(saved, QStringList({"A1.jpg", "A3.jpg"}));
+}
+
+TEST_F(GleanerDlgTest, FindWrapsAndTheFilterKeepsMatchingRows)
+{
+    ServeQzone();
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    const int albums = window->Engine().m_pAlbums->Count();
+
+    window->OnFindLink();
+    ASSERT_TRUE(window->m_pFind->isVisible());
+    window->m_pFind->findChild<QLineEdit *>()->setText(QStringLiteral("日记"));
+    window->m_pFind->FindNext();
+    EXPECT_EQ(window->Grid().FocusRow(), 1);
+    window->m_pFind->FindNext(); // no later match: found again from the top
+    EXPECT_EQ(window->Grid().FocusRow(), 1);
+
+    window->ApplyFilter(QStringLiteral("朋友"));
+    ASSERT_EQ(window->Grid().rowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("朋友"));
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("0001"));
+    window->ApplyFilter(QStringLiteral("无此相册"));
+    EXPECT_EQ(window->Grid().rowCount(), 0);
+    window->m_pSelectAll->click();
+    EXPECT_TRUE(window->CheckedAlbums().isEmpty());
+    window->ApplyFilter(QString());
+    EXPECT_EQ(window->Grid().rowCount(), albums);
+}
+
+TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
+{
+    ServeQzone();
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    window->ApplyFilter(QStringLiteral("日记"));
+    window->m_strSaveFile = saveDir.File(QStringLiteral("albums.csv"));
+    window->m_nAnswer = QMessageBox::Yes;
+
+    window->OnExportLink();
+
+    EXPECT_EQ(window->m_messages.value(0), QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
+    EXPECT_EQ(window->m_messages.value(1), QStringLiteral("是否导出相册网址?"));
+    const QByteArray expected =
+        TextToGbk(QStringLiteral("0001,日记,未知,加密相册,,,idcNum=12&hostUin=12345&albumid=A2,\r\n"));
+    EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), expected);
+}
+
+TEST_F(GleanerDlgTest, SourceDetectionPicksSiteAndSubType)
+{
+    StartWindow();
+    const struct {
+        int startSite;
+        const char *input;
+        int site;
+        int subType; // -1: not checked
+    } cases[] = {
+        {0, "http://qun.qzone.qq.com/group#!/123456/photo", 0, 1},
+        {0, "https://user.qzone.qq.com/12345/photo", 0, 0},
+        {0, "https://detail.zol.com.cn/cell_phone/index1.shtml", 16, -1},
+        {0, "https://www.163.com/x?from=qq.com/", 2, -1},
+        {4, "https://example.org/album/1", 4, -1},
+        {4, "12345", 4, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        window->m_pSite->setCurrentIndex(c.startSite);
+        window->m_pInput->setEditText(QString::fromUtf8(c.input));
+        window->DetectSourceFromInput();
+        EXPECT_EQ(window->m_pSite->currentIndex(), c.site);
+        EXPECT_EQ(window->Engine().m_nSite, c.site);
+        EXPECT_EQ(window->m_pSubType->isVisibleTo(window.get()), c.site == 0);
+        if (c.subType >= 0) {
+            EXPECT_EQ(window->m_pSubType->currentIndex(), c.subType);
+        }
+    }
+}
+
+TEST_F(GleanerDlgTest, SaveFolderHistoryAndTheTemporaryFolderRule)
+{
+    StartWindow();
+    // The program runs from a folder under /tmp: pictures go to the
+    // documents folder instead.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(window->m_pSavePath->currentText(), documents + QStringLiteral("/图集收藏家/"));
+
+    window->SetSaveFolder(saveDir.Path());
+    window->SetSaveFolder(saveDir.Path().toUpper());
+    EXPECT_EQ(window->m_pSavePath->Entries().size(), 1);
+    EXPECT_EQ(window->m_pSavePath->currentText(), saveDir.Path().toUpper() + QLatin1Char('/'));
+    // The history survives in soft.dat.
+    EXPECT_EQ(HistoryEntries(window->Engine().m_settings, HISTORY_SAVE_PATH).value(0),
+              saveDir.Path() + QLatin1Char('/'));
+}
+
+TEST_F(GleanerDlgTest, ShopOptionsAreNeverOnTogether)
+{
+    StartWindow();
+    window->m_pSite->setCurrentIndex(11);
+    window->OnMenuCommand(32814);
+    window->OnMenuCommand(32808);
+    EXPECT_TRUE(window->MenuAction(32808)->isChecked());
+    EXPECT_FALSE(window->MenuAction(32814)->isChecked());
+    EXPECT_TRUE(window->MenuAction(32808)->isEnabled());
+    EXPECT_FALSE(window->MenuAction(32776)->isEnabled()); // Yupoo's only
+    window->OnMenuCommand(32796);
+    EXPECT_TRUE(window->MenuAction(32796)->isChecked());
+    EXPECT_EQ(window->Engine().m_nLoginMode, 1);
+}
+
+TEST_F(GleanerDlgTest, ThumbnailViewShowsEveryAlbumAndBack)
+{
+    ServeQzone();
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    const int albums = window->Engine().m_pAlbums->Count();
+
+    window->m_pThumb->click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
+    EXPECT_FALSE(window->Grid().IsListLayout());
+    EXPECT_EQ(window->Grid().rowCount(), (albums + 5) / 6);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("2.日记"));
+    EXPECT_FALSE(window->m_pFindLink->isEnabled());
+
+    window->m_pThumb->click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
+    EXPECT_TRUE(window->Grid().IsListLayout());
+    EXPECT_EQ(window->Grid().rowCount(), albums);
+    EXPECT_TRUE(window->m_pFindLink->isEnabled());
+}
+
+} // namespace
