@@ -69,6 +69,11 @@ bool IsTemporaryFolder(const QString &folder)
 
 } // namespace
 
+QString GetClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
 CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
     : QMainWindow(parent), m_strAppDir(WithSlash(appDir))
 {
@@ -204,7 +209,7 @@ void CGleanerDlg::Start(bool withSplash)
 
 void CGleanerDlg::InitialInput()
 {
-    const QString clip = QGuiApplication::clipboard()->text().trimmed();
+    const QString clip = GetClipboardText().trimmed();
     if (!clip.isEmpty() && clip.size() < kMaxClipboardInput)
         m_pInput->setEditText(clip);
     m_pInput->SetHistory(HistoryEntries(m_pEngine->m_settings, HISTORY_INPUT));

@@ -33,6 +33,9 @@ class QProgressBar;
 class QPushButton;
 class QSettings;
 
+// The clipboard's text, empty when it holds none (window thread only).
+QString GetClipboardText();
+
 class CGleanerDlg : public QMainWindow, public CEngineHost {
     Q_OBJECT
 public:

@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -47,7 +50,7 @@ constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/
 std::string QzoneAlbum(const std::string &id, const std::string &name, const std::string &priv, int total)
 {
     return R"({"allowAccess" : 1, "id" : ")" + id + R"(", "lastuploadtime" : 1, "name" : ")" + name
-           + R"(", "order" : 0, "pre" : "", "priv" : )" + priv + R"(, "total" : )" + std::to_string(total)
+           + R"(", "order" : 0, "pre" : "https:\/\/covers.qq.com\/)" + id + R"(", "priv" : )" + priv + R"(, "total" : )" + std::to_string(total)
            + R"(, "viewtype" : 0})";
 }
 
@@ -130,6 +133,15 @@ protected:
     {
         window->Start(false);
         ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
+    }
+
+    // A window on the same folder, as the next start of the program.
+    void Restart()
+    {
+        window->close();
+        window.reset();
+        window = std::make_unique<TestWindow>(appDir.Path());
+        StartWindow();
     }
 
     void ServeQzone(int delayMs = 0)
@@ -413,6 +425,91 @@ TEST_F(GleanerDlgTest, ThumbnailViewShowsEveryAlbumAndBack)
     EXPECT_TRUE(window->Grid().IsListLayout());
     EXPECT_EQ(window->Grid().rowCount(), albums);
     EXPECT_TRUE(window->m_pFindLink->isEnabled());
+}
+
+TEST_F(GleanerDlgTest, ClipboardTextBecomesTheInputUnlessItIsLong)
+{
+    const struct {
+        QString clip;
+        QString input;
+    } cases[] = {
+        {QStringLiteral("  https://user.qzone.qq.com/12345  "), QStringLiteral("https://user.qzone.qq.com/12345")},
+        {QString(199, QLatin1Char('x')), QString(199, QLatin1Char('x'))},
+        {QString(200, QLatin1Char('x')), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.clip.size());
+        QGuiApplication::clipboard()->setText(c.clip);
+        Restart();
+        EXPECT_EQ(window->m_pInput->currentText(), c.input);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(GleanerDlgTest, DroppedFileSetsTheSaveFolderAndTheWindowKeepsItsPlace)
+{
+    StartWindow();
+    const QString file = saveDir.File(QStringLiteral("picture.jpg"));
+    WriteFileBytes(file, "x");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(window->m_pSavePath->currentText(), saveDir.Path() + QLatin1Char('/'));
+
+    window->resize(720, 480);
+    Restart();
+    EXPECT_EQ(window->size(), QSize(720, 480));
+    EXPECT_EQ(window->m_pSavePath->currentText(), saveDir.Path() + QLatin1Char('/'));
+}
+
+TEST_F(GleanerDlgTest, ThumbnailToggleDuringARefillAsksAndLeavesTheBox)
+{
+    ServeQzone();
+    for (const char *id : {"/A1", "/A2", "/A3"}) {
+        Reply cover = Reply::Text("not a picture", "image/jpeg");
+        cover.delayMs = 400;
+        server->Route("covers.qq.com", id, cover);
+    }
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+
+    window->m_pThumb->click();
+    ASSERT_TRUE(window->Refilling());
+    window->m_nAnswer = QMessageBox::Yes;
+    window->m_pThumb->click();
+    EXPECT_EQ(window->m_messages, QStringList({"模式转换未完成,是否中断?"}));
+    EXPECT_TRUE(window->m_pThumb->isChecked());
+    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
+    // Interrupted after the cover in hand.
+    EXPECT_TRUE(server->RequestsTo("/A3").empty());
+}
+
+TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
+{
+    const struct {
+        QStringList values;
+        bool newer;
+    } cases[] = {
+        {{}, false},
+        {{"24.12.19.01#x", "https://example.org/"}, false},
+        {{"24.12.20.01", "https://example.org/"}, true},
+        {{"24.9.1.1"}, true},
+        {{"24.12.18.99"}, false},
+    };
+    for (const auto &c : cases) {
+        RemoteConfig config;
+        config.m_values = c.values;
+        EXPECT_EQ(config.HasNewerVersion(), c.newer) << c.values.value(0).toStdString();
+    }
+    RemoteConfig config;
+    QStringList names;
+    config.ReadRemoteConfig(names);
+    EXPECT_EQ(names.size(), 21);
 }
 
 } // namespace
