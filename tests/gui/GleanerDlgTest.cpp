@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -510,6 +511,35 @@ TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
     QStringList names;
     config.ReadRemoteConfig(names);
     EXPECT_EQ(names.size(), 21);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboBox2Test, TypingFiltersTheHistoryAndHidesTheData)
+{
+    CComboBox2 box;
+    box.SetHistory({QStringLiteral("Alice Albums"), QStringLiteral("bob") + CComboBox2::kDataSeparator + "secret",
+                    QStringLiteral("ALICE 2")});
+    EXPECT_EQ(box.itemText(1), QStringLiteral("bob"));
+    EXPECT_EQ(CComboBox2::HiddenData(box.itemData(1).toString()), QStringLiteral("secret"));
+
+    QStringList edited;
+    QObject::connect(&box, &CComboBox2::TextEdited, [&edited](const QString &text) { edited.append(text); });
+    box.show();
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("alic"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("alic"));
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("Alice Albums"));
+    EXPECT_EQ(box.itemText(1), QStringLiteral("ALICE 2"));
+    EXPECT_EQ(edited.last(), QStringLiteral("alic"));
+    // Dropped down normally, it shows every entry again.
+    box.hidePopup();
+    box.showPopup();
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.currentText(), QStringLiteral("alic"));
 }
 
 } // namespace
