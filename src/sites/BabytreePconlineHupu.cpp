@@ -58,16 +58,7 @@ bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
     return FetchText(request, response, text, decodeFlags);
 }
 
-QString Root(const char *host)
-{
-    return QStringLiteral("https://") + HostName(host);
-}
 
-QString CleanedName(QString name)
-{
-    CleanFileName(name, 0, false);
-    return name;
-}
 
 // False when the list fetch is asked to stop.
 bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
@@ -89,13 +80,13 @@ bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &descr
 QString BabytreeListAddress(const QString &code, int page)
 {
     return QStringLiteral("%1/%2/photo/list?pg=%3")
-        .arg(Root(hosts::kBabytreeHome), code, QString::number(page));
+        .arg(HttpsRoot(hosts::kBabytreeHome), code, QString::number(page));
 }
 
 QString BabytreeOldListAddress(const QString &code, int page)
 {
     return QStringLiteral("%1/user/showuser.php?uid=u%2&tab=photo&view=album_list&order=&pg=%3")
-        .arg(Root(hosts::kBabytreeMain), code, QString::number(page));
+        .arg(HttpsRoot(hosts::kBabytreeMain), code, QString::number(page));
 }
 
 bool HasBabytreeOldNext(const QString &text)
@@ -200,7 +191,7 @@ bool AddBabytreePicture(CGleanerEngine &dlg, const HttpRequest &settings, QStrin
 bool AddBabytreeOldPicture(CGleanerEngine &dlg, const HttpRequest &settings, QString piece,
                            int albumIndex)
 {
-    QString photoPage = Root(hosts::kBabytreeMain) + Take(piece, "href=\"", "\"");
+    QString photoPage = HttpsRoot(hosts::kBabytreeMain) + Take(piece, "href=\"", "\"");
     photoPage.replace(QLatin1String("#detail"), QLatin1String("&show=big"));
     QString picture = Take(piece, "src=\"", "\"");
     const QString description = Take(piece, "alt=\"", "\"");
@@ -270,7 +261,7 @@ QString PconlineUserAddress(CGleanerEngine &dlg, QString input)
     CutThroughEach(input, {".cn/"});
     KeepBeforeEach(input, {"/"});
     dlg.m_strParam1 = input;
-    return QStringLiteral("%1/%2/myphoto_dk1stp_n15.html").arg(Root(hosts::kPconlinePhoto), input);
+    return QStringLiteral("%1/%2/myphoto_dk1stp_n15.html").arg(HttpsRoot(hosts::kPconlinePhoto), input);
 }
 
 // ---- Hupu ----------------------------------------------------------------------
@@ -412,7 +403,7 @@ void ListBabytreePhotosOld(CGleanerEngine &dlg, int albumIndex)
     for (int page = 1; !DownStopped(dlg); ++page) {
         QString text;
         const QString url =
-            Root(hosts::kBabytreeMain) + albumPath + QStringLiteral("&pg=") + QString::number(page);
+            HttpsRoot(hosts::kBabytreeMain) + albumPath + QStringLiteral("&pg=") + QString::number(page);
         if (!FetchPage(request, url, text))
             return;
         for (const QString &piece : PiecesAfter(text, QStringLiteral("class=\"thumb\">")))
@@ -491,7 +482,7 @@ void ListHupuAlbums(CGleanerEngine &dlg, const QString &input)
     for (int page = 1; !ListStopped(dlg); ++page) {
         QString text;
         const QString url =
-            QStringLiteral("%1/%2/photo-%3").arg(Root(hosts::kHupuSpace), user, QString::number(page));
+            QStringLiteral("%1/%2/photo-%3").arg(HttpsRoot(hosts::kHupuSpace), user, QString::number(page));
         if (!FetchHupuPage(request, url, text))
             return;
         const bool more = text.contains(QStringLiteral("id=\"j_next"));
@@ -507,7 +498,7 @@ void ListHupuPhotos(CGleanerEngine &dlg, int albumIndex)
     for (int page = 1; !DownStopped(dlg); ++page) {
         QString text;
         const QString url = QStringLiteral("%1/%2-%3.html")
-                                .arg(Root(hosts::kHupuSpace), album.m_strUrl, QString::number(page));
+                                .arg(HttpsRoot(hosts::kHupuSpace), album.m_strUrl, QString::number(page));
         if (!FetchPage(request, url, text, kHupuReply))
             return;
         if ((album.m_nKind & AK_PASSWORD) && FoundAfterStart(text, kHupuWrongPassword)) {

@@ -36,10 +36,6 @@ constexpr int kDuitangSingleAlbumPauseMs = 2000;
 // clock below this value.
 constexpr qint64 kDuitangStampCounterRange = 800;
 
-QString DuitangRoot()
-{
-    return QStringLiteral("https://") + HostName(hosts::kDuitang);
-}
 
 HttpRequest DuitangRequest(const QString &referer)
 {
@@ -110,7 +106,7 @@ bool AddDuitangAlbums(CGleanerEngine &dlg, QString text, QSet<QString> &seenIds)
 // would read as placeholders of arg().
 QString DuitangPicturesAddress(const QString &albumId, int start, qint64 seconds, qint64 counter)
 {
-    return DuitangRoot() + QStringLiteral("/napi/blog/list/by_album/?album_id=") + albumId
+    return HttpsRoot(hosts::kDuitang) + QStringLiteral("/napi/blog/list/by_album/?album_id=") + albumId
            + QStringLiteral("&limit=") + QString::number(kDuitangPicturesPerPage)
            + QStringLiteral("&include_fields=top_comments%2Cis_root%2Csource_link%2Cbuyable"
                             "%2Croot_id%2Cstatus%2Clike_count%2Csender%2Creply_count&start=")
@@ -308,13 +304,13 @@ void ListDuitangAlbums(CGleanerEngine &dlg, const QString &userId)
         return;
     }
     HttpRequest request =
-        DuitangRequest(DuitangRoot() + QStringLiteral("/people/?user_id=") + userId);
+        DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/people/?user_id=") + userId);
     QSet<QString> seenIds;
     for (int start = 0;; start += kDuitangAlbumsPerPage) {
         SleepMs(kDuitangAlbumPauseMs);
         if (ListStopped(dlg))
             return;
-        request.m_strUrl = DuitangRoot() + QStringLiteral("/napi/album/list/by_user/?user_id=")
+        request.m_strUrl = HttpsRoot(hosts::kDuitang) + QStringLiteral("/napi/album/list/by_user/?user_id=")
                            + userId + QStringLiteral("&start=") + QString::number(start)
                            + QStringLiteral("&limit=") + QString::number(kDuitangAlbumsPerPage);
         QString text;
@@ -327,7 +323,7 @@ void ListDuitangPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
     HttpRequest request =
-        DuitangRequest(DuitangRoot() + QStringLiteral("/album/?id=") + album.m_strUrl);
+        DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/album/?id=") + album.m_strUrl);
     const qint64 seconds = QDateTime::currentSecsSinceEpoch();
     qint64 counter = RunTimeClockMs() % kDuitangStampCounterRange;
     QSet<QString> seenAddresses;

@@ -10,6 +10,17 @@ QString HostName(const char *name)
     return QString::fromLatin1(name);
 }
 
+QString HttpsRoot(const char *host)
+{
+    return QStringLiteral("https://") + HostName(host);
+}
+
+QString CleanedName(QString name)
+{
+    CleanFileName(name, 0, false);
+    return name;
+}
+
 QString Value(QString &text, const char *start, const char *end)
 {
     return ExtractBetween(text, QString::fromUtf8(start), QString::fromUtf8(end));

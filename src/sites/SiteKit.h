@@ -16,8 +16,12 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // How most replies are decoded.
 constexpr unsigned kTextReply = RF_GUNZIP | RF_UTF8;
 
-// A host of SiteHosts.h as text.
+// A host of SiteHosts.h as text, and as the root of an https address.
 QString HostName(const char *name);
+QString HttpsRoot(const char *host);
+// A name from a page made one clean path component (an owner's name for
+// the save folder).
+QString CleanedName(QString name);
 // The text between two markers, or "" when start is missing.
 QString Value(QString &text, const char *start, const char *end);
 // The same, and text moves past the start marker.

@@ -67,10 +67,6 @@ QString Before(QString text, const QString &marker)
     return text;
 }
 
-QString HttpsRoot(const char *host)
-{
-    return QStringLiteral("https://") + HostName(host);
-}
 
 // The number at the start of text, as the C library reads a base-10 long.
 int DecimalValue(const QString &text)
@@ -83,11 +79,6 @@ int DecimalValue(const QString &text)
     return LeadingNumber(number);
 }
 
-QString CleanedName(QString name)
-{
-    CleanFileName(name, 0, false);
-    return name;
-}
 
 // ---- requests --------------------------------------------------------------
 

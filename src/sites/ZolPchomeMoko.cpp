@@ -11,6 +11,8 @@
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
+#include <functional>
+
 namespace {
 
 constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
@@ -26,10 +28,6 @@ const QString kMokoNextPage = QStringLiteral("class=\"b bC\">&gt;</a>");
 const QString kMokoNextPageDecoded = QStringLiteral("class=\"b bC\">></a>");
 const QString kJpg = QStringLiteral(".jpg");
 
-QString SiteRoot(const char *host)
-{
-    return QStringLiteral("https://") + HostName(host);
-}
 
 HttpRequest PageRequest()
 {
@@ -38,11 +36,6 @@ HttpRequest PageRequest()
     return request;
 }
 
-QString CleanedName(QString name)
-{
-    CleanFileName(name, 0, false);
-    return name;
-}
 
 bool HasWebAddress(const QString &input)
 {
@@ -124,7 +117,7 @@ AlbumEntry ReadPchomeAlbum(QString piece)
     album.m_strUrl = Take(piece, "href=\"", "\"");
     const QString cover = Take(piece, "Img[", "]");
     if (!cover.isEmpty())
-        album.m_strCoverUrl = SiteRoot(hosts::kPchomePhoto) + cover;
+        album.m_strCoverUrl = HttpsRoot(hosts::kPchomePhoto) + cover;
     album.m_strName = Take(piece, "<span>", "</span>");
     album.m_nPicCount = IntAtStart(Take(piece, "共", "張"));
     return album;
@@ -153,7 +146,7 @@ struct PchomePicture {
 // One picture of an album page; the small picture's name ends in "s".
 PchomePicture ReadPchomePicture(QString piece, const QString &user)
 {
-    const QString root = SiteRoot(hosts::kPchomePhoto);
+    const QString root = HttpsRoot(hosts::kPchomePhoto);
     PchomePicture picture;
     QString path = Take(piece, "/", "',");
     picture.m_strAddress = root + QLatin1Char('/') + path.replace(QLatin1String("s."), QLatin1String("."));
@@ -198,7 +191,7 @@ QStringList ReadMokoPostLists(CGleanerEngine &dlg, QString text)
     QStringList lists;
     for (const QString &piece : PiecesAfter(text, QStringLiteral("href=\""))) {
         const QString list =
-            BeforeLastSlash(SiteRoot(hosts::kMoko) + piece.left(piece.indexOf(QLatin1Char('"'))));
+            BeforeLastSlash(HttpsRoot(hosts::kMoko) + piece.left(piece.indexOf(QLatin1Char('"'))));
         if (!lists.contains(list))
             lists.append(list);
     }
@@ -282,6 +275,32 @@ bool ListMokoPostList(CGleanerEngine &dlg, const QString &list)
     return false;
 }
 
+// How a paged ZOL or PChome list is read: the stop check of the phase,
+// the reply's code page, and the mark of a further page.
+struct PagedList {
+    bool (*m_pStopped)(const CGleanerEngine &dlg);
+    unsigned m_nDecode;
+    QString m_strNextPage;
+};
+
+// Reads page 1, 2, ... until a page fails, lists nothing (add returns
+// false), or shows no next page; add gets every page's text.
+void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<QString(int)> &address,
+               const std::function<bool(int, QString &)> &add)
+{
+    HttpRequest request = PageRequest();
+    HttpResponse response;
+    for (int page = 1; !list.m_pStopped(dlg); ++page) {
+        request.m_strUrl = address(page);
+        QString text;
+        if (!FetchText(request, response, text, list.m_nDecode))
+            return;
+        const bool more = text.contains(list.m_strNextPage);
+        if (!add(page, text) || !more)
+            return;
+    }
+}
+
 } // namespace
 
 // Every paging loop below also ends at a page that lists nothing, so a site
@@ -292,37 +311,22 @@ void ListZolAlbums(CGleanerEngine &dlg, const QString &id)
     dlg.m_strParam1 = id;
     if (id.isEmpty())
         return;
-    HttpRequest request = PageRequest();
-    HttpResponse response;
-    for (int page = 1; !ListStopped(dlg); ++page) {
-        request.m_strUrl =
-            SiteRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_%2.html").arg(id, QString::number(page));
-        QString text;
-        if (!FetchText(request, response, text, kSystemCodePageReply))
-            return;
-        const bool more = text.contains(kZolNextPage);
-        if (page == 1)
-            dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "的全部相册"));
-        if (!AddZolAlbums(dlg, text) || !more)
-            return;
-    }
+    const QString list = HttpsRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_").arg(id);
+    ReadPages({&ListStopped, kSystemCodePageReply, kZolNextPage}, dlg,
+              [&list](int page) { return list + QString::number(page) + QStringLiteral(".html"); },
+              [&dlg](int page, QString &text) {
+                  if (page == 1)
+                      dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "的全部相册"));
+                  return AddZolAlbums(dlg, text);
+              });
 }
 
 void ListZolPhotos(CGleanerEngine &dlg, int albumIndex)
 {
-    const QString album = dlg.m_pAlbums->At(albumIndex).m_strUrl;
-    HttpRequest request = PageRequest();
-    HttpResponse response;
-    for (int page = 1; !DownStopped(dlg); ++page) {
-        request.m_strUrl =
-            SiteRoot(hosts::kZolPhoto) + album + QString::number(page) + QStringLiteral(".html");
-        QString text;
-        if (!FetchText(request, response, text, kSystemCodePageReply))
-            return;
-        const bool more = text.contains(kZolNextPage);
-        if (!AddZolPictures(dlg, text, albumIndex) || !more)
-            return;
-    }
+    const QString album = HttpsRoot(hosts::kZolPhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    ReadPages({&DownStopped, kSystemCodePageReply, kZolNextPage}, dlg,
+              [&album](int page) { return album + QString::number(page) + QStringLiteral(".html"); },
+              [&dlg, albumIndex](int, QString &text) { return AddZolPictures(dlg, text, albumIndex); });
 }
 
 void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id)
@@ -330,34 +334,18 @@ void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id)
     dlg.m_strParam1 = id;
     if (id.isEmpty())
         return;
-    HttpRequest request = PageRequest();
-    HttpResponse response;
-    for (int page = 1; !ListStopped(dlg); ++page) {
-        request.m_strUrl =
-            SiteRoot(hosts::kPchomePhoto) + QLatin1Char('/') + id + QLatin1Char('*') + QString::number(page);
-        QString text;
-        if (!FetchText(request, response, text, kBig5Reply))
-            return;
-        const bool more = text.contains(kPchomeNextPage);
-        if (!AddPchomeAlbums(dlg, text) || !more)
-            return;
-    }
+    const QString list = HttpsRoot(hosts::kPchomePhoto) + QLatin1Char('/') + id + QLatin1Char('*');
+    ReadPages({&ListStopped, kBig5Reply, kPchomeNextPage}, dlg,
+              [&list](int page) { return list + QString::number(page); },
+              [&dlg](int, QString &text) { return AddPchomeAlbums(dlg, text); });
 }
 
 void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex)
 {
-    const QString album = dlg.m_pAlbums->At(albumIndex).m_strUrl;
-    HttpRequest request = PageRequest();
-    HttpResponse response;
-    for (int page = 1; !DownStopped(dlg); ++page) {
-        request.m_strUrl = SiteRoot(hosts::kPchomePhoto) + album + QLatin1Char('*') + QString::number(page);
-        QString text;
-        if (!FetchText(request, response, text, kBig5Reply))
-            return;
-        const bool more = text.contains(kPchomeNextPage);
-        if (!AddPchomePictures(dlg, text, albumIndex) || !more)
-            return;
-    }
+    const QString album = HttpsRoot(hosts::kPchomePhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl + QLatin1Char('*');
+    ReadPages({&DownStopped, kBig5Reply, kPchomeNextPage}, dlg,
+              [&album](int page) { return album + QString::number(page); },
+              [&dlg, albumIndex](int, QString &text) { return AddPchomePictures(dlg, text, albumIndex); });
 }
 
 void ListMokoAlbums(CGleanerEngine &dlg, const QString &input)
@@ -371,7 +359,7 @@ void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
     HttpRequest request = PageRequest();
-    request.m_strUrl = SiteRoot(hosts::kMoko) + album.m_strUrl;
+    request.m_strUrl = HttpsRoot(hosts::kMoko) + album.m_strUrl;
     HttpResponse response;
     QString text;
     if (!FetchText(request, response, text, kSystemCodePageReply))
@@ -414,7 +402,7 @@ void FetchMokoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     if (!input.contains(QLatin1String("/post"))) {
         CutThrough(input, HostName(hosts::kMokoDomain) + QLatin1Char('/'));
         KeepBefore(input, QStringLiteral("/"));
-        input = SiteRoot(hosts::kMoko) + QStringLiteral("/post/") + input + QStringLiteral("/list.html");
+        input = HttpsRoot(hosts::kMoko) + QStringLiteral("/post/") + input + QStringLiteral("/list.html");
     }
     ListMokoAlbums(dlg, input);
 }
