@@ -121,21 +121,6 @@ std::string HupuPicture(const std::string &name, const std::string &title)
 
 class BabytreePconlineHupuTest : public SiteTest {
 protected:
-    int AddTestAlbum(int site, int subType, const QString &name, const QString &url, int kind = 0)
-    {
-        engine->m_nSite = site;
-        engine->m_nSubType = subType;
-        AlbumEntry album;
-        album.m_strName = name;
-        album.m_strUrl = url;
-        album.m_nKind = kind;
-        engine->AddAlbum(album);
-        return AlbumCount() - 1;
-    }
-
-    QStringList JobUrls() const { return engine->m_job.m_arrUrls; }
-    QStringList JobNames() const { return engine->m_job.m_arrFileNames; }
-
     std::vector<std::string> QueriesTo(const std::string &path) const
     {
         std::vector<std::string> queries;
@@ -197,23 +182,11 @@ TEST_F(BabytreePconlineHupuTest, BabytreeListsTheCurrentFormToTheLastPage)
 
     FetchList(QStringLiteral("https://home.babytree.com/u123/photo/list?pg=3"), kBabytree, -1);
 
-    ASSERT_EQ(AlbumCount(), 3);
-    const struct {
-        QString name, url, cover;
-        int count;
-    } expected[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
         {"春游", "https://home.babytree.com/u123/album/11", "https://pic.babytree.com/c11.jpg", 12},
         {"满月", "https://home.babytree.com/u123/album/12", "https://pic.babytree.com/c12.jpg", 3},
         {"周岁", "https://home.babytree.com/u123/album/13", "https://pic.babytree.com/c13.jpg", 0},
-    };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Album(i).m_strName, expected[i].name);
-        EXPECT_EQ(Album(i).m_strUrl, expected[i].url);
-        EXPECT_EQ(Album(i).m_strCoverUrl, expected[i].cover);
-        EXPECT_EQ(Album(i).m_nPicCount, expected[i].count);
-        EXPECT_EQ(Album(i).m_nKind, 0);
-    }
+    }));
     EXPECT_EQ(engine->m_nSubType, 0);
     EXPECT_EQ(engine->m_strParam1, QStringLiteral("u123"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("宝宝妈\\"));
@@ -302,7 +275,7 @@ TEST_F(BabytreePhotosTest, ListsEveryPageUntilOneBringsNothingNew)
                   Reply::Text(R"(<div class="mytree-tooltips"></div>{"big":{"url":"https:\/\/pic.babytree.com\/b92.jpg"}})"));
     server->Route(kBabyHome, "/u123/photo/93", Broken());
 
-    ListPhotos(AddTestAlbum(kBabytree, 0, "春游", "https://home.babytree.com/u123/album/11"));
+    ListPhotos(AddListedAlbum(kBabytree, 0, "春游", "https://home.babytree.com/u123/album/11"));
 
     EXPECT_EQ(JobUrls(), QStringList({"https://pic.babytree.com/b91.jpg", "https://pic.babytree.com/s92.jpg",
                                       "https://pic.babytree.com/s93.jpg"}));
@@ -316,7 +289,7 @@ TEST_F(BabytreePhotosTest, ListsEveryPageUntilOneBringsNothingNew)
 
 TEST_F(BabytreePhotosTest, EmptyOrFailedPagesEndTheAlbum)
 {
-    const int album = AddTestAlbum(kBabytree, 0, "春游", "https://home.babytree.com/u123/album/11");
+    const int album = AddListedAlbum(kBabytree, 0, "春游", "https://home.babytree.com/u123/album/11");
     for (const Reply &end : {Reply::Text(Page("")), Reply::Text(""), Broken()}) {
         server->ClearRequests();
         server->Route(kBabyHome, "/u123/albumAjax/11", [end](const RecordedRequest &request) {
@@ -413,7 +386,7 @@ TEST_F(BabytreePconlineHupuTest, PconlinePicturesAreNumberedAfterTheirAlbum)
         "</div></div></body></html>";
     server->Route(kPcPhoto, "/photo/list_123.html", Reply::Text(page));
 
-    ListPhotos(AddTestAlbum(kPconline, -1, "春", "http://dp.pconline.com.cn/photo/list_123.html"));
+    ListPhotos(AddListedAlbum(kPconline, -1, "春", "http://dp.pconline.com.cn/photo/list_123.html"));
 
     EXPECT_EQ(JobUrls(), QStringList({"https://img.pconline.com.cn/p1.jpg", "https://img.pconline.com.cn/p2.jpg",
                                       "https://img.pconline.com.cn/p3.jpg"}));
@@ -445,23 +418,11 @@ TEST_F(BabytreePconlineHupuTest, HupuListsAUsersAlbumsToTheLastPage)
 
     FetchList(QStringLiteral("https://my.hupu.com/alice/photo?tab=1"), kHupu, -1);
 
-    ASSERT_EQ(AlbumCount(), 3);
-    const struct {
-        QString name, url, cover;
-        int count, kind;
-    } expected[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
         {"球赛", "alice/photo/a11", "https://i.hupu.com/c11.jpg", 12, 0},
         {"秘密", "alice/photo/a12", "https://i.hupu.com/lock.png", 5, AK_PASSWORD},
         {"训练", "alice/photo/a13", "c13.jpg", 0, 0},
-    };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Album(i).m_strName, expected[i].name);
-        EXPECT_EQ(Album(i).m_strUrl, expected[i].url);
-        EXPECT_EQ(Album(i).m_strCoverUrl, expected[i].cover);
-        EXPECT_EQ(Album(i).m_nPicCount, expected[i].count);
-        EXPECT_EQ(Album(i).m_nKind, expected[i].kind);
-    }
+    }));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
     EXPECT_EQ(server->Requests().size(), 2u);
     ExpectGzipWelcome();
@@ -535,11 +496,11 @@ TEST_F(BabytreePconlineHupuTest, HupuWrongPasswordPageStopsOnlyPasswordAlbums)
     server->Route(kHupuSpace, "/alice/photo/a12-1.html",
                   Reply::Text("<p>你输入的密码错误</p>" + HupuPhotoPage(HupuPicture("p5", "五"), false)));
 
-    ListPhotos(AddTestAlbum(kHupu, -1, "秘密", "alice/photo/a12", AK_PASSWORD));
+    ListPhotos(AddListedAlbum(kHupu, -1, "秘密", "alice/photo/a12", AK_PASSWORD));
     EXPECT_EQ(engine->m_job.Count(), 0);
     EXPECT_EQ(host.Messages(), QStringList{kHupuPasswordMessage});
 
-    ListPhotos(AddTestAlbum(kHupu, -1, "公开", "alice/photo/a12"));
+    ListPhotos(AddListedAlbum(kHupu, -1, "公开", "alice/photo/a12"));
     EXPECT_EQ(JobUrls(), QStringList{"http://i.hupu.com/p5_big.jpg"});
     EXPECT_EQ(JobNames(), QStringList{"五.jpg"});
     EXPECT_EQ(host.Messages().size(), 1);
@@ -564,7 +525,7 @@ TEST_F(BabytreePconlineHupuTest, StopRequestsEndListingAfterTheCurrentEntry)
         return Reply::Text(photos);
     });
     server->ClearRequests();
-    ListPhotos(AddTestAlbum(kHupu, -1, "球赛", "alice/photo/a11"));
+    ListPhotos(AddListedAlbum(kHupu, -1, "球赛", "alice/photo/a11"));
     EXPECT_EQ(engine->m_job.Count(), 1);
     EXPECT_EQ(server->Requests().size(), 1u);
 }

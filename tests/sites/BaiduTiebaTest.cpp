@@ -156,9 +156,6 @@ protected:
         return names;
     }
 
-    QStringList Urls() const { return engine->m_job.m_arrUrls; }
-    QStringList FileNames() const { return engine->m_job.m_arrFileNames; }
-
     std::vector<std::string> Values(const char *path, const char *key) const
     {
         std::vector<std::string> values;
@@ -364,11 +361,11 @@ TEST_F(BaiduTiebaTest, AlbumPicturesArePagedByTheCountReadAndTakenAtFullSize)
     ListPhotos(album);
 
     // A thumbnail address without "/" is its own file part.
-    EXPECT_EQ(Urls(), QStringList({"http://b.hiphotos.baidu.com/album/pic/item/p1.jpg",
-                                   "http://b.hiphotos.baidu.com/album/pic/item/p2.jpg",
-                                   "http:p3.jpgalbum/pic/itemp3.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://b.hiphotos.baidu.com/album/pic/item/p1.jpg",
+                                      "http://b.hiphotos.baidu.com/album/pic/item/p2.jpg",
+                                      "http:p3.jpgalbum/pic/itemp3.jpg"}));
     // A picture without a name takes the album's.
-    EXPECT_EQ(FileNames(), QStringList({"海边.jpg", "Trip.jpg", "bare.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"海边.jpg", "Trip.jpg", "bare.jpg"}));
     EXPECT_EQ(Values("/picture/album/list/ab/c1", "pn"), (std::vector<std::string>{"0", "2", "3"}));
     const auto first = server->RequestsTo("/picture/album/list/ab/c1").at(0);
     EXPECT_EQ(Masked(first, {"t"}), "format=json&size=100&pn=0&width=80&t=*&resolution=1280");
@@ -479,10 +476,10 @@ TEST_F(BaiduTiebaTest, ForumAlbumsAreReadToTheLastPageAndTheirPicturesToo)
 
     ListPhotos(0);
 
-    EXPECT_EQ(Urls(), QStringList({"http://imgsrc.baidu.com/forum/pic/item/f1a2.jpg",
-                                   "http://imgsrc.baidu.com/forum/pic/item/f3b4.jpg",
-                                   "http://imgsrc.baidu.com/forum/pic/item/f5c6.jpg"}));
-    EXPECT_EQ(FileNames(), QStringList({"花.jpg", "春天.jpg", "leaf.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://imgsrc.baidu.com/forum/pic/item/f1a2.jpg",
+                                      "http://imgsrc.baidu.com/forum/pic/item/f3b4.jpg",
+                                      "http://imgsrc.baidu.com/forum/pic/item/f5c6.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"花.jpg", "春天.jpg", "leaf.jpg"}));
     EXPECT_EQ(Values(kForumPicturePath, "pn"), (std::vector<std::string>{"1", "2", "3"}));
     const auto picturePage = server->RequestsTo(kForumPicturePath).at(0);
     EXPECT_EQ(Masked(picturePage, {"_"}),
@@ -509,7 +506,7 @@ TEST_F(BaiduTiebaTest, AFailedForumPageEndsEachListWithWhatItHas)
     EXPECT_EQ(server->RequestsTo(kForumAlbumPath).size(), 2u);
 
     ListPhotos(0);
-    EXPECT_EQ(Urls(), QStringList{"http://imgsrc.baidu.com/forum/pic/item/a1.jpg"});
+    EXPECT_EQ(JobUrls(), QStringList{"http://imgsrc.baidu.com/forum/pic/item/a1.jpg"});
     EXPECT_EQ(server->RequestsTo(kForumPicturePath).size(), 2u);
 }
 
@@ -606,10 +603,10 @@ TEST_F(BaiduTiebaThreadTest, ThreadPicturesGoOnAfterTheLastIdAndEachIsAddedOnce)
 
     ListPhotos(album);
 
-    EXPECT_EQ(Urls(), QStringList({"http://imgsrc.baidu.com/forum/w%3D580/sign=1/5f3e01aa.jpg",
-                                   "http://imgsrc.baidu.com/forum/pic/item/7c9d02bb.jpg",
-                                   "http://imgsrc.baidu.com/forum/w%3D580/sign=3/9e1f03cc.jpg"}));
-    EXPECT_EQ(FileNames(), QStringList({"花.jpg", "Thread.jpg", "leaf.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://imgsrc.baidu.com/forum/w%3D580/sign=1/5f3e01aa.jpg",
+                                      "http://imgsrc.baidu.com/forum/pic/item/7c9d02bb.jpg",
+                                      "http://imgsrc.baidu.com/forum/w%3D580/sign=3/9e1f03cc.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"花.jpg", "Thread.jpg", "leaf.jpg"}));
     EXPECT_EQ(Values(kThreadGuidePath, "pic_id"),
               (std::vector<std::string>{"", two.id, three.id}));
     const auto first = server->RequestsTo(kThreadGuidePath).at(0);
@@ -631,8 +628,8 @@ TEST_F(BaiduTiebaThreadTest, AThreadPageThatWouldNotMoveOnIsNotAskedAgain)
 
     ListPhotos(album);
 
-    EXPECT_EQ(Urls(), QStringList({"http://imgsrc.baidu.com/forum/pic/item/5f3e01aa.jpg",
-                                   "http://h/x.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://imgsrc.baidu.com/forum/pic/item/5f3e01aa.jpg",
+                                      "http://h/x.jpg"}));
     EXPECT_EQ(server->RequestsTo(kThreadGuidePath).size(), 1u);
 }
 

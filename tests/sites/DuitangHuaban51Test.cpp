@@ -290,10 +290,10 @@ TEST_F(DuitangTest, PagesThroughTheAlbumsPicturesWithTheStamp)
     ListPhotos(0);
 
     const qint64 after = QDateTime::currentSecsSinceEpoch();
-    EXPECT_EQ(engine->m_job.m_arrUrls,
+    EXPECT_EQ(JobUrls(),
               QStringList({"https://c-ssl.duitang.com/uploads/a.jpg", "https://c-ssl.duitang.com/uploads/b.jpg",
                            "https://c-ssl.duitang.com/uploads/c.jpg"}));
-    EXPECT_EQ(engine->m_job.m_arrFileNames, QStringList({"一.jpg", "二.jpg", "三.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"一.jpg", "二.jpg", "三.jpg"}));
     EXPECT_EQ(engine->m_job.m_arrHeaders, QStringList({"", "", ""}));
     EXPECT_EQ(Pauses(), (std::vector<int>{2500, 2500}));
 
@@ -342,7 +342,7 @@ TEST_P(DuitangLastPageTest, EndsThePictureListing)
 
     ListPhotos(0);
 
-    EXPECT_EQ(engine->m_job.m_arrUrls.value(0), "https://c-ssl.duitang.com/uploads/a.jpg");
+    EXPECT_EQ(JobUrls().value(0), "https://c-ssl.duitang.com/uploads/a.jpg");
     EXPECT_EQ(server->RequestsTo(kDuitangBlogsPath).size(), size_t(GetParam().requests));
     EXPECT_TRUE(host.Messages().isEmpty());
 }
@@ -520,10 +520,10 @@ TEST_F(HuabanTest, PagesByTheLastPinAndStopsAtThePinCount)
 
     ListPhotos(0);
 
-    EXPECT_EQ(engine->m_job.m_arrUrls,
+    EXPECT_EQ(JobUrls(),
               QStringList({"https://hbimg.huaban.com/key105", "https://hbimg.huaban.com/key104",
                            "https://hbimg.huaban.com/key103", "https://hbimg.huaban.com/key102"}));
-    EXPECT_EQ(engine->m_job.m_arrFileNames, QStringList({"猫105.jpg", "猫104.jpg", "猫103.jpg", "猫102.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"猫105.jpg", "猫104.jpg", "猫103.jpg", "猫102.jpg"}));
     EXPECT_EQ(PinQueries(), (std::vector<std::string>{"limit=20", "limit=20&max=104"}));
     EXPECT_EQ(Pauses(), std::vector<int>{2000});
     for (const RecordedRequest &request : server->RequestsTo(kHuabanPinsPath)) {
@@ -753,8 +753,8 @@ TEST_F(Site51Test, ListsThePicturesOfTheDataView)
 
     ListPhotos(0);
 
-    EXPECT_EQ(engine->m_job.m_arrUrls, QStringList({"http://img.51.com/b/1.jpg", "http://img.51.com/b/2.jpg"}));
-    EXPECT_EQ(engine->m_job.m_arrFileNames, QStringList({"春游.jpg", "x.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://img.51.com/b/1.jpg", "http://img.51.com/b/2.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"春游.jpg", "x.jpg"}));
     EXPECT_EQ(engine->m_job.m_arrHeaders, QStringList({"Referer: http://home.51.com/alice/photo/album/1",
                                                        "Referer: http://home.51.com/alice/photo/album/1"}));
     const std::vector<RecordedRequest> requests = server->Requests();

@@ -83,10 +83,6 @@ protected:
         return AlbumCount() - 1;
     }
 
-
-    QStringList Urls() const { return engine->m_job.m_arrUrls; }
-    QStringList Names() const { return engine->m_job.m_arrFileNames; }
-
     QStringList AlbumNames() const
     {
         QStringList names;
@@ -322,10 +318,10 @@ TEST_F(NeteaseLofterTest, PublicAlbumListsEveryPictureOfItsDataFile)
 
     ListPhotos(0);
 
-    EXPECT_EQ(Urls(), QStringList({"http://img12.bimg.126.net/photo/a/1.jpg",
-                                   "http://img7.ph.126.net/Xy==/2.jpg",
-                                   "http://img.bimg.126.net/photo/b/3.jpg"}));
-    EXPECT_EQ(Names(), QStringList({"日出.jpg", "海边.jpg", "夜.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://img12.bimg.126.net/photo/a/1.jpg",
+                                      "http://img7.ph.126.net/Xy==/2.jpg",
+                                      "http://img.bimg.126.net/photo/b/3.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"日出.jpg", "海边.jpg", "夜.jpg"}));
     const auto asked = server->RequestsTo("/someone/101.js");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Header("Accept-Encoding"), "gzip, deflate");
@@ -344,7 +340,7 @@ TEST_F(NeteaseLofterTest, AnEmptyDataFileIsAskedForAgainByTheAlbumId)
 
     ListNeteasePhotos(*engine, album);
 
-    EXPECT_EQ(Urls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
+    EXPECT_EQ(JobUrls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
     const auto calls = server->RequestsTo(kAlbumDataPath);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(Query(calls[0], "c0-param0"), "string:301");
@@ -376,8 +372,8 @@ TEST_F(NeteaseLofterTest, PasswordAlbumOpensItsPageAndThenAsksForItsAddress)
     host.m_bYes = true;
     ListPhotos(0);
     EXPECT_EQ(host.Pages(), QStringList{"http://photo.163.com/someone/list/#aid=103&m=1&p=1 0"});
-    EXPECT_EQ(Urls(), QStringList({"http://img5.ph.126.net/p/1.jpg", "http://img5.ph.126.net/p/2.jpg"}));
-    EXPECT_EQ(Names(), QStringList({"密码.jpg", "密码(2).jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://img5.ph.126.net/p/1.jpg", "http://img5.ph.126.net/p/2.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"密码.jpg", "密码(2).jpg"}));
     const auto calls = server->RequestsTo(kAlbumDataPath);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(Query(calls[0], "c0-param0"), "number:103");
@@ -447,8 +443,8 @@ TEST_F(NeteaseLofterTest, WorkPicturesComeFromThePicturesListOfThePageOnly)
 
     ListPhotos(0);
 
-    EXPECT_EQ(Urls(), QStringList({"http://img1.ph.126.net/p/1.jpg", "http://img2.ph.126.net/p/2.jpg"}));
-    EXPECT_EQ(Names(), QStringList({"晨.jpg", "山.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://img1.ph.126.net/p/1.jpg", "http://img2.ph.126.net/p/2.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"晨.jpg", "山.jpg"}));
 }
 
 TEST_F(NeteaseLofterTest, AStopEndsTheListsAfterTheCurrentItem)
@@ -464,7 +460,7 @@ TEST_F(NeteaseLofterTest, AStopEndsTheListsAfterTheCurrentItem)
     engine->m_nDownState = DOWN_STOP;
     StartJob();
     ListNeteasePhotos(*engine, 0);
-    EXPECT_EQ(Urls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
+    EXPECT_EQ(JobUrls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
 }
 
 // ---- Lofter -------------------------------------------------------------
@@ -593,9 +589,9 @@ TEST_P(LofterPostTest, OnePicturePerPostFromThePostsOwnBody)
 
     ListPhotos(post);
 
-    EXPECT_EQ(Urls(), c.urls);
+    EXPECT_EQ(JobUrls(), c.urls);
     if (!c.urls.isEmpty()) {
-        EXPECT_EQ(Names(), QStringList{"图片1.jpg"});
+        EXPECT_EQ(JobNames(), QStringList{"图片1.jpg"});
     }
     EXPECT_EQ(server->RequestsTo("/post/p1").at(0).Header("Accept-Encoding"), "gzip, deflate");
 }

@@ -400,9 +400,9 @@ TEST_F(PocoPhotoTest, ListsThePicturesOfTheBlockUnderTheWorksName)
 
     ListPhotos(0);
 
-    EXPECT_EQ(engine->m_job.m_arrUrls, QStringList({"http://img.pocoimg.cn/w/1.jpg", "http://img.pocoimg.cn/w/2.jpg",
-                                                    "http://img.pocoimg.cn/w/3.jpg"}));
-    EXPECT_EQ(engine->m_job.m_arrFileNames, QStringList({"海边.jpg", "海边(2).jpg", "海边(3).jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://img.pocoimg.cn/w/1.jpg", "http://img.pocoimg.cn/w/2.jpg",
+                                      "http://img.pocoimg.cn/w/3.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"海边.jpg", "海边(2).jpg", "海边(3).jpg"}));
     const auto requests = server->RequestsTo(kWorkPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].tls);

@@ -37,11 +37,6 @@ protected:
         return AlbumCount() - 1;
     }
 
-    // For operations called directly rather than through ListPhotos.
-
-    QStringList Urls() const { return engine->m_job.m_arrUrls; }
-    QStringList Names() const { return engine->m_job.m_arrFileNames; }
-
     static QString Query(const RecordedRequest &request, const char *key)
     {
         return QString::fromStdString(QueryValue(request, QString::fromLatin1(key)));
@@ -134,8 +129,8 @@ TEST_F(QqFamilyMoodTest, AsksWithTheLoginAndReadsEveryPictureOfEveryMood)
     EXPECT_EQ(asked.Header("Referer"), "http://qzs.qq.com/qzone/app/mood_v6/html/index.html");
     EXPECT_NE(asked.Header("Accept-Encoding").find("gzip"), std::string::npos);
 
-    EXPECT_EQ(Urls(), QStringList({"http://a1.qpic.cn/psb?/V1/b/one", "http://a1.qpic.cn/psb?/V1/b/two"}));
-    EXPECT_EQ(Names(), QStringList({"海边.jpg", "海边(2).jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://a1.qpic.cn/psb?/V1/b/one", "http://a1.qpic.cn/psb?/V1/b/two"}));
+    EXPECT_EQ(JobNames(), QStringList({"海边.jpg", "海边(2).jpg"}));
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
@@ -444,9 +439,9 @@ TEST_P(QqFamilyGroupPhotoTest, ListsThePicturesByFiveHundredsWithTheirBestAddres
 
     ListPhotos(0);
 
-    EXPECT_EQ(Urls(), QStringList({"http://r.qpic.cn/x/1", "http://h.qpic.cn/x/800?w=2",
-                                   "http://b.qpic.cn/x/3/800", "http://b.qpic.cn/x/4/800"}));
-    EXPECT_EQ(Names(), GetParam().names);
+    EXPECT_EQ(JobUrls(), QStringList({"http://r.qpic.cn/x/1", "http://h.qpic.cn/x/800?w=2",
+                                      "http://b.qpic.cn/x/3/800", "http://b.qpic.cn/x/4/800"}));
+    EXPECT_EQ(JobNames(), GetParam().names);
 
     const auto requests = server->RequestsTo(kGroupPhotoPath);
     ASSERT_EQ(requests.size(), 3u);
@@ -554,11 +549,11 @@ TEST_F(QqFamilyWeiboTest, ListsThePostPicturesAndCarriesTheLastPostTimeToTheNext
 
     ListPhotos(0);
 
-    EXPECT_EQ(Urls(), QStringList({"http://t1.qpic.cn/mblogpic/a1/2000",
-                                   "http://t1.qpic.cn/mblogpic/a2/2000",
-                                   "http://t1.qpic.cn/mblogpic/b1/2000",
-                                   "http://t1.qpic.cn/mblogpic/c1/2000"}));
-    EXPECT_EQ(Names(), QStringList({"Hi 你好.jpg", "Hi 你好(2).jpg", "quoted.jpg", "我的相册.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://t1.qpic.cn/mblogpic/a1/2000",
+                                      "http://t1.qpic.cn/mblogpic/a2/2000",
+                                      "http://t1.qpic.cn/mblogpic/b1/2000",
+                                      "http://t1.qpic.cn/mblogpic/c1/2000"}));
+    EXPECT_EQ(JobNames(), QStringList({"Hi 你好.jpg", "Hi 你好(2).jpg", "quoted.jpg", "我的相册.jpg"}));
 
     const auto requests = server->RequestsTo(kWeiboApiPath);
     ASSERT_EQ(requests.size(), 3u);

@@ -121,8 +121,8 @@ protected:
         return AlbumCount() - 1;
     }
 
-    // As listed: an address with no preview still ends in CR LF.
-    QStringList JobUrls() const { return engine->m_job.m_arrUrls; }
+    // JobUrls() as listed: an address with no preview still ends in CR LF.
+    // These are the addresses without that fallback part.
     QStringList JobAddresses() const
     {
         QStringList addresses;
@@ -130,7 +130,6 @@ protected:
             addresses << AddressWithoutFallback(url);
         return addresses;
     }
-    QStringList JobNames() const { return engine->m_job.m_arrFileNames; }
 
     // Paths asked of the legacy picture hosts, in order.
     std::vector<std::string> LegacyPhotoPaths() const

@@ -136,18 +136,6 @@ protected:
         FetchList(input, site, -1);
     }
 
-    int AddTestAlbum(const QString &name, const QString &url, int kind = 0)
-    {
-        AlbumEntry album;
-        album.m_strName = name;
-        album.m_strUrl = url;
-        album.m_nKind = kind;
-        engine->AddAlbum(album);
-        return AlbumCount() - 1;
-    }
-
-    QStringList Urls() const { return engine->m_job.m_arrUrls; }
-    QStringList Names() const { return engine->m_job.m_arrFileNames; }
     QStringList Headers() const { return engine->m_job.m_arrHeaders; }
 
     static QString Query(const RecordedRequest &request, const char *key)
@@ -456,10 +444,8 @@ TEST_F(RenrenSiteTest, SiteWithoutIdShowsTheSiteMessage)
 
 TEST_F(RenrenSiteTest, PostGivesItsFirstPictureOfTheMainPart)
 {
-    engine->m_nSite = kRenren;
-    engine->m_nSubType = 10;
-    const int post = AddTestAlbum("帖1", "http://zhan.renren.com/mysite?gid=1&ajax=true");
-    const int plain = AddTestAlbum("帖2", "http://zhan.renren.com/mysite?gid=2&ajax=true");
+    const int post = AddListedAlbum(kRenren, 10, "帖1", "http://zhan.renren.com/mysite?gid=1&ajax=true");
+    const int plain = AddListedAlbum(kRenren, 10, "帖2", "http://zhan.renren.com/mysite?gid=2&ajax=true");
     server->Route(kSiteHost, "/mysite", [](const RecordedRequest &request) {
         const std::string head = "<img src=\"http://fmn.rrimg.com/logo.jpg\"><div id=\"main-wrap\">";
         const std::string tail =
@@ -474,20 +460,18 @@ TEST_F(RenrenSiteTest, PostGivesItsFirstPictureOfTheMainPart)
     });
 
     ListPhotos(post);
-    EXPECT_EQ(Urls(), QStringList{"http://fmn.rrimg.com/1.jpg"});
+    EXPECT_EQ(JobUrls(), QStringList{"http://fmn.rrimg.com/1.jpg"});
     EXPECT_EQ(Headers(), QStringList{"Referer: http://zhan.renren.com/mysite?gid=1&ajax=true"});
-    EXPECT_EQ(Names(), QStringList{"帖1.jpg"});
+    EXPECT_EQ(JobNames(), QStringList{"帖1.jpg"});
     ListPhotos(plain);
-    EXPECT_EQ(Urls(), QStringList{"http://fmn.rrimg.com/2.jpg"});
+    EXPECT_EQ(JobUrls(), QStringList{"http://fmn.rrimg.com/2.jpg"});
 }
 
 // ---- Renren pictures -------------------------------------------------------------
 
 TEST_F(RenrenTopitTest, NewStylePicturesAreNumberedToTheLastPage)
 {
-    engine->m_nSite = kRenren;
-    engine->m_nSubType = 0;
-    const int album = AddTestAlbum("旅行", "http://photo.renren.com/photo/123456/album-11/");
+    const int album = AddListedAlbum(kRenren, 0, "旅行", "http://photo.renren.com/photo/123456/album-11/");
     const std::string path = "/photo/123456/album-11/bypage/ajax/v7";
     server->Route(kPhotoHost, path, [](const RecordedRequest &request) {
         const std::string page = QueryValue(request, "page");
@@ -500,9 +484,9 @@ TEST_F(RenrenTopitTest, NewStylePicturesAreNumberedToTheLastPage)
     });
 
     ListPhotos(album);
-    EXPECT_EQ(Urls(), QStringList({"http://fmn.rrimg.com/a.jpg", "http://fmn.rrimg.com/b.jpg",
-                                   "http://fmn.rrimg.com/c.jpg"}));
-    EXPECT_EQ(Names(), QStringList({"1.jpg", "2.jpg", "3.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://fmn.rrimg.com/a.jpg", "http://fmn.rrimg.com/b.jpg",
+                                      "http://fmn.rrimg.com/c.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"1.jpg", "2.jpg", "3.jpg"}));
     const QString referer = "Referer: http://photo.renren.com" + QString::fromStdString(path);
     EXPECT_EQ(Headers(), QStringList({referer + "?page=1&pageSize=40", referer + "?page=1&pageSize=40",
                                       referer + "?page=2&pageSize=40"}));
@@ -513,9 +497,7 @@ TEST_F(RenrenTopitTest, NewStylePicturesAreNumberedToTheLastPage)
 
 TEST_F(RenrenTopitTest, PasswordAlbumAsksInEveryFormAndOpensThePageOnYes)
 {
-    engine->m_nSite = kRenren;
-    engine->m_nSubType = 0;
-    const int album = AddTestAlbum("secret", "http://photo.renren.com/photo/1/album-2/", 1);
+    const int album = AddListedAlbum(kRenren, 0, "secret", "http://photo.renren.com/photo/1/album-2/", 1);
     host.m_bYes = false;
     ListPhotos(album);
     EXPECT_EQ(host.Questions(), QStringList({kPasswordQuestion, kPasswordQuestion, kPasswordQuestion}));
@@ -534,9 +516,7 @@ protected:
     void SetUp() override
     {
         RenrenTopitTest::SetUp();
-        engine->m_nSite = kRenren;
-        engine->m_nSubType = 0;
-        album = AddTestAlbum("old name", "http://photo.renren.com/photo/123/album-456");
+        album = AddListedAlbum(kRenren, 0, "old name", "http://photo.renren.com/photo/123/album-456");
     }
 
     int album = 0;
@@ -561,9 +541,9 @@ TEST_F(RenrenClassicPhotoTest, ByPageRenamesTheAlbumAndReadsLargePicturePages)
 
     ListPhotos(album);
     EXPECT_EQ(Album(album).m_strName, "新名字");
-    EXPECT_EQ(Urls(), QStringList({"http://fmn.rrimg.com/original_1.jpg", "http://fmn.rrimg.com/big_2.jpg",
-                                   "http://fmn.rrimg.com/large_3.jpg"}));
-    EXPECT_EQ(Names(), QStringList({"一.jpg", "新名字.jpg", "three.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://fmn.rrimg.com/original_1.jpg", "http://fmn.rrimg.com/big_2.jpg",
+                                      "http://fmn.rrimg.com/large_3.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"一.jpg", "新名字.jpg", "three.jpg"}));
     const QString referer =
         "Referer: http://photo.renren.com/photo/123/album-456/bypage/ajax?curPage=0&pagenum=65535";
     EXPECT_EQ(Headers().value(0), referer);
@@ -587,11 +567,11 @@ TEST_F(RenrenClassicPhotoTest, ByLinkFollowsTheLinksDownToTheFirstPicture)
     server->Route(kPhotoHost, "/photo/123/photo-2", Reply::Text(LinkReply({2, 1, 0})));
 
     ListPhotos(album);
-    EXPECT_EQ(Urls(), QStringList({"http://fmn.rrimg.com/xlarge5.jpg", "http://fmn.rrimg.com/xlarge4.jpg",
-                                   "http://fmn.rrimg.com/xlarge3.jpg", "http://fmn.rrimg.com/large2.jpg",
-                                   "http://fmn.rrimg.com/xlarge1.jpg"}));
-    EXPECT_EQ(Names().value(2), "链相册.jpg"); // no title of its own
-    EXPECT_EQ(Names().value(0), "图5.jpg");
+    EXPECT_EQ(JobUrls(), QStringList({"http://fmn.rrimg.com/xlarge5.jpg", "http://fmn.rrimg.com/xlarge4.jpg",
+                                      "http://fmn.rrimg.com/xlarge3.jpg", "http://fmn.rrimg.com/large2.jpg",
+                                      "http://fmn.rrimg.com/xlarge1.jpg"}));
+    EXPECT_EQ(JobNames().value(2), "链相册.jpg"); // no title of its own
+    EXPECT_EQ(JobNames().value(0), "图5.jpg");
     EXPECT_EQ(Headers().value(2), "Referer: http://photo.renren.com/photo/123/photo-4");
     for (const char *path : {"/photo/123/photo-5", "/photo/123/photo-4", "/photo/123/photo-2"})
         EXPECT_EQ(server->RequestsTo(path).size(), 1u) << path;
@@ -609,7 +589,7 @@ TEST_F(RenrenClassicPhotoTest, ByLinkEndsWhenAReplyHasNothingNew)
     server->Route(kPhotoHost, "/photo/123/photo-4", Reply::Text(LinkReply({5, 4})));
 
     ListPhotos(album);
-    EXPECT_EQ(Urls().size(), 2);
+    EXPECT_EQ(JobUrls().size(), 2);
     EXPECT_EQ(server->RequestsTo("/photo/123/photo-4").size(), 1u);
 }
 
@@ -685,9 +665,7 @@ TEST_F(RenrenTopitTest, TopitItemAddressListsItsAlbum)
 
 TEST_F(RenrenTopitTest, TopitPicturesWithSizeVariantsToTheLastPage)
 {
-    engine->m_nSite = kTopit;
-    engine->m_nSubType = -1;
-    const int album = AddTestAlbum("旅行", "http://www.topit.me/album/1001");
+    const int album = AddListedAlbum(kTopit, -1, "旅行", "http://www.topit.me/album/1001");
     server->Route(kTopitHost, "/broad", [](const RecordedRequest &request) {
         const std::string head =
             "<img class=\"img\" src=\"http://i.topitme.com/head.jpg\"><a href=\"/comments\">";
@@ -705,11 +683,11 @@ TEST_F(RenrenTopitTest, TopitPicturesWithSizeVariantsToTheLastPage)
     });
 
     ListPhotos(album);
-    EXPECT_EQ(Urls(),
+    EXPECT_EQ(JobUrls(),
               QStringList({"http://i.topitme.com/o/201001/a.jpg\r\nhttp://i.topitme.com/l/201001/a.jpg",
                            "http://img.topit.me/b_o.jpg\r\nhttp://img.topit.me/b_l.jpg",
                            "http://img.topit.me/c_o.jpg\r\nhttp://img.topit.me/c_l.jpg"}));
-    EXPECT_EQ(Names(), QStringList({"猫.jpg", "狗.jpg", "鸟.jpg"}));
+    EXPECT_EQ(JobNames(), QStringList({"猫.jpg", "狗.jpg", "鸟.jpg"}));
     EXPECT_EQ(Headers(), QStringList({"", "", ""}));
     const auto pages = server->RequestsTo("/broad");
     ASSERT_EQ(pages.size(), 2u);

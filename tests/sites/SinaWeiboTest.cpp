@@ -37,21 +37,10 @@ Reply Failed()
 
 class SinaWeiboTest : public fixture::SiteTest {
 protected:
-    int AddTestAlbum(const QString &name, const QString &url)
-    {
-        AlbumEntry album;
-        album.m_strName = name;
-        album.m_strUrl = url;
-        engine->AddAlbum(album);
-        return AlbumCount() - 1;
-    }
-
     // Ready to list pictures of a site-4 album without a list fetch.
     int PhotoAlbum(int subType, const QString &name, const QString &url)
     {
-        engine->m_nSite = 4;
-        engine->m_nSubType = subType;
-        return AddTestAlbum(name, url);
+        return AddListedAlbum(4, subType, name, url);
     }
 
     QStringList Names() const
@@ -62,8 +51,6 @@ protected:
         return names;
     }
 
-    QStringList Urls() const { return engine->m_job.m_arrUrls; }
-    QStringList Files() const { return engine->m_job.m_arrFileNames; }
     QStringList Headers() const { return engine->m_job.m_arrHeaders; }
 
     std::vector<std::string> Paths(const std::string &host) const
@@ -223,10 +210,10 @@ TEST_F(SinaWeiboTest, BlogPicturesArePagedToThePageWithoutANextLink)
 
     ListPhotos(album);
 
-    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690",
-                                   "http://s1.sinaimg.cn/orignal/hill&690",
-                                   "http://s1.sinaimg.cn/orignal/lake&690"}));
-    EXPECT_EQ(Files(), QStringList({"sea.jpg", "hill.jpg", "lake.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690",
+                                      "http://s1.sinaimg.cn/orignal/hill&690",
+                                      "http://s1.sinaimg.cn/orignal/lake&690"}));
+    EXPECT_EQ(JobNames(), QStringList({"sea.jpg", "hill.jpg", "lake.jpg"}));
     EXPECT_EQ(Headers(), QStringList({"", "", ""}));
     EXPECT_EQ(Paths(kPhotoHost), (std::vector<std::string>{base + "/page1", base + "/page2"}));
     for (const RecordedRequest &request : server->Requests()) {
@@ -248,7 +235,7 @@ TEST_F(SinaWeiboTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
             R"(<div class="pt_border"><img src="http://s1.sinaimg.cn/small/campus&amp;amp;690")"
             R"( title="campus" />)"));
     ListPhotos(album);
-    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/campus&690"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/campus&690"}));
 }
 
 TEST_F(SinaWeiboTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
@@ -265,7 +252,7 @@ TEST_F(SinaWeiboTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
 
     ListPhotos(album);
 
-    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690"}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690"}));
     EXPECT_EQ(server->RequestsTo(page1).size(), 3u);
     EXPECT_EQ(server->RequestsTo(page2).size(), 4u); // its three repeats count from 0 again
     // Each failed fetch also waits its own second before giving up.
@@ -386,8 +373,8 @@ TEST_F(SinaWeiboTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
 
     // The comment link after the share bar is never read: it would make
     // the link count differ from the picture count.
-    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/first"}));
-    EXPECT_EQ(Files(), QStringList({QStringLiteral("春游西湖.jpg")}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/first"}));
+    EXPECT_EQ(JobNames(), QStringList({QStringLiteral("春游西湖.jpg")}));
     EXPECT_EQ(Headers(), QStringList({"Referer:" + kArticleUrl}));
     EXPECT_EQ(Album(album).m_strName, QStringLiteral("春游西湖"));
     EXPECT_EQ(server->Requests().at(0).Header("Accept-Encoding"), "gzip, deflate");
@@ -403,8 +390,8 @@ TEST_F(SinaWeiboTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeeps
                               R"(<img real_src ="http://s1.sinaimg.cn/middle/two" /></a>)"
                               R"(<img real_src ="http://s1.sinaimg.cn/middle/three" /></div>)"));
     ListPhotos(album);
-    EXPECT_EQ(Urls(), QStringList({"http://s1.sinaimg.cn/orignal/one"}));
-    EXPECT_EQ(Files(), QStringList({QStringLiteral("夏至.jpg")}));
+    EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/one"}));
+    EXPECT_EQ(JobNames(), QStringList({QStringLiteral("夏至.jpg")}));
     EXPECT_EQ(Album(album).m_strName, QStringLiteral("夏至"));
 }
 
@@ -415,26 +402,24 @@ TEST_F(SinaWeiboTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
         kBlogHost, "/s/blog_a1.html",
         Reply::Text(R"(<h2 class="titName">夏至</h2><div class="articalContent">只有文字</div>)"));
     ListPhotos(album);
-    EXPECT_TRUE(Urls().isEmpty());
+    EXPECT_TRUE(JobUrls().isEmpty());
 
     server->Route(kBlogHost, "/s/blog_a1.html", Failed());
     ListPhotos(album);
-    EXPECT_TRUE(Urls().isEmpty());
+    EXPECT_TRUE(JobUrls().isEmpty());
 }
 
 TEST_F(SinaWeiboTest, ArticleTitleOfAnotherAlbumDoesNotMergeTheFolders)
 {
-    engine->m_nSite = 4;
-    engine->m_nSubType = 1;
-    AddTestAlbum(QStringLiteral("无题"), QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
-    const int second = AddTestAlbum(QStringLiteral("无题"), kArticleUrl);
+    PhotoAlbum(1, QStringLiteral("无题"), QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
+    const int second = PhotoAlbum(1, QStringLiteral("无题"), kArticleUrl);
     ASSERT_EQ(Album(second).m_strName, QStringLiteral("无题 (1)"));
     server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("无题")));
 
     ListPhotos(second);
 
     EXPECT_EQ(Album(second).m_strName, QStringLiteral("无题 (1)"));
-    EXPECT_EQ(Files(), QStringList({QStringLiteral("无题.jpg")}));
+    EXPECT_EQ(JobNames(), QStringList({QStringLiteral("无题.jpg")}));
 }
 
 // ---- Weibo albums ------------------------------------------------------
@@ -566,14 +551,14 @@ TEST_F(WeiboPhotoTest, ImageWallIsPagedUntilTheValueRepeatsAndPicturesGoRoundThe
 
     ListPhotos(album);
 
-    EXPECT_EQ(Urls(),
+    EXPECT_EQ(JobUrls(),
               QStringList(
                   {"https://wx2.sinaimg.cn/large/p1.jpg", "https://wx3.sinaimg.cn/large/p2.jpg",
                    "https://wx1.sinaimg.cn/large/p3.jpg",
                    "https://video.weibo.com/media/play?livephoto=p4",
                    "https://wx2.sinaimg.cn/large/p5.jpg", "https://wx3.sinaimg.cn/large/p6.jpg"}));
     // No default extension: the reply's type gives it when the file is saved.
-    EXPECT_EQ(Files(), QStringList({"p1", "p2", "p3", "p4.mov", "p5", "p6"}));
+    EXPECT_EQ(JobNames(), QStringList({"p1", "p2", "p3", "p4.mov", "p5", "p6"}));
     for (const QString &headers : Headers())
         EXPECT_EQ(headers, QStringLiteral("Referer: https://weibo.com/"));
     EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1", "4890_2"}));
@@ -603,7 +588,7 @@ TEST_F(WeiboPhotoTest, AlbumIsPagedByContainerUntilTheValueIsTooShort)
         EXPECT_EQ(AskedSince(kAlbumDetailPath, "since_id"),
                   (std::vector<std::string>{"0", "4890123"}))
             << last;
-        EXPECT_EQ(Files(), QStringList({"a", "b", "c"})) << last;
+        EXPECT_EQ(JobNames(), QStringList({"a", "b", "c"})) << last;
         const RecordedRequest first = server->RequestsTo(kAlbumDetailPath).at(0);
         EXPECT_EQ(first.query, "containerid=1078035566778899_-_trip&since_id=0");
         EXPECT_EQ(first.Header("Referer"), "https://weibo.com/someone");
@@ -619,7 +604,7 @@ TEST_F(WeiboPhotoTest, PageWithOnlyTheCoverAddsNothingAndAFailedPageEndsTheListi
 
     ListPhotos(album);
 
-    EXPECT_TRUE(Urls().isEmpty());
+    EXPECT_TRUE(JobUrls().isEmpty());
     EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1", "4890_1", "4890_1"}));
     EXPECT_EQ(SleptMs(), 2 * 600 + 3 * 4000);
 }
@@ -632,7 +617,7 @@ TEST_F(WeiboPhotoTest, StopEndsTheListingAfterThePicture)
         return Reply::Text(WeiboPage({"p1", "p2"}, R"("4890_1")"));
     });
     ListPhotos(album);
-    EXPECT_EQ(Files(), QStringList({"p1"}));
+    EXPECT_EQ(JobNames(), QStringList({"p1"}));
     EXPECT_EQ(server->RequestsTo(kImageWallPath).size(), 1u);
 }
 
@@ -678,7 +663,7 @@ TEST_F(WeiboCookieTest, BrowserCookiesGoOnEveryWeiboRequestInPlaceOfTheStoredOne
 
     RouteWall({{"0", WeiboPage({"p1"}, "0")}});
     ListPhotos(2);
-    ASSERT_EQ(Files(), QStringList({"p1"}));
+    ASSERT_EQ(JobNames(), QStringList({"p1"}));
 
     EXPECT_EQ(browser.BrowserAsked(), QStringList({input, QStringLiteral("https://weibo.com/")}));
     const auto requests = server->Requests();

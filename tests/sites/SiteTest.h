@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -81,6 +82,47 @@ protected:
 
     const AlbumEntry &Album(int index) const { return engine->m_pAlbums->At(index); }
     int AlbumCount() const { return engine->m_pAlbums->Count(); }
+
+    // An album as a list fetch of the given site and sub-type leaves it;
+    // returns its index.
+    int AddListedAlbum(int site, int subType, const QString &name, const QString &url, int kind = 0)
+    {
+        engine->m_nSite = site;
+        engine->m_nSubType = subType;
+        AlbumEntry album;
+        album.m_strName = name;
+        album.m_strUrl = url;
+        album.m_nKind = kind;
+        engine->AddAlbum(album);
+        return AlbumCount() - 1;
+    }
+
+    // What the download job holds after a picture listing.
+    QStringList JobUrls() const { return engine->m_job.m_arrUrls; }
+    QStringList JobNames() const { return engine->m_job.m_arrFileNames; }
+
+    struct ExpectedAlbum {
+        QString name, url, cover;
+        int count;
+        int kind = 0;
+    };
+
+    // The whole album list, in order. Fails fatally on a different number
+    // of albums: wrap in ASSERT_NO_FATAL_FAILURE where the test goes on to
+    // index them.
+    void ExpectAlbums(const std::vector<ExpectedAlbum> &expected) const
+    {
+        ASSERT_EQ(AlbumCount(), int(expected.size()));
+        for (int i = 0; i < AlbumCount(); ++i) {
+            SCOPED_TRACE(i);
+            const ExpectedAlbum &e = expected[size_t(i)];
+            EXPECT_EQ(Album(i).m_strName, e.name);
+            EXPECT_EQ(Album(i).m_strUrl, e.url);
+            EXPECT_EQ(Album(i).m_strCoverUrl, e.cover);
+            EXPECT_EQ(Album(i).m_nPicCount, e.count);
+            EXPECT_EQ(Album(i).m_nKind, e.kind);
+        }
+    }
 
     // One query value of a recorded request ("" when missing).
     static std::string QueryValue(const RecordedRequest &request, const QString &key)

@@ -119,22 +119,6 @@ protected:
         options = big ? (options | OPT_YUPOO_BIG) : (options & ~OPT_YUPOO_BIG);
     }
 
-    // An album as a list fetch of the given style leaves it.
-    int AddTestAlbum(const QString &name, const QString &url, int subType, int kind = 0)
-    {
-        engine->m_nSite = kSite;
-        engine->m_nSubType = subType;
-        AlbumEntry album;
-        album.m_strName = name;
-        album.m_strUrl = url;
-        album.m_nKind = kind;
-        engine->AddAlbum(album);
-        return AlbumCount() - 1;
-    }
-
-    QStringList JobUrls() const { return engine->m_job.m_arrUrls; }
-    QStringList JobNames() const { return engine->m_job.m_arrFileNames; }
-
     std::vector<RecordedRequest> RequestsToHost(const std::string &hostName) const
     {
         std::vector<RecordedRequest> found;
@@ -243,25 +227,13 @@ TEST_F(YupooTest, ClassicListReadsEveryPageUpToTheFooter)
 
     FetchList(QStringLiteral("https://www.yupoo.com/photos/alice/albums/"), kSite, -1);
 
-    ASSERT_EQ(AlbumCount(), 3);
-    const struct {
-        QString name, url, cover;
-        int count, kind;
-    } expected[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
         {"春游", "https://www.yupoo.com/photos/alice/albums/101/",
          "https://pic.yupoo.com/alice/c1/square.jpg", 12, 0},
         {"秘密", "https://www.yupoo.com/photos/alice/albums/102/",
          "https://www.yupoo.com/images/default_set_photo.gif", 7, AK_PASSWORD},
         {"秋游", "https://www.yupoo.com/photos/alice/albums/103/", "https://pic.yupoo.com/c3.jpg", 5, 0},
-    };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Album(i).m_strName, expected[i].name);
-        EXPECT_EQ(Album(i).m_strUrl, expected[i].url);
-        EXPECT_EQ(Album(i).m_strCoverUrl, expected[i].cover);
-        EXPECT_EQ(Album(i).m_nPicCount, expected[i].count);
-        EXPECT_EQ(Album(i).m_nKind, expected[i].kind);
-    }
+    }));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
     EXPECT_EQ(engine->m_nSubType, -1);
     EXPECT_TRUE(host.Messages().isEmpty());
@@ -452,7 +424,7 @@ protected:
         // An original without "https" is not taken; k3's page is not served.
         server->Route(kMainHost, "/photos/alice/k2/zoom/original/",
                       Reply::Text(OriginalPage("http://photo.yupoo.com/alice/k2/original.jpg")));
-        album = AddTestAlbum("春游", "https://www.yupoo.com/photos/alice/albums/101/", -1);
+        album = AddListedAlbum(kSite, -1, "春游", "https://www.yupoo.com/photos/alice/albums/101/");
     }
 
     static constexpr char kSmall1[] = "https://photo.yupoo.com/alice/k1/small.jpg";
@@ -543,9 +515,8 @@ TEST_F(YupooPasswordTest, ClassicAlbumAsksThenReadsThePageAgain)
                   [=](const RecordedRequest &request) { return Gate(request, unlocked, locked); });
     UnlockOnPage(QStringLiteral("https://v.yupoo.com/"));
     SetBigPictures(true);
-    const int index =
-        AddTestAlbum(QStringLiteral("加密"), QStringLiteral("https://v.yupoo.com/photos/bob/albums/7/"), -1,
-                     AK_PASSWORD);
+    const int index = AddListedAlbum(kSite, -1, QStringLiteral("加密"),
+                                     QStringLiteral("https://v.yupoo.com/photos/bob/albums/7/"), AK_PASSWORD);
 
     host.m_bYes = false;
     ListPhotos(index);
@@ -582,12 +553,12 @@ TEST_F(YupooPasswordTest, NewStyleAlbumAsksOnlyForPasswordAlbums)
     SetBigPictures(true);
 
     // Without the password bit the form is just a page without pictures.
-    ListPhotos(AddTestAlbum("公开", "https://alice.x.yupoo.com/albums/9?uid=1", 1));
+    ListPhotos(AddListedAlbum(kSite, 1, "公开", "https://alice.x.yupoo.com/albums/9?uid=1"));
     EXPECT_TRUE(host.Questions().isEmpty());
     EXPECT_EQ(engine->m_job.Count(), 0);
 
     server->ClearRequests();
-    ListPhotos(AddTestAlbum("加密", "https://alice.x.yupoo.com/albums/9?uid=1", 1, AK_PASSWORD));
+    ListPhotos(AddListedAlbum(kSite, 1, "加密", "https://alice.x.yupoo.com/albums/9?uid=1", AK_PASSWORD));
     EXPECT_EQ(host.Questions(), QStringList{kPasswordQuestion});
     EXPECT_EQ(host.Pages(), QStringList{"https://alice.x.yupoo.com/albums/9?uid=1&page=1&tab=min 0"});
     EXPECT_EQ(JobUrls(), QStringList{"https://photo.yupoo.com/alice/a1/small.jpg"});
@@ -634,7 +605,7 @@ protected:
             const std::string page = QueryValue(request, "page");
             return Reply::Text(page == "1" ? page1 : page == "2" ? page2 : NewPhotoPage("", "", false));
         });
-        album = AddTestAlbum("海边", "https://alice.x.yupoo.com/albums/55?uid=1", 1);
+        album = AddListedAlbum(kSite, 1, "海边", "https://alice.x.yupoo.com/albums/55?uid=1");
     }
 
     int album = 0;
@@ -752,7 +723,7 @@ TEST_F(YupooTest, StopRequestsEndListingAfterTheCurrentEntry)
         return Reply::Text(photos);
     });
     server->ClearRequests();
-    ListPhotos(AddTestAlbum("新", "https://alice.x.yupoo.com/albums/5?uid=1", 1));
+    ListPhotos(AddListedAlbum(kSite, 1, "新", "https://alice.x.yupoo.com/albums/5?uid=1"));
     EXPECT_EQ(engine->m_job.Count(), 1);
     EXPECT_EQ(server->Requests().size(), 1u);
 }

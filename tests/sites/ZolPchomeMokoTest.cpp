@@ -154,8 +154,6 @@ QString MokoUserPage()
 
 class ZolPchomeMokoTest : public fixture::SiteTest {
 protected:
-    QStringList JobUrls() const { return engine->m_job.m_arrUrls; }
-    QStringList JobNames() const { return engine->m_job.m_arrFileNames; }
     QStringList JobHeaders() const { return engine->m_job.m_arrHeaders; }
 
     std::vector<std::string> Targets() const
@@ -286,24 +284,13 @@ TEST_F(ZolPchomeMokoTest, ZolAlbumsAreReadToTheLastPage)
     RouteZolAlbums();
     FetchList(QStringLiteral("http://my.zol.com.cn/alice/"), kZol, -1);
 
-    ASSERT_EQ(AlbumCount(), 3);
-    const struct {
-        QString name, url, cover;
-        int count;
-    } expected[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
         {"春游", "/alice/p7_", "https://i1.zol-img.com.cn/t_s160x120/c1.jpg", 12},
         {"秋色", "/alice/p8_", "https://i1.zol-img.com.cn/c2.jpg", 3},
         {"冬雪", "/alice/p9_", "https://i1.zol-img.com.cn/c3.jpg", 0},
-    };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Album(i).m_strName, expected[i].name);
-        EXPECT_EQ(Album(i).m_strUrl, expected[i].url);
-        EXPECT_EQ(Album(i).m_strCoverUrl, expected[i].cover);
-        EXPECT_EQ(Album(i).m_nPicCount, expected[i].count);
-        EXPECT_EQ(Album(i).m_nKind, 0);
-        EXPECT_TRUE(Album(i).m_strCreateTime.isEmpty());
-    }
+    }));
+    for (int i = 0; i < AlbumCount(); ++i)
+        EXPECT_TRUE(Album(i).m_strCreateTime.isEmpty()) << i;
     // The owner from the title of the GBK page.
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("张三\\"));
     EXPECT_EQ(engine->m_strParam1, QStringLiteral("alice"));
@@ -356,22 +343,11 @@ TEST_F(ZolPchomeMokoTest, PchomeAlbumsAreReadAsBig5ToTheLastPage)
     RoutePchomeAlbums();
     FetchList(QStringLiteral("https://photo.pchome.com.tw/alice"), kPchome, -1);
 
-    ASSERT_EQ(AlbumCount(), 3);
-    const struct {
-        QString name, url, cover;
-        int count;
-    } expected[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
         {"海邊", "/alice/007", "https://photo.pchome.com.tw/s01/alice/007/cover.jpg", 12},
         {"臺北夜景", "/alice/008", "https://photo.pchome.com.tw/s01/alice/008/cover.jpg", 5},
         {"舊照片", "/alice/009", "https://photo.pchome.com.tw/s01/alice/009/cover.jpg", 40},
-    };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Album(i).m_strName, expected[i].name);
-        EXPECT_EQ(Album(i).m_strUrl, expected[i].url);
-        EXPECT_EQ(Album(i).m_strCoverUrl, expected[i].cover);
-        EXPECT_EQ(Album(i).m_nPicCount, expected[i].count);
-    }
+    }));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
     EXPECT_EQ(engine->m_strParam1, QStringLiteral("alice"));
     EXPECT_EQ(engine->m_nSubType, 0);
@@ -443,23 +419,12 @@ TEST_F(ZolPchomeMokoTest, MokoUserPageGivesThePostListsInEitherLayout)
 
     FetchList(QStringLiteral("https://www.moko.cc/alice/"), kMoko, -1);
 
-    ASSERT_EQ(AlbumCount(), 4);
-    const struct {
-        QString name, url, cover;
-        int count;
-    } expected[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
         {"海边", "/post/alice/1001.html", "https://img.moko.cc/c1.jpg", 12},
         {"森林", "/post/alice/1002.html", "https://img.moko.cc/c2.jpg", 3},
         {"雪山", "/post/alice/1003.html", "https://img.moko.cc/c3.jpg", 8},
         {"街头", "/post/alice/2001.html", "https://img.moko.cc/c4.jpg", 7},
-    };
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Album(i).m_strName, expected[i].name);
-        EXPECT_EQ(Album(i).m_strUrl, expected[i].url);
-        EXPECT_EQ(Album(i).m_strCoverUrl, expected[i].cover);
-        EXPECT_EQ(Album(i).m_nPicCount, expected[i].count);
-    }
+    }));
     // The owner from the user page; the list page's title does not replace it.
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("爱丽丝\\"));
     EXPECT_EQ(engine->m_nSubType, -1);
