@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Status labels of the main window.
 enum StatusLabel : int {
@@ -82,6 +84,23 @@ public:
         return QString();
     }
     virtual void BrowserOpen(const QString &url) { (void)url; }
+    // The hidden browser loads url; its page source is read every 1.5 s
+    // until it shows wanted (and no longer loading, when given), at most
+    // 20 s. Returns the last source read, also written to "<number>.html".
+    virtual QString CaptureBrowserPage(const QString &url, const QString &wanted, const QString &loading,
+                                       int number)
+    {
+        (void)url, (void)wanted, (void)loading, (void)number;
+        return QString();
+    }
+    // The hidden browser loads url and keeps the bodies of its background
+    // replies whose address contains a name, at most 15 s or until every
+    // name has one. A name that got no body maps to "".
+    virtual QMap<QString, QString> CaptureApiReplies(const QString &url, const QStringList &names)
+    {
+        (void)url, (void)names;
+        return {};
+    }
     virtual QString BrowserCookies(const QString &url)
     {
         (void)url;

@@ -203,6 +203,7 @@ void CGleanerDlg::Start(bool withSplash)
     }
     hide();
     m_pContactLink->setEnabled(true);
+    InitHiddenBrowser();
     m_bStarted = false;
     m_startThread = std::thread(&CGleanerDlg::StartUpThread, this);
 }

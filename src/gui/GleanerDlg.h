@@ -22,6 +22,8 @@ class CDlgFind;
 class CGleanerEngine;
 class CMyGridCtrl;
 class CSplashScreenEx;
+class CDlgWebOpen;
+class CWebBrowser;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -35,6 +37,15 @@ class QSettings;
 
 // The clipboard's text, empty when it holds none (window thread only).
 QString GetClipboardText();
+
+// Where a login-menu command starts, and in which window.
+struct LoginTarget {
+    QString m_strUrl;
+    bool m_bBrowserWindow = false; // the login window; else the page window
+};
+// box: the trimmed input text; qzoneSubType: the sub-type box shows its
+// first entry.
+LoginTarget LoginTargetFor(int command, const QString &box, bool qzoneSubType, int loginMode);
 
 class CGleanerDlg : public QMainWindow, public CEngineHost {
     Q_OBJECT
@@ -95,6 +106,17 @@ public:
     bool SelectAllAlbums() override;
     void DownloadProgress(int finished, int total) override;
     int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
+    QString BrowserPageSource(bool innerHtml) override;
+    void BrowserOpen(const QString &url) override;
+    QString BrowserCookies(const QString &url) override;
+    QString CaptureBrowserPage(const QString &url, const QString &wanted, const QString &loading,
+                               int number) override;
+    QMap<QString, QString> CaptureApiReplies(const QString &url, const QStringList &names) override;
+
+    // The hidden browser of the window (none without the "initWeb" switch
+    // or without Qt WebEngine).
+    CWebBrowser *HiddenBrowser() const { return m_pBrowser; }
+    void InitHiddenBrowser();
 
     // Controls, for the tests and the screenshots.
     QComboBox *m_pSite = nullptr;     // 1002
@@ -157,6 +179,8 @@ private:
     void SaveSettings();
     void CheckForUpdate();
     QString LinkAddress(const char *key, const char *fallback) const;
+    // Whether the browser can run; says once when it cannot.
+    bool BrowserUsable();
 
     // Runs fn on the window thread and waits for it: worker threads never
     // touch a widget themselves.
@@ -182,6 +206,9 @@ private:
     RemoteConfig m_config;
     std::unique_ptr<QSettings> m_pWindowState;
     QHash<int, QAction *> m_actions;
+    CWebBrowser *m_pBrowser = nullptr;
+    QPointer<CDlgWebOpen> m_pWebOpen; // the modeless page window
+    bool m_bToldNoBrowser = false;
 
     QString m_strFilter;
     bool m_bThumbMode = false;

@@ -159,12 +159,3 @@ bool CGleanerDlg::SelectAllAlbums()
     OnWindowThread([this] { m_pGrid->SelectAllRows(true); });
     return true;
 }
-
-int CGleanerDlg::OpenPageWindow(const QString &url, int autoCloseSeconds)
-{
-    (void)autoCloseSeconds;
-    // Until the embedded browser arrives, the user opens the page in a
-    // browser of their own; the operation carries on as after a close.
-    MessageBox(QStringLiteral("请在浏览器中打开以下网址，完成登录或验证后再试：\n%1").arg(url));
-    return PAGE_CLOSED;
-}

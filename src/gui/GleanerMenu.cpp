@@ -174,12 +174,6 @@ void CGleanerDlg::OnListCommand(int id)
         MessageBox(QStringLiteral("没有可导出的网址，或者文件无法写入：%1").arg(path));
 }
 
-void CGleanerDlg::OpenLoginWindow(int command)
-{
-    (void)command;
-    MessageBox(QStringLiteral("登录窗口需要内嵌浏览器，这一版还没有提供。"));
-}
-
 QString CGleanerDlg::ChooseOpenFile(const QString &start)
 {
     return QFileDialog::getOpenFileName(this, QString(), start);

@@ -4,8 +4,15 @@
 #include <QApplication>
 #include <QDir>
 
+#include <unistd.h>
+
 int main(int argc, char *argv[])
 {
+    // Chromium refuses to run its sandbox as root; the embedded browser
+    // then runs without it rather than not at all.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gleaner"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚雀多功能图集收藏家"));

@@ -6,6 +6,7 @@
 #include "GleanerEngine.h"
 #include "MyGridCtrl.h"
 #include "ServerTest.h"
+#include "TestWindow.h"
 #include "StringCtrl.h"
 
 #include <QAction>
@@ -75,41 +76,6 @@ std::string GroupPhoto(const std::string &file)
 {
     return R"({"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/)" + file + R"(", "name" : ")" + file
            + R"(", "desc" : ""},)";
-}
-
-// A window whose message boxes, dialogs and file choosers answer from the
-// test instead of waiting for a person.
-class TestWindow : public CGleanerDlg {
-public:
-    using CGleanerDlg::CGleanerDlg;
-
-    QStringList m_messages;
-    int m_nAnswer = QMessageBox::No;
-    QString m_strSaveFile;
-    QStringList m_opened;
-
-protected:
-    int ExecMessageBox(QMessageBox &box) override
-    {
-        m_messages.append(box.text());
-        return box.standardButtons().testFlag(QMessageBox::Yes) ? m_nAnswer : QMessageBox::Ok;
-    }
-    int RunDialog(QDialog &) override { return QDialog::Rejected; }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return m_strSaveFile; }
-    void OpenExternally(const QString &target) override { m_opened.append(target); }
-};
-
-bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 class GleanerDlgTest : public ServerTest {
