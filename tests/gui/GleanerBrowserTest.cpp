@@ -119,6 +119,20 @@ TEST_F(GleanerBrowserTest, PageCookiesReachTheAdaptersThroughTheHiddenBrowser)
     EXPECT_EQ(cookies, QStringLiteral("sid=abc"));
     // Another host has none.
     EXPECT_TRUE(OnWorker([this] { return window->Engine().GetEdgeCookies("http://other.example.com/"); }).isEmpty());
+    // An adapter that asks for them sends them as its Cookie line.
+    BrowserServer().Route("huaban.com", "/boards/12345/",
+                          Reply::Text(R"(<script>app.page["board"] = {"board_id":12345, "title":"猫咪", )"
+                                      R"("pin_count":3, "user":{"username":"bob"}};</script>)"));
+    window->HiddenBrowser()->SetCookie("http://huaban.com/", "hb=1; Path=/");
+    ASSERT_TRUE(WaitUntil([this] { return !window->HiddenBrowser()->GetCookies("http://huaban.com/").isEmpty(); }));
+    window->m_pSite->setCurrentIndex(18);
+    window->m_pInput->setEditText(QStringLiteral("http://huaban.com/boards/12345/"));
+    window->m_pFetch->click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }));
+    const auto board = BrowserServer().RequestsTo("/boards/12345/");
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(board.front().Header("Cookie"), "hb=1");
+
     // The switch off: no browser cookies at all.
     WriteFileBytes(appDir.File(QString::fromUtf8(kIniFileName)), "[set]\r\ninitWeb=1\r\nuseEdgeCookie=0\r\n");
     EXPECT_TRUE(OnWorker([this] { return window->Engine().GetEdgeCookies(Url("/x")); }).isEmpty());
