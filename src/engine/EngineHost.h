@@ -84,6 +84,9 @@ public:
         return QString();
     }
     virtual void BrowserOpen(const QString &url) { (void)url; }
+    // Whether this front end has an embedded browser for the captures below
+    // (the terminal front end has none).
+    virtual bool HasBrowser() { return false; }
     // The hidden browser loads url; its page source is read every 1.5 s
     // until it shows wanted (and no longer loading, when given), at most
     // 20 s. Returns the last source read, also written to "<number>.html".

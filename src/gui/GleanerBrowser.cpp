@@ -193,6 +193,11 @@ int CGleanerDlg::OpenPageWindow(const QString &url, int autoCloseSeconds)
     });
 }
 
+bool CGleanerDlg::HasBrowser()
+{
+    return CWebBrowser::WebEngineAvailable();
+}
+
 QString CGleanerDlg::BrowserCookies(const QString &url)
 {
     return OnWindowThread([this, &url] {

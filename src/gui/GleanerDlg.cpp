@@ -255,7 +255,8 @@ void CGleanerDlg::OnConfigLoaded()
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(960, 640);
     show();
-    m_pEngine->m_bReady = 1;
+    // Ready only once the site box is filled (the start-up thread does it):
+    // a fetch pressed before would run for no site.
 }
 
 void CGleanerDlg::FillSites(const QStringList &names)

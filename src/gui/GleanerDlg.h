@@ -106,6 +106,7 @@ public:
     bool SelectAllAlbums() override;
     void DownloadProgress(int finished, int total) override;
     int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
+    bool HasBrowser() override;
     QString BrowserPageSource(bool innerHtml) override;
     void BrowserOpen(const QString &url) override;
     QString BrowserCookies(const QString &url) override;

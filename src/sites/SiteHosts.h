@@ -80,4 +80,17 @@ inline constexpr char kPconlinePhoto[] = "dp.pconline.com.cn"; // users' photo l
 inline constexpr char kHupuDomain[] = "hupu.com";              // user addresses end in it
 inline constexpr char kHupuSpace[] = "my.hupu.com";            // personal spaces: albums, photos
 
+// Shop items
+inline constexpr char kAliExpressDomain[] = "aliexpress.com"; // item pages on www. and the country hosts
+inline constexpr char kAlibabaDomain[] = "alibaba.com";       // international item pages (product-detail)
+inline constexpr char k1688Domain[] = "1688.com";             // offer pages on detail.1688.com, shops
+inline constexpr char kJdItem[] = "item.jd.com";              // JD item pages, "<sku>.html"
+
+// Instagram, Douban and WeChat-business albums
+inline constexpr char kInstagramDomain[] = "instagram.com"; // how the list fetch knows Instagram input
+inline constexpr char kInstagram[] = "www.instagram.com";   // the GraphQL query interface
+inline constexpr char kDoubanFilm[] = "movie.douban.com";   // film photos (Douban albums use kDoubanDomain)
+// The WeChat-business album interface is asked on the host of the typed shop
+// address, so no host of its own is listed here.
+
 } // namespace hosts

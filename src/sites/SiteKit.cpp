@@ -69,3 +69,12 @@ bool DownStopped(const CGleanerEngine &dlg)
 {
     return dlg.m_nDownState.load() >= DOWN_ALBUM_DONE;
 }
+
+bool RequireBrowser(CGleanerEngine &dlg)
+{
+    if (dlg.Host().HasBrowser())
+        return true;
+    dlg.Host().MessageBox(QStringLiteral(
+        "这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
+    return false;
+}

@@ -38,6 +38,9 @@ int IntAtStart(const QString &text);
 // reply decoded to nothing.
 bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
                unsigned decodeFlags = kTextReply, unsigned fetchFlags = 0);
+// True when the front end has an embedded browser; otherwise tells the
+// user that this site needs the desktop program.
+bool RequireBrowser(CGleanerEngine &dlg);
 // The list fetch was asked to stop.
 bool ListStopped(const CGleanerEngine &dlg);
 // The download was asked to stop, or the album met a picture of an earlier

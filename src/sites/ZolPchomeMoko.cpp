@@ -5,7 +5,9 @@
 #include "ZolPchomeMoko.h"
 
 #include "GleanerEngine.h"
+#include "InstagramDoubanWeChat.h"
 #include "ListDispatch.h"
+#include "ShopItems.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -371,11 +373,12 @@ void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
     }
 }
 
-void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
 {
-    // Product pages are listed with the shop family; until then they list nothing.
-    if (FoundAfterStart(input, HostName(hosts::kZolProduct)))
+    if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
+        FetchZolProductList(dlg, input, autoDownload);
         return;
+    }
     dlg.m_nSubType = 0;
     // A user's address of either scheme names the user right after the host.
     if (HasWebAddress(input)) {
@@ -385,11 +388,12 @@ void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     ListZolAlbums(dlg, input);
 }
 
-void FetchDoubanPchomeAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchDoubanPchomeAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
 {
-    // Douban albums and films are listed with the Douban family; until then they list nothing.
-    if (FoundAfterStart(input, HostName(hosts::kDoubanDomain)))
+    if (FoundAfterStart(input, HostName(hosts::kDoubanDomain))) {
+        FetchDoubanAlbumList(dlg, input, autoDownload);
         return;
+    }
     CutThroughEach(input, {"com.tw/"});
     KeepBeforeEach(input, {"/", "&", "*", "?"});
     dlg.m_strSaveSubDir = input;

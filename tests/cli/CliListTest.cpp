@@ -110,6 +110,16 @@ TEST_F(CliListTest, NothingFoundOrBadInputExitsOneWithTheMessage)
     }
 }
 
+TEST_F(CliListTest, ShopItemThatNeedsTheBrowserSendsTheUserToTheDesktopProgram)
+{
+    const CliRun run = Run({"list", "--app-dir", appDir.Path(), "--site", "11",
+                            "https://item.taobao.com/item.htm?id=123"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("终端版没有浏览器，请用桌面程序 gleaner 下载"))) << run.err.toStdString();
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(CliListTest, BadUsageExitsTwo)
 {
     const QList<QStringList> cases = {

@@ -265,18 +265,6 @@ TEST_F(ZolPchomeMokoTest, InputsAreCutToTheUserOrPostList)
     ExpectPageRequests();
 }
 
-TEST_F(ZolPchomeMokoTest, ProductAndDoubanAddressesListNothingYet)
-{
-    FetchList(QStringLiteral("https://detail.zol.com.cn/1234/5678/pic.shtml#p1"), kZol, -1);
-    EXPECT_EQ(AlbumCount(), 0);
-    FetchList(QStringLiteral("https://www.douban.com/photos/album/123/"), kPchome, -1);
-    EXPECT_EQ(AlbumCount(), 0);
-    FetchList(QStringLiteral("https://movie.douban.com/subject/1/photos"), kPchome, -1);
-    EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_TRUE(server->Requests().empty());
-    EXPECT_TRUE(host.Messages().isEmpty());
-}
-
 // ---- ZOL -----------------------------------------------------------------------
 
 TEST_F(ZolPchomeMokoTest, ZolAlbumsAreReadToTheLastPage)
