@@ -1,36 +1,17 @@
 // The window's embedded browser: the hidden browser's cookies, page and
 // reply captures through the host calls, the page window and the login
 // table, offscreen, against pages of the process-wide fixture server.
-#include "BrowserFixture.h"
-
-#include <gtest/gtest.h>
-
-#include "CookieStore.h"
+#include "BrowserWindowTest.h"
 #include "DlgWeb.h"
-#include "GleanerEngine.h"
-#include "Ini.h"
-#include "SiteRegistry.h"
 #include "SiteTokens.h"
-#include "Sleep.h"
 #include "StringCtrl.h"
-#include "TestDirs.h"
-#include "TestWindow.h"
-#include "ComboBox2.h"
-#include "WebBrowser.h"
 
-#include <QFileInfo>
-
-#include <QElapsedTimer>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
-#include <QPushButton>
-
-#include <atomic>
-#include <future>
-#include <memory>
 
 using namespace fixture;
 
@@ -38,59 +19,8 @@ namespace {
 
 const std::string kSiteHost = "pages.example.com";
 
-// Waits really, but briefly, and adds up what was asked: the browser needs
-// real time to load, and the tests check the time limits from the sum.
-std::atomic<long long> g_askedMs{0};
-void ShortSleep(int ms)
-{
-    g_askedMs += ms;
-    QThread::msleep(std::min(ms, 20));
-}
-
-// Runs fn on a worker thread, as the list and download threads call the
-// host, while this thread turns the event loop.
-template <typename Fn>
-auto OnWorker(Fn fn)
-{
-    auto future = std::async(std::launch::async, fn);
-    EXPECT_TRUE(WaitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          60000));
-    return future.get();
-}
-
-class GleanerBrowserTest : public ::testing::Test {
+class GleanerBrowserTest : public BrowserWindowTest {
 protected:
-    void SetUp() override
-    {
-        BrowserServer().ClearRoutes();
-        BrowserServer().ClearRequests();
-        ClearCookies();
-        g_askedMs = 0;
-        SetSleepHook(&ShortSleep);
-    }
-
-    void TearDown() override
-    {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-        SetSleepHook(nullptr);
-    }
-
-    // A started window; with a hidden browser when the "initWeb" switch is on.
-    void StartWindow(bool hiddenBrowser)
-    {
-        if (hiddenBrowser)
-            WriteFileBytes(appDir.File(QString::fromUtf8(kIniFileName)), "[set]\r\ninitWeb=1\r\n");
-        window = std::make_unique<TestWindow>(appDir.Path());
-        window->Start(false);
-        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
-        if (hiddenBrowser) {
-            ASSERT_TRUE(WaitUntil([this] { return window->HiddenBrowser() && window->HiddenBrowser()->HasWebView(); }));
-        }
-    }
-
     static void Serve(const std::string &path, const std::string &html, const std::string &setCookie = "")
     {
         Reply reply = Reply::Text(html, "text/html; charset=utf-8");
@@ -103,9 +33,6 @@ protected:
     {
         return QString::fromStdString(BrowserUrl(kSiteHost, path));
     }
-
-    TempDir appDir;
-    std::unique_ptr<TestWindow> window;
 };
 
 TEST_F(GleanerBrowserTest, PageCookiesReachTheAdaptersThroughTheHiddenBrowser)
@@ -146,7 +73,7 @@ TEST_F(GleanerBrowserTest, CaptureBrowserPageWaitsForTheScriptWrittenMarker)
 
     const QString html = OnWorker([this] { return window->CaptureBrowserPage(Url("/item"), "price: 42", "", 0); });
     EXPECT_TRUE(html.contains(QStringLiteral("<b>price: 42</b>"))) << html.toStdString();
-    EXPECT_LT(g_askedMs.load(), 20000 + 30000);
+    EXPECT_LT(AskedMs(), 20000 + 30000);
     // The page is also left in "<number>.html" as UTF-16 with its mark.
     const QByteArray file = ReadFileBytes(appDir.File(QStringLiteral("0.html")));
     ASSERT_GE(file.size(), 2);
@@ -162,7 +89,7 @@ TEST_F(GleanerBrowserTest, CaptureBrowserPageWithALoadingMarkerThatStaysTakesThe
         OnWorker([this] { return window->CaptureBrowserPage(Url("/slow"), "price: 42", "加载中", 3); });
     EXPECT_TRUE(html.contains(QStringLiteral("加载中")));
     // Thirteen or fourteen rounds of 1.5 s: the whole 20 s.
-    EXPECT_GE(g_askedMs.load(), 19500);
+    EXPECT_GE(AskedMs(), 19500);
     EXPECT_TRUE(QFileInfo::exists(appDir.File(QStringLiteral("3.html"))));
 }
 
@@ -178,13 +105,13 @@ TEST_F(GleanerBrowserTest, CaptureApiRepliesTakesFetchAndScriptTagReplies)
         OnWorker([this] { return window->CaptureApiReplies(Url("/shop"), {"api/detail", "api/stock"}); });
     EXPECT_EQ(replies.value("api/detail"), QStringLiteral(R"({"title":"商品"})"));
     EXPECT_EQ(replies.value("api/stock"), QStringLiteral(R"(cb({"stock":7}))"));
-    EXPECT_LT(g_askedMs.load(), 15000); // ended as soon as both were in
+    EXPECT_LT(AskedMs(), 15000); // ended as soon as both were in
 
-    g_askedMs = 0;
+    ResetAskedMs();
     const auto partial =
         OnWorker([this] { return window->CaptureApiReplies(Url("/shop"), {"api/detail", "api/never"}); });
     EXPECT_EQ(partial.value("api/never"), QString());
-    EXPECT_GE(g_askedMs.load(), 15000); // one never seen: the full time
+    EXPECT_GE(AskedMs(), 15000); // one never seen: the full time
 }
 
 TEST_F(GleanerBrowserTest, PageWindowClosesItselfAfterItsTime)

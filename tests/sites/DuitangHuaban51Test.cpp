@@ -54,20 +54,6 @@ Reply Failed()
 
 class DuitangHuaban51Test : public fixture::SiteTest {
 protected:
-    void SetUp() override
-    {
-        SiteTest::SetUp();
-        Pauses().clear();
-        SetSleepHook(&RecordPause);
-    }
-
-    // Each wait, in order.
-    static std::vector<int> &Pauses()
-    {
-        static std::vector<int> pauses;
-        return pauses;
-    }
-
     QStringList AlbumNames() const
     {
         QStringList names;
@@ -82,14 +68,6 @@ protected:
         for (const RecordedRequest &request : server->RequestsTo(path))
             values.push_back(QueryValue(request, key));
         return values;
-    }
-
-private:
-    static void RecordPause(int ms)
-    {
-        static std::mutex lock;
-        std::lock_guard guard(lock);
-        Pauses().push_back(ms);
     }
 };
 

@@ -2,30 +2,12 @@
 // list fetch loads the shop page (which writes itself and its cookie by
 // script) before it reads the album interface, and the check page opens the
 // page window once, whose cookie the next request carries.
-#include "BrowserFixture.h"
-
-#include <gtest/gtest.h>
-
-#include "GleanerEngine.h"
-#include "Ini.h"
+#include "BrowserWindowTest.h"
 #include "PhotoListing.h"
 #include "SiteRegistry.h"
-#include "Sleep.h"
 #include "StringCtrl.h"
-#include "TestDirs.h"
-#include "TestWindow.h"
-#include "WebBrowser.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QPushButton>
-
-#include "ComboBox2.h"
-#include "CookieStore.h"
-
-#include <algorithm>
-#include <future>
-#include <memory>
 
 using namespace fixture;
 
@@ -34,22 +16,6 @@ namespace {
 constexpr int kSiteWeChat = 17;
 const std::string kShopHost = "www.szwego.com";
 const std::string kPostsPath = "/album/personal/all";
-
-// Waits really, but briefly: the browser needs real time to load, the
-// capture's rounds of 1.5 s do not.
-void ShortSleep(int ms)
-{
-    QThread::msleep(std::min(ms, 20));
-}
-
-template <typename Fn>
-auto OnWorker(Fn fn)
-{
-    auto future = std::async(std::launch::async, fn);
-    EXPECT_TRUE(WaitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          60000));
-    return future.get();
-}
 
 // The shop page counts its visits in a cookie and writes its content by
 // script, as the shop's single-page application does.
@@ -66,33 +32,15 @@ std::string PostsPage(const std::string &posts)
     return R"({"errcode":0,"result":{"items":[)" + posts + "]}}";
 }
 
-class WeChatShopBrowserTest : public ::testing::Test {
+class WeChatShopBrowserTest : public BrowserWindowTest {
 protected:
     void SetUp() override
     {
-        BrowserServer().ClearRoutes();
-        BrowserServer().ClearRequests();
-        ClearCookies();
-        SetSleepHook(&ShortSleep);
-        WriteFileBytes(appDir.File(QString::fromUtf8(kIniFileName)), "[set]\r\ninitWeb=1\r\n");
-        window = std::make_unique<TestWindow>(appDir.Path());
-        window->Start(false);
-        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
-        ASSERT_TRUE(WaitUntil([this] { return window->HiddenBrowser() && window->HiddenBrowser()->HasWebView(); }));
+        BrowserWindowTest::SetUp();
+        StartWindow();
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-        SetSleepHook(nullptr);
-    }
-
-    TempDir appDir;
     TempDir saveDir;
-    std::unique_ptr<TestWindow> window;
 };
 
 TEST_F(WeChatShopBrowserTest, ShopPageIsLoadedFirstAndTheCheckPageOnce)

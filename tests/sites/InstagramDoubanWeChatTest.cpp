@@ -38,31 +38,10 @@ const QString kWeChatShop = QStringLiteral("https://www.szwego.com/static/index.
 
 class InstagramDoubanWeChatTest : public fixture::SiteTest {
 protected:
-    void SetUp() override
-    {
-        SiteTest::SetUp();
-        Pauses().clear();
-        SetSleepHook(&RecordPause);
-    }
-
-    static std::vector<int> &Pauses()
-    {
-        static std::vector<int> pauses;
-        return pauses;
-    }
-
     QByteArray FileBytes(const QString &path) const
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    static void RecordPause(int ms)
-    {
-        static std::mutex lock;
-        std::lock_guard guard(lock);
-        Pauses().push_back(ms);
     }
 };
 

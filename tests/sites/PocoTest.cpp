@@ -97,13 +97,6 @@ Reply Failed()
 
 class PocoTest : public fixture::SiteTest {
 protected:
-    void SetUp() override
-    {
-        SiteTest::SetUp();
-        Pauses().clear();
-        SetSleepHook(&RecordPause);
-    }
-
     // Serves pages by start offset (page k at 18 * k); a request whose
     // signature does not match the one worked out here gets the interface's
     // refusal and no works.
@@ -135,21 +128,6 @@ protected:
         for (int i = 0; i < AlbumCount(); ++i)
             names.append(Album(i).m_strName);
         return names;
-    }
-
-    // Each wait, in order.
-    static std::vector<int> &Pauses()
-    {
-        static std::vector<int> pauses;
-        return pauses;
-    }
-
-private:
-    static void RecordPause(int ms)
-    {
-        static std::mutex lock;
-        std::lock_guard guard(lock);
-        Pauses().push_back(ms);
     }
 };
 

@@ -2,40 +2,16 @@
 // item pages load their interface replies and descriptions by script, the
 // list fetch captures them, and the download that starts by itself saves
 // the main and description pictures.
-#include "BrowserFixture.h"
-
-#include <gtest/gtest.h>
-
-#include "CookieStore.h"
-#include "ComboBox2.h"
-#include "GleanerEngine.h"
-#include "Ini.h"
-#include "Sleep.h"
+#include "BrowserWindowTest.h"
 #include "StringCtrl.h"
-#include "TestDirs.h"
-#include "TestWindow.h"
-#include "WebBrowser.h"
 
-#include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
-
-#include <algorithm>
-#include <atomic>
-#include <memory>
 
 using namespace fixture;
 
 namespace {
-
-// Waits really, but briefly: the browser needs real time to load and to
-// run the page's scripts, the capture's rounds of 1.5 s need not be whole.
-void ShortSleep(int ms)
-{
-    QThread::msleep(std::min(ms, 100));
-}
 
 const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "picture";
 
@@ -49,43 +25,22 @@ Reply Picture()
     return Reply::Text(kJpeg, "image/jpeg");
 }
 
-class ShopItemsBrowserTest : public ::testing::Test {
+class ShopItemsBrowserTest : public BrowserWindowTest {
 protected:
     void SetUp() override
     {
-        BrowserServer().ClearRoutes();
-        BrowserServer().ClearRequests();
-        ClearCookies();
-        SetSleepHook(&ShortSleep);
-        WriteFileBytes(appDir.File(QString::fromUtf8(kIniFileName)), "[set]\r\ninitWeb=1\r\n");
-        window = std::make_unique<TestWindow>(appDir.Path());
-        window->Start(false);
-        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
-        // The window may say it is ready a moment before its site list is
-        // filled, which would undo a site chosen now.
-        ASSERT_TRUE(WaitUntil([this] { return window->m_pSite->count() > 16; }));
-        ASSERT_TRUE(WaitUntil([this] { return window->HiddenBrowser() && window->HiddenBrowser()->HasWebView(); }));
+        BrowserWindowTest::SetUp();
+        // The item pages write their descriptions in late, by script.
+        SetRealWaitCap(100);
+        StartWindow();
         window->SetSaveFolder(saveDir.Path());
-    }
-
-    void TearDown() override
-    {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-        SetSleepHook(nullptr);
     }
 
     // The list fetch as the user starts it; a single item then downloads
     // by itself.
     void FetchAndDownload(int site, const QString &input)
     {
-        window->m_pSite->setCurrentIndex(site);
-        window->m_pInput->setEditText(input);
-        window->m_pFetch->click();
-        ASSERT_TRUE(WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; },
-                              60000));
+        ASSERT_NO_FATAL_FAILURE(Fetch(site, input));
         ASSERT_EQ(window->Engine().m_pAlbums->Count(), 1) << window->m_messages.join('|').toStdString();
         ASSERT_TRUE(WaitUntil([this] { return window->m_pPhase->text() == QStringLiteral("下载完毕"); }, 60000));
     }
@@ -105,9 +60,7 @@ protected:
         return saved;
     }
 
-    TempDir appDir;
     TempDir saveDir;
-    std::unique_ptr<TestWindow> window;
 };
 
 // The item page asks for its detail with fetch() and for its description

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace fixture {
 
@@ -25,6 +27,7 @@ protected:
         server->ApplyEnvironment();
         s_sleepCount = 0;
         s_sleptMs = 0;
+        Pauses().clear();
         SetSleepHook(&RecordSleep);
     }
 
@@ -32,6 +35,12 @@ protected:
 
     static int SleepCount() { return s_sleepCount.load(); }
     static long long SleptMs() { return s_sleptMs.load(); }
+    // Each wait asked for, in order (read it once the waiting threads are done).
+    static std::vector<int> &Pauses()
+    {
+        static std::vector<int> pauses;
+        return pauses;
+    }
 
     std::unique_ptr<FixtureServer> server;
 
@@ -40,6 +49,9 @@ private:
     {
         ++s_sleepCount;
         s_sleptMs += ms;
+        static std::mutex lock;
+        std::lock_guard guard(lock);
+        Pauses().push_back(ms);
     }
 
     static inline std::atomic<int> s_sleepCount{0};
