@@ -7,6 +7,7 @@
 #include "CliHost.h"
 #include "CliInterrupt.h"
 #include "GleanerEngine.h"
+#include "ListDispatch.h"
 #include "SiteRegistry.h"
 #include "SiteTable.h"
 
@@ -32,17 +33,12 @@ struct ListOptions {
     CliHost::Answer answer = CliHost::ANSWER_NO;
 };
 
-bool IsAddress(const QString &input)
-{
-    return input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"));
-}
-
 // The site and sub-type as the window would have them: the options when
 // given, else what source detection picks for an address, else QQ.
 QString ChooseSite(const CliArgs &args, ListOptions &options)
 {
     const SourceChoice detected = DetectSource(options.input, 0);
-    options.site = IsAddress(options.input) ? detected.m_nSite : 0;
+    options.site = HasWebAddress(options.input) ? detected.m_nSite : 0;
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
         return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
     if (options.site != 0) {

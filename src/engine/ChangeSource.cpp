@@ -57,7 +57,7 @@ SourceChoice QqChoice(const QString &input)
 
 SourceChoice DetectSource(const QString &input, int currentSite)
 {
-    if (!input.contains(QLatin1String("http://")) && !input.contains(QLatin1String("https://")))
+    if (!HasWebAddress(input))
         return {currentSite, -1};
     if (Contains(input, "qq.com/") && !Contains(input, "163.com/"))
         return QqChoice(input);

@@ -14,6 +14,11 @@ void KeepBeforeEach(QString &text, std::initializer_list<const char *> markers)
         KeepBefore(text, QString::fromUtf8(marker));
 }
 
+bool HasWebAddress(const QString &input)
+{
+    return input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"));
+}
+
 bool FoundAfterStart(const QString &text, const QString &marker)
 {
     return text.indexOf(marker) > 0;

@@ -30,3 +30,5 @@ void KeepBeforeEach(QString &text, std::initializer_list<const char *> markers);
 // True when marker occurs anywhere but at the very first character.
 bool FoundAfterStart(const QString &text, const QString &marker);
 bool IsAllDigits(const QString &text);
+// The input holds "http://" or "https://" anywhere.
+bool HasWebAddress(const QString &input);

@@ -2,6 +2,7 @@
 // the albums, and restores the window with the count.
 #include "GleanerEngine.h"
 
+#include "ListDispatch.h"
 #include "StringCtrl.h"
 
 #include <system_error>
@@ -12,11 +13,6 @@ const QString kEmptyInputMessage =
     QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册");
 const QString kNoAddressMessage =
     QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
-
-bool HasWebAddress(const QString &input)
-{
-    return input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"));
-}
 
 // A sub-folder name as the download thread expects it: cleaned, with
 // back-slashes between parts and one at the end.

@@ -197,5 +197,4 @@ void CDlgWebOpen::CopyCookiesOut()
         SetUrlCookie(url, QString::fromUtf8(cookie.toRawForm(QNetworkCookie::Full)));
     }
     m_added.clear();
-    SaveCookies();
 }

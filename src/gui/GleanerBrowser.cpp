@@ -8,6 +8,7 @@
 #include "DlgWeb.h"
 #include "GleanerEngine.h"
 #include "Ini.h"
+#include "ListDispatch.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
 #include "WebBrowser.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -109,10 +109,7 @@ LoginTarget LoginTargetFor(int command, const QString &box, bool qzoneSubType, i
     if (command == 32781) {
         if (box.isEmpty())
             return {kQzoneHome, false};
-        const bool digits = !box.isEmpty() && std::all_of(box.begin(), box.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        return {kQzoneUserHome + (digits && qzoneSubType ? box : QString()), false};
+        return {kQzoneUserHome + (IsAllDigits(box) && qzoneSubType ? box : QString()), false};
     }
     if (command == 32795)
         return {box.startsWith(QLatin1String("http")) ? box : kCustomLoginStart, loginMode == 2};

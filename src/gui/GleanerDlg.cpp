@@ -4,6 +4,7 @@
 #include "ComboBox2.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
+#include "ListDispatch.h"
 #include "MyGridCtrl.h"
 #include "Settings.h"
 #include "SiteRegistry.h"
@@ -143,9 +144,8 @@ void CGleanerDlg::BuildControls()
     m_pUpdateLink->hide();
     m_pContactLink = MakeLink(QStringLiteral("项目主页与问题反馈"), m_pAlbumGroup);
     m_pContactLink->setEnabled(false);
-    for (QWidget *widget : {static_cast<QWidget *>(m_pSelectAll), static_cast<QWidget *>(m_pThumb),
-                            static_cast<QWidget *>(m_pFindLink), static_cast<QWidget *>(m_pFilterLink),
-                            static_cast<QWidget *>(m_pExportLink), static_cast<QWidget *>(m_pUpdateLink)})
+    for (QWidget *widget : QList<QWidget *>{m_pSelectAll, m_pThumb, m_pFindLink, m_pFilterLink, m_pExportLink,
+                                            m_pUpdateLink})
         gridRow->addWidget(widget);
     gridRow->addStretch(1);
     gridRow->addWidget(m_pContactLink);
@@ -289,7 +289,7 @@ void CGleanerDlg::DetectSourceFromInput()
 {
     const QString input = m_pInput->currentText();
     const int current = m_pSite->currentIndex();
-    if (!input.contains(QLatin1String("http://")) && !input.contains(QLatin1String("https://"))) {
+    if (!HasWebAddress(input)) {
         // A bare QQ number leaves site and sub-type alone.
         if (current != 0)
             OnSiteSelected();
@@ -338,8 +338,6 @@ void CGleanerDlg::OnFetchClicked()
     SetupAlbumGrid();
     m_pGrid->ClearImages();
     const int site = m_pSite->currentIndex();
-    m_pEngine->m_nSite = site;
-    m_pEngine->m_nSubType = -1;
     m_pEngine->StartOrStopListFetch(site, site == 0 ? m_pSubType->currentIndex() : -1);
 }
 

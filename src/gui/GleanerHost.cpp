@@ -23,6 +23,19 @@ const QString kStopFetchText = QStringLiteral("终止获取");
 const QString kDownloadText = QStringLiteral("下载");
 const QString kStopDownloadText = QStringLiteral("终止下载");
 
+void SetEnabled(const QList<QWidget *> &widgets, bool enabled)
+{
+    for (QWidget *widget : widgets)
+        widget->setEnabled(enabled);
+}
+
+// What a download locks: everything that would start a second job or
+// change where this one saves.
+QList<QWidget *> DownloadLocks(const CGleanerDlg &dlg)
+{
+    return {dlg.m_pSite, dlg.m_pInput, dlg.m_pSavePath, dlg.m_pFetch, dlg.m_pSetPath};
+}
+
 } // namespace
 
 void CGleanerDlg::MessageBox(const QString &text)
@@ -69,9 +82,7 @@ QList<int> CGleanerDlg::CheckedAlbums()
 void CGleanerDlg::ListStartUi()
 {
     OnWindowThread([this] {
-        for (QWidget *widget : {static_cast<QWidget *>(m_pSite), static_cast<QWidget *>(m_pInput),
-                                static_cast<QWidget *>(m_pDownload), static_cast<QWidget *>(m_pThumb)})
-            widget->setEnabled(false);
+        SetEnabled({m_pSite, m_pInput, m_pDownload, m_pThumb}, false);
         m_pSelectAll->setChecked(false);
         m_pFetch->setText(kStopFetchText);
         m_pAlbumGroup->setTitle(QStringLiteral("相册列表"));
@@ -84,11 +95,9 @@ void CGleanerDlg::ListEndUi(int albums)
 {
     OnWindowThread([this, albums] {
         m_pAlbumGroup->setTitle(QStringLiteral("相册列表(共%1个)").arg(albums));
-        m_pSite->setEnabled(true);
+        SetEnabled({m_pSite, m_pInput, m_pThumb}, true);
         m_pDownload->setEnabled(albums >= 1);
         m_pFetch->setText(kFetchText);
-        m_pInput->setEnabled(true);
-        m_pThumb->setEnabled(true);
         SetListControlsEnabled(true);
     });
 }
@@ -105,10 +114,7 @@ void CGleanerDlg::DownloadStartUi()
 {
     OnWindowThread([this] {
         m_pDownload->setText(kStopDownloadText);
-        for (QWidget *widget : {static_cast<QWidget *>(m_pSite), static_cast<QWidget *>(m_pInput),
-                                static_cast<QWidget *>(m_pSavePath), static_cast<QWidget *>(m_pFetch),
-                                static_cast<QWidget *>(m_pSetPath)})
-            widget->setEnabled(false);
+        SetEnabled(DownloadLocks(*this), false);
         m_pProgress->setValue(0);
         m_pProgress->show();
     });
@@ -118,10 +124,7 @@ void CGleanerDlg::DownloadEndUi()
 {
     OnWindowThread([this] {
         m_pDownload->setText(kDownloadText);
-        for (QWidget *widget : {static_cast<QWidget *>(m_pSite), static_cast<QWidget *>(m_pInput),
-                                static_cast<QWidget *>(m_pSavePath), static_cast<QWidget *>(m_pFetch),
-                                static_cast<QWidget *>(m_pSetPath)})
-            widget->setEnabled(true);
+        SetEnabled(DownloadLocks(*this), true);
         m_pProgress->hide();
     });
 }

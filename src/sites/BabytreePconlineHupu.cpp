@@ -54,11 +54,8 @@ bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
 {
     HttpRequest request = settings;
     request.m_strUrl = url;
-    HttpResponse response;
-    return FetchText(request, response, text, decodeFlags);
+    return FetchText(request, text, decodeFlags);
 }
-
-
 
 // False when the list fetch is asked to stop.
 bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
@@ -71,7 +68,7 @@ bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
 bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &description,
                       int albumIndex)
 {
-    dlg.AddPicture(address, description, QString(), albumIndex, QString(), QStringLiteral(".jpg"));
+    dlg.AddPicture(address, description, QString(), albumIndex);
     return !DownStopped(dlg);
 }
 

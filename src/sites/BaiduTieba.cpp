@@ -18,7 +18,6 @@ namespace {
 const QString kPrivateAlbumQuestion =
     QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
 
-
 // Every request of this family: a GET that accepts compressed replies, one
 // attempt, the default time-outs.
 HttpRequest FamilyRequest(const QString &url = QString())

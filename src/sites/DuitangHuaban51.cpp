@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kJpg = QStringLiteral(".jpg");
-
 // ---- Duitang ---------------------------------------------------------------
 
 const QString kDuitangInputHelp = QStringLiteral(
@@ -36,18 +34,11 @@ constexpr int kDuitangSingleAlbumPauseMs = 2000;
 // clock below this value.
 constexpr qint64 kDuitangStampCounterRange = 800;
 
-
 HttpRequest DuitangRequest(const QString &referer)
 {
     HttpRequest request;
     request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + referer;
     return request;
-}
-
-bool FetchText(const HttpRequest &request, QString &text, unsigned fetchFlags = 0)
-{
-    HttpResponse response;
-    return FetchText(request, response, text, kTextReply, fetchFlags);
 }
 
 // The one album of an album address, from the page the list fetch read.
@@ -198,7 +189,7 @@ PinPage AddHuabanPins(CGleanerEngine &dlg, QString text, const AlbumEntry &album
         QString address = QStringLiteral("https://") + bucket + QLatin1Char('.')
                           + HostName(hosts::kHuabanDomain) + QLatin1Char('/') + key;
         const QString description = Take(piece, "raw_text\":\"", "\"");
-        dlg.AddPicture(address, description, QString(), albumIndex, QString(), kJpg);
+        dlg.AddPicture(address, description, QString(), albumIndex);
         if (DownStopped(dlg) || HoldsAllPins(dlg, album))
             return PinPage::Done;
     }
@@ -287,7 +278,7 @@ void Fetch51AlbumList(CGleanerEngine &dlg, QString &input, bool &)
 {
     // The user is the first path segment of the address, whichever scheme
     // it came with.
-    if (input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"))) {
+    if (HasWebAddress(input)) {
         CutThroughEach(input, {"com/"});
         KeepBeforeEach(input, {"/"});
     }
@@ -341,8 +332,7 @@ void ListDuitangPhotos(CGleanerEngine &dlg, int albumIndex)
                 anyNew = true;
                 seenAddresses.insert(picture.m_strAddress);
             }
-            dlg.AddPicture(picture.m_strAddress, picture.m_strDescription, QString(), albumIndex,
-                           QString(), kJpg);
+            dlg.AddPicture(picture.m_strAddress, picture.m_strDescription, QString(), albumIndex);
             if (DownStopped(dlg))
                 return;
         }
@@ -378,7 +368,7 @@ void ListHuabanBoard(CGleanerEngine &dlg, const QString &input)
     request.m_strUrl = input;
     KeepBefore(request.m_strUrl, QStringLiteral("?"));
     QString reply;
-    if (!FetchText(request, reply, flags))
+    if (!FetchText(request, reply, kTextReply, flags))
         return;
     dlg.m_strParam1 = reply;
     QString text = reply;
@@ -485,7 +475,7 @@ void List51Photos(CGleanerEngine &dlg, int albumIndex)
             continue;
         if (!address.contains(QLatin1String("http")))
             address.prepend(QStringLiteral("http:"));
-        dlg.AddPicture(address, description, headerLine, albumIndex, QString(), kJpg);
+        dlg.AddPicture(address, description, headerLine, albumIndex);
         if (DownStopped(dlg))
             return;
     }

@@ -14,14 +14,6 @@
 
 namespace {
 
-const QString kJpg = QStringLiteral(".jpg");
-
-bool FetchText(const HttpRequest &request, QString &text, unsigned fetchFlags)
-{
-    HttpResponse response;
-    return FetchText(request, response, text, kTextReply, fetchFlags);
-}
-
 // Appends the embedded browser's cookies for url to headers; the fetch flags
 // that go with them (the engine's own store must not add a second line).
 unsigned AddBrowserCookies(CGleanerEngine &dlg, const QString &url, QString &headers)
@@ -84,7 +76,7 @@ void ListDoubanPage(CGleanerEngine &dlg, const QString &input, bool film)
     HttpRequest request = DoubanRequest(input);
     request.m_strUrl = input;
     QString page;
-    if (!FetchText(request, page, 0))
+    if (!FetchText(request, page))
         return;
     QString text = page;
 
@@ -131,7 +123,7 @@ void AddDoubanPicture(CGleanerEngine &dlg, QString &piece, int albumIndex)
         description = Take(piece, "class=\"name\">", "<");
     if (address.isEmpty())
         return; // nothing to download; "http:" alone would only fail
-    dlg.AddPicture(address, description, header, albumIndex, QString(), kJpg);
+    dlg.AddPicture(address, description, header, albumIndex);
 }
 
 // ---- WeChat-business albums ------------------------------------------------
@@ -267,7 +259,7 @@ void ListInstagramUser(CGleanerEngine &dlg, const QString &user)
     HttpRequest request(dlg.m_strParam1 + QStringLiteral(".com/") + user);
     const unsigned flags = AddBrowserCookies(dlg, request.m_strUrl, request.m_strHeaders);
     QString text;
-    if (!FetchText(request, text, flags))
+    if (!FetchText(request, text, kTextReply, flags))
         return;
     dlg.m_strParam3 = Take(text, "\"profile_id\":\"", "\"");
     dlg.m_strSaveSubDir.clear();
@@ -315,7 +307,7 @@ void ListWeChatShopPosts(CGleanerEngine &dlg, const QString &shopId)
         lastAddress = request.m_strUrl;
         SleepMs((pages % 3) * kWeChatShopPauseStepMs);
         QString text;
-        if (!FetchText(request, text, flags))
+        if (!FetchText(request, text, kTextReply, flags))
             return;
         if (pages == 0 && text.indexOf(kWeChatShopCheckPage) > 0) {
             if (asked)
@@ -352,7 +344,7 @@ void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex)
     for (;;) {
         request.m_strUrl = InstagramPostsAddress(dlg.m_strParam3, cursor);
         QString text;
-        if (!FetchText(request, text, flags))
+        if (!FetchText(request, text, kTextReply, flags))
             return;
         const QString next = Value(text, "\"end_cursor\":\"", "\"");
         // A cursor that does not move would ask for this page again.
@@ -374,7 +366,7 @@ void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex)
                 continue;
             lastAdded = address;
             address.replace(QLatin1String("\\u0026"), QLatin1String("&"));
-            dlg.AddPicture(address, description, QString(), albumIndex, QString(), kJpg);
+            dlg.AddPicture(address, description, QString(), albumIndex);
             if (DownStopped(dlg))
                 return;
         }
@@ -398,7 +390,7 @@ void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex)
             text = dlg.m_strParam1;
         } else {
             request.m_strUrl = address;
-            if (!FetchText(request, text, 0))
+            if (!FetchText(request, text))
                 return;
         }
         ++pagesRead;
@@ -431,7 +423,7 @@ void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex)
     const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
     if (!album.m_strExtra.isEmpty()) {
         QString address = QString(album.m_strExtra).remove(QLatin1Char('"')).trimmed();
-        dlg.AddPicture(address, JobNumberedName(dlg, ".mp4"), QString(), albumIndex, QString(), kJpg);
+        dlg.AddPicture(address, JobNumberedName(dlg, ".mp4"), QString(), albumIndex);
     } else {
         QStringList pieces;
         SplitText(album.m_strUrl + QLatin1Char(','), QStringLiteral(","), pieces);
@@ -440,7 +432,7 @@ void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex)
                 QString(piece).remove(QLatin1Char('"')).remove(QLatin1Char('\\')).trimmed();
             if (address.isEmpty())
                 continue;
-            dlg.AddPicture(address, JobNumberedName(dlg, ".jpg"), QString(), albumIndex, QString(), kJpg);
+            dlg.AddPicture(address, JobNumberedName(dlg, ".jpg"), QString(), albumIndex);
             if (DownStopped(dlg))
                 break;
         }

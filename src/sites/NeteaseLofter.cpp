@@ -23,7 +23,6 @@ const QString kNoLofterBlogId =
     QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
 const QString kArchivePrefix = QStringLiteral("归档 - ");
 
-
 // The album-data service of NetEase: the fixed session and batch values are
 // what the site's own pages send; no session is set up before the call.
 const QString kAlbumDataCall = QStringLiteral(
@@ -58,13 +57,6 @@ HttpRequest GetRequest(const QString &url)
     HttpRequest request(url);
     request.m_strHeaders = kGzipHeader;
     return request;
-}
-
-// False when the fetch failed or the reply decoded to nothing.
-bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags)
-{
-    HttpResponse response;
-    return FetchText(request, response, text, decodeFlags);
 }
 
 void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)

@@ -18,7 +18,6 @@ namespace {
 constexpr int kWorksPerPage = 18;
 constexpr int kTimeoutMs = 20000;
 
-
 // The interface signs every request with an MD5 of its parameters between
 // these two values. They are the site's, not ours, so the switches file may
 // replace them when the site changes them: [POCO] 签名前缀= / 签名后缀=.
@@ -111,14 +110,6 @@ HttpRequest WorksRequest(const QString &userId)
                                             "charset=UTF-8")
                            + kCrLf + QStringLiteral("Referer:") + UserCenterAddress(userId);
     return request;
-}
-
-// Fetches the request into text; false when the fetch failed or the reply
-// decoded to nothing.
-bool FetchText(const HttpRequest &request, QString &text)
-{
-    HttpResponse response;
-    return FetchText(request, response, text);
 }
 
 bool HasMorePages(const QString &reply)

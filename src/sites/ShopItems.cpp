@@ -62,8 +62,7 @@ bool FetchItemPage(const QString &url, const QString &headers, QString &text)
 {
     HttpRequest request(url);
     request.m_strHeaders = headers;
-    HttpResponse response;
-    return FetchText(request, response, text, kSystemCodePageReply, 0);
+    return FetchText(request, text, kSystemCodePageReply);
 }
 
 bool Option(const CGleanerEngine &dlg, quint16 bit)

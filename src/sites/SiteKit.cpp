@@ -60,6 +60,12 @@ bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text
     return !text.isEmpty();
 }
 
+bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags, unsigned fetchFlags)
+{
+    HttpResponse response;
+    return FetchText(request, response, text, decodeFlags, fetchFlags);
+}
+
 bool ListStopped(const CGleanerEngine &dlg)
 {
     return dlg.m_nListState.load() == LIST_STOP;

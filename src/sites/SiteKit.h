@@ -38,6 +38,9 @@ int IntAtStart(const QString &text);
 // reply decoded to nothing.
 bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
                unsigned decodeFlags = kTextReply, unsigned fetchFlags = 0);
+// The same when the reply's headers are of no interest.
+bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags = kTextReply,
+               unsigned fetchFlags = 0);
 // True when the front end has an embedded browser; otherwise tells the
 // user that this site needs the desktop program.
 bool RequireBrowser(CGleanerEngine &dlg);

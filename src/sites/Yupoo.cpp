@@ -67,7 +67,6 @@ QString Before(QString text, const QString &marker)
     return text;
 }
 
-
 // The number at the start of text, as the C library reads a base-10 long.
 int DecimalValue(const QString &text)
 {
@@ -78,7 +77,6 @@ int DecimalValue(const QString &text)
         return LeadingNumber(number.mid(1));
     return LeadingNumber(number);
 }
-
 
 // ---- requests --------------------------------------------------------------
 
@@ -93,12 +91,11 @@ QString PageHeaders(const QString &address, const QString &cookies)
     return WithCookies(kGzipHeader + QStringLiteral("\r\nReferer: ") + address, cookies);
 }
 
-// Fetches request.m_strUrl into text; false when the fetch failed or the
-// reply decoded to nothing.
-bool FetchText(const HttpRequest &request, QString &text, unsigned flags = HF_NO_COOKIES)
+// Yupoo's pages are asked for without the engine's own cookies; the
+// browser's, when there are any, stand in the headers.
+bool FetchCookieless(const HttpRequest &request, QString &text)
 {
-    HttpResponse response;
-    return FetchText(request, response, text, kTextReply, flags);
+    return FetchText(request, text, kTextReply, HF_NO_COOKIES);
 }
 
 bool IsLastPage(const QString &text)
@@ -168,7 +165,7 @@ void AddClassicSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpReques
                                            + kGzipHeader,
                                        cookies);
     QString text;
-    if (!FetchText(request, text))
+    if (!FetchCookieless(request, text))
         return;
     QString owner = ClassicOwner(text);
     CutThrough(owner, QStringLiteral("-"));
@@ -253,7 +250,7 @@ void AddNewStyleSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpReque
     request.m_strHeaders =
         WithCookies(QStringLiteral("Referer: ") + input + QStringLiteral("\r\n") + kGzipHeader, cookies);
     QString text;
-    if (!FetchText(request, text))
+    if (!FetchCookieless(request, text))
         return;
     AlbumEntry album;
     album.m_strName = Take(text, "alert__title\">", "</").remove(QLatin1String("<pre>"));
@@ -293,7 +290,7 @@ bool PassPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const HttpRe
     if (!dlg.Host().AskYesNo(kPasswordQuestion))
         return false;
     dlg.Host().OpenPageWindow(request.m_strUrl, 0);
-    return FetchText(request, text, 0);
+    return FetchText(request, text);
 }
 
 QString AlbumDescription(const QString &raw)
@@ -342,7 +339,7 @@ bool TakeOriginal(const HttpRequest &settings, ClassicPicture &picture)
     request.m_strUrl = picture.m_strOriginalPage;
     request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + picture.m_strOriginalPage;
     QString text;
-    if (!FetchText(request, text, 0))
+    if (!FetchText(request, text))
         return true;
     if (text.contains(kNoOriginalText))
         return false;
@@ -519,7 +516,7 @@ void ListYupooAlbumsOld(CGleanerEngine &dlg, const QString &input)
         request.m_strUrl = input + QStringLiteral("page%1/").arg(page);
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
-        if (!FetchText(request, text))
+        if (!FetchCookieless(request, text))
             return;
         if (page == 1) {
             dlg.m_strSaveSubDir = CleanedName(ClassicOwner(text));
@@ -549,7 +546,7 @@ void ListYupooAlbums(CGleanerEngine &dlg, const QString &input)
             input + QStringLiteral("?tab=gallery&page=%1").arg(page) + dlg.m_strParam1;
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
-        if (!FetchText(request, text))
+        if (!FetchCookieless(request, text))
             return;
         bool more = !IsLastPage(text);
         if (page == 1)
@@ -574,7 +571,7 @@ void ListYupooPhotosOld(CGleanerEngine &dlg, int albumIndex)
         request.m_strUrl = album.m_strUrl + QStringLiteral("page%1/?style=detail").arg(page);
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
-        if (!FetchText(request, text))
+        if (!FetchCookieless(request, text))
             return;
         if (page == 1) {
             if (!PassPasswordPage(dlg, album, request, text))
@@ -600,7 +597,7 @@ void ListYupooPhotos(CGleanerEngine &dlg, int albumIndex)
         request.m_strUrl = album.m_strUrl + QStringLiteral("&page=%1&tab=min").arg(page);
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
-        if (!FetchText(request, text))
+        if (!FetchCookieless(request, text))
             return;
         if (page == 1 && !PassPasswordPage(dlg, album, request, text))
             return;

@@ -28,8 +28,6 @@ const QByteArray kMokoSideBox = QByteArrayLiteral("<div class=\"sBox");
 // The next-page arrow, with its entity and decoded.
 const QString kMokoNextPage = QStringLiteral("class=\"b bC\">&gt;</a>");
 const QString kMokoNextPageDecoded = QStringLiteral("class=\"b bC\">></a>");
-const QString kJpg = QStringLiteral(".jpg");
-
 
 HttpRequest PageRequest()
 {
@@ -38,16 +36,10 @@ HttpRequest PageRequest()
     return request;
 }
 
-
-bool HasWebAddress(const QString &input)
-{
-    return input.contains(QLatin1String("http://")) || input.contains(QLatin1String("https://"));
-}
-
 void AddListPicture(CGleanerEngine &dlg, QString address, const QString &description, const QString &headers,
                     int albumIndex)
 {
-    dlg.AddPicture(address, description, headers, albumIndex, QString(), kJpg);
+    dlg.AddPicture(address, description, headers, albumIndex);
 }
 
 // ---- ZOL ---------------------------------------------------------------
@@ -207,9 +199,8 @@ QStringList MokoPostLists(CGleanerEngine &dlg, const QString &input)
     HttpRequest request = PageRequest();
     request.m_strUrl = input;
     request.m_strStopAt = kMokoSideBox;
-    HttpResponse response;
     QString text;
-    if (!FetchText(request, response, text))
+    if (!FetchText(request, text))
         return {};
     return ReadMokoPostLists(dlg, text);
 }
@@ -260,11 +251,10 @@ bool MokoHasNext(const QString &text)
 bool ListMokoPostList(CGleanerEngine &dlg, const QString &list)
 {
     HttpRequest request = PageRequest();
-    HttpResponse response;
     for (int page = 1; !ListStopped(dlg); ++page) {
         request.m_strUrl = QStringLiteral("%1/%2.html").arg(list, QString::number(page));
         QString text;
-        if (!FetchText(request, response, text))
+        if (!FetchText(request, text))
             return true;
         const bool more = MokoHasNext(text);
         if (page == 1 && dlg.m_strSaveSubDir.isEmpty())
@@ -291,11 +281,10 @@ void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<Q
                const std::function<bool(int, QString &)> &add)
 {
     HttpRequest request = PageRequest();
-    HttpResponse response;
     for (int page = 1; !list.m_pStopped(dlg); ++page) {
         request.m_strUrl = address(page);
         QString text;
-        if (!FetchText(request, response, text, list.m_nDecode))
+        if (!FetchText(request, text, list.m_nDecode))
             return;
         const bool more = text.contains(list.m_strNextPage);
         if (!add(page, text) || !more)
@@ -362,9 +351,8 @@ void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
     const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
     HttpRequest request = PageRequest();
     request.m_strUrl = HttpsRoot(hosts::kMoko) + album.m_strUrl;
-    HttpResponse response;
     QString text;
-    if (!FetchText(request, response, text, kSystemCodePageReply))
+    if (!FetchText(request, text, kSystemCodePageReply))
         return;
     for (QString piece : PiecesAfter(text, QStringLiteral("class=\"picBox\">"))) {
         AddListPicture(dlg, Take(piece, "src2=\"", "\""), album.m_strName, QString(), albumIndex);
