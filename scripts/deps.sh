@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ca-certificates
+  build-essential cmake ninja-build pkg-config ca-certificates ccache
   qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev zlib1g-dev
   libssl-dev libgtest-dev libgmock-dev
   fonts-wqy-microhei

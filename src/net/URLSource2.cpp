@@ -368,8 +368,19 @@ bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsign
 
 } // namespace
 
+namespace {
+std::atomic<FetchStandIn> g_fetchStandIn{nullptr};
+} // namespace
+
+void SetFetchStandIn(FetchStandIn standIn)
+{
+    g_fetchStandIn = standIn;
+}
+
 bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flags)
 {
+    if (const FetchStandIn standIn = g_fetchStandIn.load())
+        return standIn(response, request, flags);
     for (int attempt = 0; attempt < request.m_nAttempts; ++attempt) {
         if (ExecuteRequest(response, request, flags) && PassesReplyRules(response, request, flags))
             return true;

@@ -70,6 +70,12 @@ struct HttpResponse {
 
 bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flags = 0);
 
+// Fuzzing seam: while set, every HttpFetch is answered by this function
+// instead of the network (the fuzz targets feed the adapters' page reading
+// through it). Never set in the programs.
+using FetchStandIn = bool (*)(HttpResponse &response, const HttpRequest &request, unsigned flags);
+void SetFetchStandIn(FetchStandIn standIn);
+
 // Body bytes, inflated when RF_GUNZIP is asked for and the reply is gzip.
 // When inflating yields nothing the raw body is returned and m_bGzip cleared.
 QByteArray GetReplyBytes(HttpResponse &response, unsigned flags);

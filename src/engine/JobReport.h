@@ -1,0 +1,49 @@
+// What a download run did, album by album: the count the site declared, what
+// was listed, what arrived, what an earlier run had already fetched, and
+// each failure with its reason. Every front end reports from this record,
+// and `gleaner-cli retry` reads it back from the file it was written to.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct PictureFailure {
+    QString m_strUrl;     // as listed, a fallback after CR LF included
+    QString m_strPath;    // the file it was to be saved as
+    QString m_strHeaders; // its request header lines, Cookie lines left out
+    QString m_strReason;  // for a person: "HTTP 404", "time-out (...)", ...
+};
+
+struct AlbumReport {
+    QString m_strName;
+    QString m_strFolder;   // where its pictures go, ending with "/"
+    int m_nDeclared = -1;  // the count the site gave, -1 when it gave none
+    int m_nListed = 0;     // pictures handed to the download
+    int m_nArrived = 0;    // on disk, whole, now
+    int m_nSkipped = 0;    // not fetched: an earlier run brought them
+    QString m_strListError; // why listing the album failed, if it did
+    QList<PictureFailure> m_failures;
+
+    int Failed() const { return m_nListed - m_nArrived; }
+    // Reasons counted, most frequent first: "HTTP 404 ×3, time-out ×1". A
+    // reason counts by its text before " (".
+    QString GroupedReasons() const;
+};
+
+struct JobReport {
+    QList<AlbumReport> m_albums;
+    QString m_strStopReason; // why the run ended early ("stopped", a full disk), or empty
+
+    int Listed() const;
+    int Arrived() const;
+    int Skipped() const;
+    int Failed() const;
+    // Every listed picture arrived or was skipped, no album failed to list
+    // and the run was not cut short.
+    bool Complete() const;
+
+    QByteArray ToJson() const;
+    // False when the bytes are not a report.
+    static bool FromJson(const QByteArray &json, JobReport &report);
+};
