@@ -463,8 +463,7 @@ void ListPconlinePhotos(CGleanerEngine &dlg, int albumIndex)
 void FetchHupuAlbumList(CGleanerEngine &dlg, QString &input, bool &)
 {
     ListHupuAlbums(dlg, input);
-    if (dlg.m_pAlbums->Count() == 0)
-        dlg.Host().MessageBox(kHupuNothingFound);
+    TellNothingFound(dlg, kHupuNothingFound);
 }
 
 void ListHupuAlbums(CGleanerEngine &dlg, const QString &input)

@@ -2,6 +2,7 @@
 // the sub-type box and the address typed.
 #include "GleanerEngine.h"
 #include "QqFamily.h"
+#include "SiteKit.h"
 #include "Qzone.h"
 #include "SiteHosts.h"
 
@@ -35,8 +36,7 @@ void FetchTencentWeibo(CGleanerEngine &dlg, QString &input)
     dlg.m_strSaveSubDir = input;
     ListTencentWeiboAlbums(dlg, input);
     dlg.m_nSubType = 2;
-    if (NothingFound(dlg))
-        dlg.Host().MessageBox(kWeiboNothingFound);
+    TellNothingFound(dlg, kWeiboNothingFound);
 }
 
 void FetchQqGroup(CGleanerEngine &dlg, QString &input)
@@ -46,8 +46,7 @@ void FetchQqGroup(CGleanerEngine &dlg, QString &input)
     dlg.m_strSaveSubDir = input;
     ListQqGroupAlbums(dlg, input);
     dlg.m_nSubType = 1;
-    if (NothingFound(dlg))
-        dlg.Host().MessageBox(kGroupNothingFound);
+    TellNothingFound(dlg, kGroupNothingFound);
 }
 
 // "https://user.qzone.qq.com/proxy/domain/taotao.qq.com/cgi-bin/..." for qq.
@@ -82,8 +81,7 @@ void FetchQzone(CGleanerEngine &dlg, QString &input)
     if (NothingFound(dlg))
         ListQzoneAlbumsLegacy(dlg, input);
     const bool found = !NothingFound(dlg);
-    if (!found)
-        dlg.Host().MessageBox(kQzoneNothingFound);
+    TellNothingFound(dlg, kQzoneNothingFound);
     if (found || dlg.Host().CtrlKeyDown())
         AddMoodAlbum(dlg, input);
 }

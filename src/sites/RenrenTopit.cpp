@@ -529,8 +529,7 @@ void FetchRenrenOneAlbum(CGleanerEngine &dlg, QString &input)
         ListRenrenAlbums(dlg, input);
     else
         ListRenrenAlbumsClassic(dlg, input);
-    if (NothingFound(dlg))
-        dlg.Host().MessageBox(kNothingFound);
+    TellNothingFound(dlg, kNothingFound);
 }
 
 // A profile name in place of the id: the id is read from the name's page.
@@ -572,8 +571,7 @@ void FetchRenrenUser(CGleanerEngine &dlg, QString &input)
         if (NothingFound(dlg))
             ListRenrenAlbumsClassic(dlg, input);
     }
-    if (NothingFound(dlg))
-        dlg.Host().MessageBox(kNothingFound);
+    TellNothingFound(dlg, kNothingFound);
 }
 
 } // namespace
@@ -589,8 +587,7 @@ void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     } else {
         dlg.m_nSubType = 10;
         ListRenrenSiteAlbums(dlg, input);
-        if (NothingFound(dlg))
-            dlg.Host().MessageBox(kSiteNothingFound);
+        TellNothingFound(dlg, kSiteNothingFound);
     }
 }
 

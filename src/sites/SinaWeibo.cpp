@@ -424,6 +424,5 @@ void FetchSinaAlbumList(CGleanerEngine &dlg, QString &input, bool &)
         dlg.m_nSubType = 0;
         ListSinaBlogAlbums(dlg, input);
     }
-    if (dlg.m_pAlbums->Count() == 0)
-        dlg.Host().MessageBox(kNothingFound);
+    TellNothingFound(dlg, kNothingFound);
 }

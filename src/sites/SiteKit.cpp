@@ -66,6 +66,12 @@ bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags, 
     return FetchText(request, response, text, decodeFlags, fetchFlags);
 }
 
+void TellNothingFound(CGleanerEngine &dlg, const QString &hint)
+{
+    if (dlg.m_pAlbums->Count() == 0 && LastPageFailure().isEmpty())
+        dlg.Host().MessageBox(hint);
+}
+
 bool ListStopped(const CGleanerEngine &dlg)
 {
     return dlg.m_nListState.load() == LIST_STOP;

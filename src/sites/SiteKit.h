@@ -41,6 +41,10 @@ bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text
 // The same when the reply's headers are of no interest.
 bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags = kTextReply,
                unsigned fetchFlags = 0);
+// Shows a list case's hint for an empty list (a login to make, an address
+// to type), unless a page failed on the way: then the list fetch names that
+// failure instead, and the hint would send the user the wrong way.
+void TellNothingFound(CGleanerEngine &dlg, const QString &hint);
 // True when the front end has an embedded browser; otherwise tells the
 // user that this site needs the desktop program.
 bool RequireBrowser(CGleanerEngine &dlg);

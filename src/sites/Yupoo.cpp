@@ -622,6 +622,5 @@ void FetchYupooAlbumList(CGleanerEngine &dlg, QString &input, bool &)
         input = ClassicAddress(input);
         ListYupooAlbumsOld(dlg, input);
     }
-    if (dlg.m_pAlbums->Count() == 0)
-        dlg.Host().MessageBox(kNothingFound);
+    TellNothingFound(dlg, kNothingFound);
 }

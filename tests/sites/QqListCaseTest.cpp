@@ -91,6 +91,21 @@ TEST_F(QqListCaseTest, NothingFoundShowsTheReasonsAndCtrlStillAddsTheMoodsAlbum)
     EXPECT_EQ(Names(), QStringList{QStringLiteral("说说里的图片")});
 }
 
+TEST_F(QqListCaseTest, AServerErrorIsNamedInsteadOfTheLoginHint)
+{
+    server->Route(kUserHost, kRoutePath, Reply::Text(kRoute));
+    Reply unavailable = Reply::Text("<html>Service Unavailable</html>");
+    unavailable.status = 503;
+    server->Route(kUserHost, kListPath, unavailable);
+    server->Route("*", "/fcgi-bin/fcg_list_album_v2", unavailable);
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(AlbumCount(), 0);
+    ASSERT_EQ(host.Messages().size(), 1) << host.Messages().join("|").toStdString();
+    EXPECT_TRUE(host.Messages()[0].startsWith(QStringLiteral("获取相册列表失败：HTTP 503: http")))
+        << host.Messages()[0].toStdString();
+    EXPECT_FALSE(host.Messages()[0].contains('?')); // the query's tokens stay out
+}
+
 TEST_F(QqListCaseTest, GroupAddressIsCutToTheGroupNumber)
 {
     FetchList(QStringLiteral("http://qun.qzone.qq.com/group#!/123456/photo?x"), 0, 1);
