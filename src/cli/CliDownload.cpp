@@ -6,15 +6,23 @@
 #include "CliInterrupt.h"
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
+#include "JobReport.h"
 #include "SiteRegistry.h"
 #include "SiteTable.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-
+#include <QSaveFile>
 
 namespace {
+
+// Every line that carries a site's text (album names, addresses, reasons)
+// goes out through here.
+void PrintLine(FILE *stream, const QString &line)
+{
+    Print(stream, line + QLatin1Char('\n'));
+}
 
 struct GetListOptions {
     QString appDir;
@@ -51,8 +59,8 @@ void ReportFailures(const CliHost &host, const DownloadListFile &list, FILE *err
     for (const CliHost::Failure &failure : host.Failures()) {
         const int line = numbers.value(failure.m_strUrl);
         const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
-        Print(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)\n")
-                       .arg(where, failure.m_strUrl, failure.m_strReason));
+        PrintLine(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)")
+                           .arg(where, failure.m_strUrl, failure.m_strReason));
     }
 }
 
@@ -97,6 +105,43 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     return true; // the engine's end waits for stopped transfers to clean up
 }
 
+QString CountText(int count)
+{
+    return count < 0 ? QStringLiteral("?") : QString::number(count);
+}
+
+QString AlbumLine(const AlbumReport &album)
+{
+    const QString reasons = album.GroupedReasons();
+    // One pass of arg(), so a "%1" in a name stays as it is.
+    return QStringLiteral("album \"%1\": declared %2, listed %3, arrived %4, skipped %5, failed %6%7")
+        .arg(album.m_strName, CountText(album.m_nDeclared), QString::number(album.m_nListed),
+             QString::number(album.m_nArrived), QString::number(album.m_nSkipped),
+             QString::number(album.Failed()), reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons));
+}
+
+void PrintSummary(const JobReport &report, FILE *out)
+{
+    for (const AlbumReport &album : report.m_albums) {
+        PrintLine(out, AlbumLine(album));
+        if (!album.m_strListError.isEmpty())
+            PrintLine(out, QStringLiteral("album \"%1\": listing failed: %2").arg(album.m_strName, album.m_strListError));
+    }
+    if (!report.m_strStopReason.isEmpty())
+        PrintLine(out, QStringLiteral("the run ended early: %1").arg(report.m_strStopReason));
+    PrintArrived(out, report.Arrived(), report.Failed());
+}
+
+// QSaveFile, so a failed write never leaves half a report behind.
+bool WriteReport(const JobReport &report, const QString &path, FILE *err)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(report.ToJson()) >= 0 && file.commit())
+        return true;
+    Print(err, QStringLiteral("gleaner-cli: could not write the report to %1: %2\n").arg(path, file.errorString()));
+    return false;
+}
+
 } // namespace
 
 int RunGetList(const QStringList &argv, FILE *out, FILE *err)
@@ -120,6 +165,33 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     return complete ? EXIT_OK : EXIT_FAILED;
 }
 
+ReportOutput ReportOptions(const CliArgs &args)
+{
+    ReportOutput output;
+    output.m_bJson = args.Has(QStringLiteral("json"));
+    if (args.Has(QStringLiteral("report")))
+        output.m_strFile = QFileInfo(args.Value(QStringLiteral("report"))).absoluteFilePath();
+    return output;
+}
+
+int FinishRun(const JobReport &report, const ReportOutput &output, FILE *out, FILE *err)
+{
+    if (output.m_bJson)
+        Print(out, QString::fromUtf8(report.ToJson()));
+    else
+        PrintSummary(report, out);
+    if (!output.m_strFile.isEmpty() && !WriteReport(report, output.m_strFile, err))
+        return EXIT_FAILED;
+    const bool anything = report.Listed() > 0 || report.Skipped() > 0;
+    return report.Complete() && anything ? EXIT_OK : EXIT_FAILED;
+}
+
+void PrintFailures(const CliHost &host, FILE *err)
+{
+    for (const CliHost::Failure &failure : host.Failures())
+        PrintLine(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)").arg(failure.m_strUrl, failure.m_strReason));
+}
+
 void PrintArrived(FILE *out, int arrived, int failed)
 {
     Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
@@ -131,9 +203,7 @@ void PrintArrived(FILE *out, int arrived, int failed)
 int PrintDownloadSummary(const CGleanerEngine &engine, const CliHost &host, bool interrupted,
                          FILE *out, FILE *err)
 {
-    for (const CliHost::Failure &failure : host.Failures())
-        Print(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)\n")
-                       .arg(failure.m_strUrl, failure.m_strReason));
+    PrintFailures(host, err);
     if (interrupted)
         Print(err, QStringLiteral("gleaner-cli: stopped\n"));
     const int failed = engine.RunFailed();
