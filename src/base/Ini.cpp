@@ -149,6 +149,32 @@ int LeadingNumber(const QString &value)
     return number;
 }
 
+namespace {
+
+// A limit of section "set": a number from 0 to maximum, else the default.
+int ReadLimit(const CIni &ini, const char *key, int defaultValue, int maximum)
+{
+    QString value;
+    if (ini.GetString(QStringLiteral("set"), QLatin1String(key), value) == 0)
+        return defaultValue;
+    bool number = false;
+    const int read = value.trimmed().toInt(&number);
+    return number && read >= 0 && read <= maximum ? read : defaultValue;
+}
+
+TransferLimits ReadTransferLimits(const CIni &ini)
+{
+    TransferLimits limits;
+    limits.m_nLowSpeedBytes = ReadLimit(ini, "lowSpeedBytes", limits.m_nLowSpeedBytes, 1 << 30);
+    limits.m_nLowSpeedSeconds = ReadLimit(ini, "lowSpeedSeconds", limits.m_nLowSpeedSeconds, 86400);
+    limits.m_nDeadlineSeconds = ReadLimit(ini, "transferDeadline", limits.m_nDeadlineSeconds, 7 * 86400);
+    limits.m_nMaxPictureMB = ReadLimit(ini, "maxPictureMB", limits.m_nMaxPictureMB, 4096);
+    limits.m_nRetryAfterCap = ReadLimit(ini, "retryAfterMax", limits.m_nRetryAfterCap, 3600);
+    return limits;
+}
+
+} // namespace
+
 IniSettings LoadIniSettings(const QString &appDir)
 {
     IniSettings settings;
@@ -169,6 +195,7 @@ IniSettings LoadIniSettings(const QString &appDir)
     // The hidden browser is wanted when the switch is empty, missing or 1.
     ini.GetString(QStringLiteral("set"), QStringLiteral("initWeb"), value);
     settings.m_bInitWeb = value.isEmpty() || LeadingNumber(value) == 1;
+    settings.m_limits = ReadTransferLimits(ini);
     return settings;
 }
 

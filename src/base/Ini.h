@@ -36,6 +36,17 @@ private:
 // The leading decimal number of a value; 0 when it does not start with one.
 int LeadingNumber(const QString &value);
 
+// Limits of one picture transfer, in section "set" of the switches file.
+// Each keeps a transfer from running without end: a trickle, an endless
+// body, a server that asks for a long pause.
+struct TransferLimits {
+    int m_nLowSpeedBytes = 1024;   // "lowSpeedBytes": slower than this a second...
+    int m_nLowSpeedSeconds = 60;   // "lowSpeedSeconds": ...for this long gives up
+    int m_nDeadlineSeconds = 7200; // "transferDeadline": the whole transfer, 0 none
+    int m_nMaxPictureMB = 4096;    // "maxPictureMB": when the site sets no maximum
+    int m_nRetryAfterCap = 60;     // "retryAfterMax": longest wait a busy server may ask
+};
+
 // Switches read before every list fetch and download run.
 struct IniSettings {
     unsigned m_nQzoneV2Flags = 0; // ReplyFlags for QQ Zone v2 pages
@@ -46,6 +57,7 @@ struct IniSettings {
     quint8 m_nJdPicMode = 1;      // "京东" / "图片获取方式"
     bool m_bUseEdgeCookie = true; // "set" / "useEdgeCookie"
     bool m_bInitWeb = false;      // "set" / "initWeb"; only with the file
+    TransferLimits m_limits;
 };
 
 IniSettings LoadIniSettings(const QString &appDir);

@@ -8,5 +8,5 @@ enum ReplyFlags : unsigned {
     RF_EUCKR = 0x04,
     RF_BIG5 = 0x08,
     RF_AUTO = 0x10,     // UTF-8 when the bytes are UTF-8, else the system code page
-    RF_KEEP_NUL = 0x20, // convert a body with NUL bytes whole
+    RF_KEEP_NUL = 0x20, // kept for the switches file: NUL bytes are always dropped now
 };

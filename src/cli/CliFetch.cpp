@@ -156,5 +156,11 @@ int RunFetch(const QStringList &args, FILE *out, FILE *err)
     QString text;
     DecodeReply(response, text, options.replyFlags);
     Print(out, text);
+    // The error page is printed, for a look at what the site said, but it
+    // is not what was asked for.
+    if (response.m_nStatus >= 400) {
+        Print(err, QStringLiteral("gleaner-cli: %1 answered HTTP %2\n").arg(options.url).arg(response.m_nStatus));
+        return EXIT_FAILED;
+    }
     return EXIT_OK;
 }

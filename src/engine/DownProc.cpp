@@ -1,6 +1,8 @@
 #include "DownProc.h"
 
 #include "EngineHost.h"
+#include "HostPacing.h"
+#include "SaveReply.h"
 #include "Sleep.h"
 #include "URLSource2.h"
 
@@ -47,15 +49,27 @@ struct Picture {
     QString headers;
 };
 
+// The reason of a picture whose transfer the stop ended.
+const QString kStoppedReason = QStringLiteral("stopped");
+
 // One album's download, shared by its workers; it lives as long as the last
-// of them.
+// of them. Each worker writes the outcome of the pictures it took, before it
+// counts them in g_nDownloaded; a stopped album takes the outcomes as they
+// are, while its last transfers end.
 struct AlbumRun {
+    AlbumRun(const DownloadParams &p, const TransferLimits &l) : params(p), limits(l), pacing(p.m_nWorkers) {}
+
     std::vector<Picture> pictures;
+    std::mutex outcomeLock;
+    std::vector<PictureOutcome> outcomes;
     DownloadParams params;
+    TransferLimits limits;
+    HostPacing pacing;
     std::atomic<size_t> next{0};
     std::atomic<bool> cancel{false};
-    std::mutex failureLock;
-    std::vector<std::pair<QString, QString>> failures; // address, reason
+    std::atomic<bool> folderFull{false};
+    std::mutex stopLock;
+    QString stopReason;
 };
 
 // How often the coordinator looks at the count while pictures arrive.
@@ -64,52 +78,86 @@ constexpr std::chrono::milliseconds kProgressEvery(100);
 // A Topit reply this short is the site's placeholder, not the picture.
 constexpr qint64 kTopitPlaceholderBytes = 600;
 
-bool FetchInto(HttpResponse &response, HttpRequest &request, const QString &url)
+// The first picture that finds the folder full or closed stops the job:
+// every other picture would fail the same way.
+void StopForFolder(AlbumRun &run, const HttpResponse &response, const QString &path)
+{
+    {
+        std::lock_guard lock(run.stopLock);
+        if (run.stopReason.isEmpty())
+            run.stopReason = QStringLiteral("%1: %2").arg(response.m_strError, path);
+    }
+    run.folderFull = true;
+    run.cancel = true;
+    WakeCoordinator();
+}
+
+bool FetchInto(HttpResponse &response, HttpRequest &request, const QString &url, AlbumRun &run)
 {
     request.m_strUrl = url;
     response = HttpResponse();
-    try {
-        return HttpFetch(response, request, HF_CACHE_WRITE | HF_CACHE_READ);
-    } catch (...) {
-        // A picture that cannot be fetched only counts as finished.
-        response.m_strError = QStringLiteral("unexpected error");
+    const QString host = HostOf(url);
+    if (!run.pacing.Acquire(host, run.cancel)) {
+        response.m_strError = kStoppedReason;
         return false;
     }
+    bool fetched = false;
+    try {
+        fetched = HttpFetch(response, request, HF_CACHE_WRITE | HF_CACHE_READ);
+    } catch (...) {
+        response.m_strError = QStringLiteral("unexpected error");
+    }
+    run.pacing.Release(host, response.m_nStatus == 429 || response.m_nStatus == 503);
+    if (response.m_nSaveErrno != 0 && IsFolderWriteError(response.m_nSaveErrno))
+        StopForFolder(run, response, request.m_strSavePath);
+    return fetched;
 }
 
-bool FetchPicture(const Picture &picture, const AlbumRun &run, QString &error)
+HttpRequest PictureRequest(const Picture &picture, AlbumRun &run)
+{
+    HttpRequest request(QString(), picture.savePath, 20000);
+    request.m_strHeaders = picture.headers;
+    request.m_nReadTimeout = run.params.m_nTimeout * 1000;
+    request.m_nMinSizeK = run.params.m_nMinSizeK;
+    request.m_nMaxSizeK = run.params.m_nMaxSizeK != 0 ? run.params.m_nMaxSizeK
+                                                      : quint32(run.limits.m_nMaxPictureMB) * 1024;
+    request.m_bKeepExisting = true;
+    request.m_nLowSpeedBytes = run.limits.m_nLowSpeedBytes;
+    request.m_nLowSpeedSeconds = run.limits.m_nLowSpeedSeconds;
+    request.m_nDeadlineSeconds = run.limits.m_nDeadlineSeconds;
+    request.m_nRetryAfterCapSeconds = run.limits.m_nRetryAfterCap;
+    request.SetAttemptWord(0x0102);
+    request.m_pCancel = &run.cancel;
+    return request;
+}
+
+PictureOutcome FetchPicture(const Picture &picture, AlbumRun &run)
 {
     QString url, fallback;
     SplitFallback(picture.url, url, fallback);
     if (!url.startsWith(QLatin1String("http")) && !url.startsWith(QLatin1String("HTTP")))
         url.prepend(QLatin1String("http:"));
 
-    HttpRequest request(QString(), QString(), 20000);
-    request.m_strHeaders = picture.headers;
-    request.m_strSavePath = picture.savePath;
-    request.m_nReadTimeout = run.params.m_nTimeout * 1000;
-    request.m_nMinSizeK = run.params.m_nMinSizeK;
-    request.m_nMaxSizeK = run.params.m_nMaxSizeK;
-    request.SetAttemptWord(0x0102);
-    request.m_pCancel = &run.cancel;
-
+    HttpRequest request = PictureRequest(picture, run);
     HttpResponse response;
-    bool arrived = FetchInto(response, request, url);
-    const bool placeholder = url.indexOf(QLatin1String(kTopitHostWord)) >= 1
+    PictureOutcome outcome;
+    outcome.m_bArrived = FetchInto(response, request, url, run);
+    outcome.m_strSavedPath = response.m_strSavedPath;
+    outcome.m_strReason = response.m_strError;
+    const bool placeholder = outcome.m_bArrived && url.indexOf(QLatin1String(kTopitHostWord)) >= 1
                              && response.m_nBodyLength < kTopitPlaceholderBytes;
-    if (!fallback.isEmpty() && !run.cancel.load() && (response.m_nBodyLength == 0 || placeholder))
-        arrived = FetchInto(response, request, fallback) || arrived;
-    error = response.m_strError;
-    return arrived;
-}
-
-void DownloadPicture(const Picture &picture, AlbumRun &run)
-{
-    QString error;
-    if (FetchPicture(picture, run, error) || run.cancel.load())
-        return;
-    std::lock_guard lock(run.failureLock);
-    run.failures.emplace_back(picture.url, error);
+    if (fallback.isEmpty() || run.cancel.load() || (outcome.m_bArrived && !placeholder))
+        return outcome;
+    if (placeholder) {
+        // The fallback takes the placeholder's place.
+        request.m_strSavePath = outcome.m_strSavedPath;
+        request.m_bKeepExisting = false;
+    }
+    if (FetchInto(response, request, fallback, run))
+        return {true, response.m_strSavedPath, QString()};
+    if (!placeholder)
+        outcome.m_strReason += QStringLiteral(" (fallback: %1)").arg(response.m_strError);
+    return outcome;
 }
 
 void WorkerLoop(std::shared_ptr<AlbumRun> run)
@@ -124,7 +172,13 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
             SleepMs(2000);
         if (run->cancel.load())
             break;
-        DownloadPicture(run->pictures[index], *run);
+        PictureOutcome outcome = FetchPicture(run->pictures[index], *run);
+        if (!outcome.m_bArrived && run->cancel.load())
+            outcome.m_strReason = kStoppedReason;
+        {
+            std::lock_guard lock(run->outcomeLock);
+            run->outcomes[index] = std::move(outcome);
+        }
         // Only the album's last picture wakes the coordinator; it looks at
         // the count on its own between pictures.
         if (++g_nDownloaded >= int(run->pictures.size()))
@@ -137,16 +191,17 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
     board.changed.notify_all();
 }
 
-std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &params)
+std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &params,
+                                  const TransferLimits &limits)
 {
-    auto run = std::make_shared<AlbumRun>();
-    run->params = params;
+    auto run = std::make_shared<AlbumRun>(params, limits);
     run->pictures.reserve(size_t(job.Count()));
     for (int i = 0; i < job.Count(); ++i) {
         const PhotoEntry photo = job.At(i);
         run->pictures.push_back({photo.m_strUrl, job.m_strFolder + photo.m_strFileName,
                                  photo.m_strHeaders});
     }
+    run->outcomes.resize(run->pictures.size());
     return run;
 }
 
@@ -170,28 +225,31 @@ bool StartWorkers(const std::shared_ptr<AlbumRun> &run, int count)
     return true;
 }
 
-// Called once every worker has counted its picture; returns the count.
-int ReportFailures(AlbumRun &run, CEngineHost &host)
+// Pictures that were tried and did not arrive, once the workers are done
+// with them. Those the stop ended are not the site's failures.
+void ReportFailures(const AlbumRun &run, const AlbumResult &result, CEngineHost &host)
 {
-    std::lock_guard lock(run.failureLock);
-    for (const auto &[url, reason] : run.failures)
-        host.PictureFailed(url, reason);
-    return int(run.failures.size());
+    for (size_t i = 0; i < result.m_pictures.size(); ++i) {
+        const PictureOutcome &outcome = result.m_pictures[i];
+        if (!outcome.m_bArrived && !outcome.m_strReason.isEmpty() && outcome.m_strReason != kStoppedReason)
+            host.PictureFailed(run.pictures[i].url, outcome.m_strReason);
+    }
 }
 
 // Shows the progress whenever the count has changed, a few times a second,
-// until every picture is counted (true) or the user stops the download
-// (false, at once).
-bool FollowProgress(int total, CEngineHost &host)
+// until every picture is counted (true) or the user stops the download or
+// the folder takes no more files (false, at once).
+bool FollowProgress(int total, const AlbumRun &run, CEngineHost &host)
 {
     Board &board = TheBoard();
     int shown = total + 1;
     std::unique_lock lock(board.lock);
     for (;;) {
+        const auto stopped = [&] { return g_bStopDownload.load() || run.folderFull.load(); };
         board.changed.wait_for(lock, kProgressEvery, [&] {
-            return g_bStopDownload.load() || g_nDownloaded.load() >= total;
+            return stopped() || g_nDownloaded.load() >= total;
         });
-        if (g_bStopDownload.load())
+        if (stopped())
             return false;
         if (g_nDownloaded.load() == shown)
             continue;
@@ -203,6 +261,14 @@ bool FollowProgress(int total, CEngineHost &host)
             return true;
         lock.lock();
     }
+}
+
+AlbumResult NoWorkerResult(int total)
+{
+    AlbumResult result;
+    result.m_pictures.assign(size_t(total), {false, QString(), QStringLiteral("could not start a worker")});
+    result.m_nFailed = total;
+    return result;
 }
 
 } // namespace
@@ -219,28 +285,42 @@ void WaitForIdleWorkers()
     board.changed.wait(lock, [&] { return board.liveWorkers == 0; });
 }
 
-AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host)
+AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
+                        const TransferLimits &limits)
 {
     WaitForIdleWorkers();
     g_nDownloaded = 0;
     const int total = job.Count();
-    const int workers = std::min<int>(total, params.m_nWorkers);
-    if (workers <= 0)
+    const int workers = std::min<int>(total, std::max<int>(1, params.m_nWorkers));
+    if (total <= 0)
         return AlbumResult();
 
     g_bDownloading = true;
     const auto started = std::chrono::steady_clock::now();
-    auto run = MakeRun(job, params);
-    const bool running = StartWorkers(run, workers);
+    auto run = MakeRun(job, params, limits);
+    QStringList targets;
+    for (const Picture &picture : run->pictures)
+        targets.append(picture.savePath);
+    RemoveStalePartFiles(targets);
 
     AlbumResult result;
-    result.m_bStopped = running && !FollowProgress(total, host);
-    if (result.m_bStopped)
-        run->cancel = true;
-    else if (running)
-        result.m_nFailed = ReportFailures(*run, host);
-    else // no worker could be started: nothing arrived
-        result.m_nFailed = total;
+    if (StartWorkers(run, workers)) {
+        if (!FollowProgress(total, *run, host)) {
+            run->cancel = true;
+            result.m_bStopped = true;
+            std::lock_guard lock(run->stopLock);
+            result.m_strStopReason = run->stopReason;
+        }
+        {
+            std::lock_guard lock(run->outcomeLock);
+            result.m_pictures = run->outcomes;
+        }
+        for (const PictureOutcome &outcome : result.m_pictures)
+            result.m_nFailed += outcome.m_bArrived ? 0 : 1;
+        ReportFailures(*run, result, host);
+    } else {
+        result = NoWorkerResult(total);
+    }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - started);
     host.AlbumDownloaded(int(seconds.count()), total);

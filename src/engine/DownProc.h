@@ -3,10 +3,12 @@
 // file through the HTTP engine.
 #pragma once
 
+#include "Ini.h"
 #include "Records.h"
 #include "Settings.h"
 
 #include <atomic>
+#include <vector>
 
 class CEngineHost;
 
@@ -25,17 +27,29 @@ inline constexpr char kTopitHostWord[] = ".topit.";
 // returns at once instead of at the next finished picture.
 void NotifyDownloadStop();
 
+// What became of one picture of the job.
+struct PictureOutcome {
+    bool m_bArrived = false;
+    QString m_strSavedPath; // the file it is in, once arrived
+    QString m_strReason;    // why it did not arrive; empty when never tried
+};
+
 struct AlbumResult {
-    int m_nFailed = 0;      // pictures that were fetched and did not arrive
+    int m_nFailed = 0;      // pictures that did not arrive
     bool m_bStopped = false;
+    // Why the job stopped by itself: the save folder takes no more files.
+    QString m_strStopReason;
+    std::vector<PictureOutcome> m_pictures; // one per job entry, in job order
 };
 
 // Downloads every picture of the job with the given parameters; returns when
-// all are counted or at once when g_bStopDownload is set (workers still
-// fetching then end their transfers within about a second). Shows
-// "已下载%d/%d......", reports the failed pictures and tells the host when
-// the album is done.
-AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host);
+// all are counted, or when g_bStopDownload is set or the save folder takes
+// no more files (the workers still fetching are ended first, within about a
+// second). Shows "已下载%d/%d......", reports the failed pictures and tells the
+// host when the album is done. A picture counts as arrived only once its
+// whole body is in its file.
+AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
+                        const TransferLimits &limits = TransferLimits());
 
 // Waits until the workers of an earlier, stopped album have ended.
 void WaitForIdleWorkers();

@@ -29,27 +29,54 @@ QString ListFileText(const QByteArray &bytes)
 
 } // namespace
 
-QString ReadMarkerLine(const QString &folder)
+namespace {
+
+// The marker's lines, the first being the album's first address.
+QStringList ReadMarkerLines(const QString &folder)
 {
     QFile file(MarkerPath(folder));
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return {};
     const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
-                                      bytes.size() / 2);
-    KeepBefore(text, QStringLiteral("\n"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
+                                            bytes.size() / 2);
+    QStringList lines = text.split(QLatin1Char('\n'));
     // An address with a fallback was stored with its CR LF; the first line
     // is the address itself.
-    if (text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
 }
 
-void WriteMarkerFile(const QString &folder, const QString &url)
+} // namespace
+
+QString ReadMarkerLine(const QString &folder)
 {
+    const QStringList lines = ReadMarkerLines(folder);
+    return lines.isEmpty() ? QString() : lines.first();
+}
+
+QSet<QString> ReadMarkerArrivals(const QString &folder)
+{
+    QSet<QString> arrived;
+    const QStringList lines = ReadMarkerLines(folder);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            arrived.insert(lines[i]);
+    }
+    return arrived;
+}
+
+void WriteMarkerFile(const QString &folder, const QString &url, const QStringList &arrivals)
+{
+    QString text = url;
+    for (const QString &address : arrivals)
+        text += QLatin1Char('\n') + address;
     QSaveFile file(MarkerPath(folder));
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(Utf16Bytes(url));
+        file.write(Utf16Bytes(text));
         file.commit();
     }
 }

@@ -5,17 +5,23 @@
 
 #include "Records.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 inline constexpr char kMarkerFileName[] = "pic.kro";
 
 // The first line of the marker file in folder (which ends with "/"), without
-// a CR before its line feed, or an empty text when there is none.
+// a CR before its line feed, or an empty text when there is none: the first
+// address of the album's last download, from which on every picture arrived.
 QString ReadMarkerLine(const QString &folder);
-// The address of an album's first picture as UTF-16LE, no byte-order mark,
-// no line end; an existing file is replaced. Failures are silent.
-void WriteMarkerFile(const QString &folder, const QString &url);
+// The marker's further lines: pictures listed before that address that
+// arrived too, when some before it did not.
+QSet<QString> ReadMarkerArrivals(const QString &folder);
+// The first address as UTF-16LE, no byte-order mark, no line end; the
+// further arrivals, when there are any, each after a line feed. An existing
+// file is replaced whole or not at all. Failures are silent.
+void WriteMarkerFile(const QString &folder, const QString &url, const QStringList &arrivals = {});
 
 // One line per picture address of the job, in GBK, each ended by CR LF (an
 // address that carries a fallback after CR LF gives two lines). False when

@@ -6,6 +6,7 @@
 #include "DownloadLists.h"
 #include "Naming.h"
 #include "StringCtrl.h"
+#include "URLSource2.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,20 +89,95 @@ bool CGleanerEngine::KeepListedPictures(bool &asked, bool &keep)
     return keep;
 }
 
-void CGleanerEngine::DownloadListed(const QString &albumName)
+namespace {
+
+// Header lines for the report: cookies are secrets and stay out of files.
+QString HeadersWithoutCookies(const QString &headers)
 {
+    QStringList kept;
+    for (const QString &line : headers.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (!line.trimmed().startsWith(QLatin1String("cookie:"), Qt::CaseInsensitive))
+            kept.append(line);
+    }
+    return kept.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+AlbumReport &CGleanerEngine::StartAlbumReport(int albumIndex)
+{
+    const AlbumEntry &entry = m_pAlbums->At(albumIndex);
+    AlbumReport album;
+    album.m_strName = entry.m_strName;
+    album.m_nDeclared = entry.m_nPicCount;
+    m_report.m_albums.append(album);
+    return m_report.m_albums.last();
+}
+
+// Names as the pictures were saved (a file of another picture may have had
+// the name already), for the post-processing and the report.
+void CGleanerEngine::RecordOutcomes(const AlbumResult &result, AlbumReport &album)
+{
+    album.m_nListed = m_job.Count();
+    for (int i = 0; i < m_job.Count() && size_t(i) < result.m_pictures.size(); ++i) {
+        const PictureOutcome &outcome = result.m_pictures[size_t(i)];
+        if (outcome.m_bArrived) {
+            ++album.m_nArrived;
+            m_job.m_arrFileNames[i] = outcome.m_strSavedPath.mid(outcome.m_strSavedPath.lastIndexOf(QLatin1Char('/')) + 1);
+            continue;
+        }
+        const QString reason = outcome.m_strReason.isEmpty() ? QStringLiteral("not tried") : outcome.m_strReason;
+        album.m_failures.append({m_job.m_arrUrls[i], m_job.m_strFolder + m_job.m_arrFileNames[i],
+                                 HeadersWithoutCookies(m_job.m_arrHeaders[i]), reason});
+    }
+}
+
+// The marker says where the next run may stop listing: the first address
+// from which on every picture arrived, and the arrivals before it. A listing
+// cut short says nothing of the pictures after it, so it claims no such
+// address.
+void CGleanerEngine::WriteAlbumMarker(const AlbumResult &result, bool listedWhole)
+{
+    int tail = m_job.Count();
+    while (listedWhole && tail > 0 && result.m_pictures[size_t(tail - 1)].m_bArrived)
+        --tail;
+    QString first;
+    if (tail < m_job.Count())
+        first = AddressWithoutFallback(m_job.m_arrUrls[tail]);
+    else if (m_bReachedEarlierRun)
+        first = m_strHistoryText;
+    QStringList arrivals(m_earlierArrivals.cbegin(), m_earlierArrivals.cend());
+    for (int i = 0; i < tail; ++i) {
+        if (result.m_pictures[size_t(i)].m_bArrived)
+            arrivals.append(AddressWithoutFallback(m_job.m_arrUrls[i]));
+    }
+    if (!first.isEmpty() || !arrivals.isEmpty())
+        WriteMarkerFile(m_job.m_strFolder, first, arrivals);
+}
+
+void CGleanerEngine::DownloadListed(AlbumReport &album)
+{
+    album.m_strFolder = m_job.m_strFolder;
+    album.m_nSkipped = m_nAlbumSkipped;
     const quint16 options = Rule().m_nOptions;
     if (options & OPT_LIST_ONLY) {
-        WriteThunderList(m_job, m_job.m_strFolder + FitNameComponent(albumName, QStringLiteral(".lst")));
+        WriteThunderList(m_job, m_job.m_strFolder + FitNameComponent(album.m_strName, QStringLiteral(".lst")));
         return;
     }
+    const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;
     m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
     g_bStopDownload = false;
-    const AlbumResult result = DownPicFunc(m_job, Params(), m_host);
+    const AlbumResult result = DownPicFunc(m_job, Params(), m_host, m_ini.m_limits);
     m_nRunFailed += result.m_nFailed;
+    RecordOutcomes(result, album);
+    WriteAlbumMarker(result, listedWhole);
+    if (!result.m_strStopReason.isEmpty()) {
+        m_nDownState = DOWN_STOP;
+        m_report.m_strStopReason = result.m_strStopReason;
+        m_host.MessageBox(QStringLiteral("保存图片失败，下载已停止：%1").arg(result.m_strStopReason));
+    }
     if (m_nDownState.load() == DOWN_STOP || result.m_bStopped)
         return;
-    WriteMarkerFile(m_job.m_strFolder, m_job.m_arrUrls.first());
     if (options & OPT_FIX_FORMAT)
         FixJobFormats(m_job, m_nSite);
     if (options & OPT_FIX_ORDER)
@@ -113,8 +189,10 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_ini = LoadIniSettings(m_strAppDir);
     m_nRunPictures = 0;
     m_nRunFailed = 0;
+    m_report = JobReport();
     QString root;
     if (!PrepareRoot(root)) {
+        m_report.m_strStopReason = QStringLiteral("no save folder");
         m_nDownState = DOWN_IDLE;
         return;
     }
@@ -131,13 +209,28 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     for (int i = 0; i < ticked.size() && ResumeUnlessStopped(); ++i) {
         m_job.Clear();
         m_job.m_strFolder = root;
+        m_earlierArrivals.clear();
+        m_nAlbumSkipped = 0;
+        m_bReachedEarlierRun = false;
         m_host.SetStatusText(LABEL_PHASE, QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
-        if (!ListPhotos(lister, ticked[i]) || m_job.Count() == 0 || !KeepListedPictures(asked, keep))
+        AlbumReport &album = StartAlbumReport(ticked[i]);
+        ClearPageFailure();
+        if (!ListPhotos(lister, ticked[i]))
+            continue;
+        if (m_job.Count() == 0) {
+            album.m_nSkipped = m_nAlbumSkipped;
+            if (m_nAlbumSkipped == 0 && !m_bReachedEarlierRun)
+                album.m_strListError = LastPageFailure();
+            continue;
+        }
+        if (!KeepListedPictures(asked, keep))
             continue;
         m_nRunPictures += m_job.Count();
-        DownloadListed(m_pAlbums->At(ticked[i]).m_strName);
+        DownloadListed(album);
     }
+    if (m_nDownState.load() == DOWN_STOP && m_report.m_strStopReason.isEmpty())
+        m_report.m_strStopReason = QStringLiteral("stopped");
 
     m_host.DownloadEndUi();
     m_host.SetStatusText(LABEL_PHASE, QStringLiteral("下载完毕"));
@@ -145,4 +238,34 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);
     m_nDownState = DOWN_IDLE;
+}
+
+bool CGleanerEngine::StartRetry(const JobReport &failed)
+{
+    if (m_nDownState.load() != DOWN_IDLE)
+        return false;
+    QList<AlbumReport> albums;
+    for (const AlbumReport &album : failed.m_albums) {
+        if (!album.m_failures.isEmpty())
+            albums.append(album);
+    }
+    if (albums.isEmpty())
+        return false;
+    m_pAlbums->Clear();
+    QList<int> indices;
+    for (const AlbumReport &album : albums) {
+        AlbumEntry entry;
+        entry.m_strName = album.m_strName;
+        entry.m_nPicCount = int(album.m_failures.size());
+        indices.append(m_pAlbums->AppendAlbum(entry) - 1);
+    }
+    // Each failure goes back to the file it was to be saved as.
+    const PhotoLister again = [albums](CGleanerEngine &engine, int albumIndex) {
+        for (const PictureFailure &picture : albums[albumIndex].m_failures) {
+            const qsizetype slash = picture.m_strPath.lastIndexOf(QLatin1Char('/'));
+            engine.m_job.m_strFolder = picture.m_strPath.left(slash + 1);
+            engine.m_job.Append({picture.m_strUrl, picture.m_strPath.mid(slash + 1), picture.m_strHeaders});
+        }
+    };
+    return StartDownloadThread(again, indices);
 }

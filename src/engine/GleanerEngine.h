@@ -3,9 +3,11 @@
 // engine and answers its questions through CEngineHost.
 #pragma once
 
+#include "DownProc.h"
 #include "DownloadLists.h"
 #include "EngineHost.h"
 #include "Ini.h"
+#include "JobReport.h"
 #include "ListDispatch.h"
 #include "PhotoListing.h"
 #include "Records.h"
@@ -100,6 +102,12 @@ public:
     // Totals of the last download run, for front ends that report them.
     int RunPictures() const { return m_nRunPictures.load(); }
     int RunFailed() const { return m_nRunFailed.load(); }
+    // The last run, album by album; read it once WaitForDownload returned.
+    const JobReport &Report() const { return m_report; }
+    // Fetches the failed pictures of a report again, each into its file with
+    // its header lines, on the download thread. False when the report has
+    // no failed picture or a download is running.
+    bool StartRetry(const JobReport &failed);
     // A list-fetch or download thread has not yet returned.
     bool ThreadsBusy() const { return m_bListThreadBusy.load() || m_bDownloadThreadBusy.load(); }
 
@@ -132,7 +140,10 @@ private:
     bool ResumeUnlessStopped();
     bool ListPhotos(const PhotoLister &lister, int albumIndex);
     bool KeepListedPictures(bool &asked, bool &keep);
-    void DownloadListed(const QString &albumName);
+    void DownloadListed(AlbumReport &album);
+    void RecordOutcomes(const AlbumResult &result, AlbumReport &album);
+    void WriteAlbumMarker(const AlbumResult &result, bool listedWhole);
+    AlbumReport &StartAlbumReport(int albumIndex);
     QStringList ExportedAddresses() const;
 
     // Naming (Naming.cpp).
@@ -145,10 +156,19 @@ private:
     QString UniqueFileName(const QString &stem, const QString &extension);
     void WriteDescription(const QString &description, int albumIndex, bool first);
     bool ReachedEarlierRun(const QString &url);
+    bool ArrivedEarlier(const QString &url);
+    int PictureNumber() const;
 
     CEngineHost &m_host;
     std::atomic<int> m_nRunPictures{0};
     std::atomic<int> m_nRunFailed{0};
+    JobReport m_report;
+    // The album being listed: pictures an earlier, partly failed run
+    // brought, how many of them the listing met, and whether it met the
+    // first picture of the last run.
+    QSet<QString> m_earlierArrivals;
+    int m_nAlbumSkipped = 0;
+    bool m_bReachedEarlierRun = false;
     QSet<QString> m_jobNames; // case-folded file names of the job
     int m_nNamesCounted = 0;  // job entries already in m_jobNames
     PhotoListTable m_photoListers;

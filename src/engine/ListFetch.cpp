@@ -4,6 +4,7 @@
 
 #include "ListDispatch.h"
 #include "StringCtrl.h"
+#include "URLSource2.h"
 
 #include <system_error>
 
@@ -102,8 +103,14 @@ void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
     } else {
         if (subTypeChoice >= 0)
             m_nSubType = subTypeChoice;
+        ClearPageFailure();
         if (m_nSite >= 0 && m_nSite < kSiteCount && m_listCases[size_t(m_nSite)])
             m_listCases[size_t(m_nSite)](*this, input, autoDownload);
+        // An empty list after a failed page is the site's or the network's
+        // trouble, not an account without albums.
+        const QString failure = LastPageFailure();
+        if (m_pAlbums->Count() == 0 && !failure.isEmpty())
+            m_host.MessageBox(QStringLiteral("获取相册列表失败：%1").arg(failure));
     }
     EndListFetch(autoDownload);
 }

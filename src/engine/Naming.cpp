@@ -146,10 +146,17 @@ void CGleanerEngine::ReplaceAlbumPlaceholders(QString &text, int albumIndex) con
     text.replace(QLatin1String("?9"), Number4(albumIndex + 1));
 }
 
+// A picture that an earlier run brought keeps its number, so that numbered
+// names stay those of the pictures they were given to.
+int CGleanerEngine::PictureNumber() const
+{
+    return m_job.Count() + m_nAlbumSkipped + 1;
+}
+
 QString CGleanerEngine::BaseName(const QString &url, const QString &description, int albumIndex,
                                  bool &numbered) const
 {
-    const int number = m_job.Count() + 1;
+    const int number = PictureNumber();
     const quint8 source = Rule().m_nNameSource;
     // Named after the address itself, not after its fallback.
     const QString address = AddressWithoutFallback(url);
@@ -169,7 +176,7 @@ QString CGleanerEngine::PictureName(const QString &url, const QString &descripti
                                     const QString &extra, bool &numbered) const
 {
     const NamingRule &rule = Rule();
-    const int number = m_job.Count() + 1;
+    const int number = PictureNumber();
     QString name = rule.m_strFilePrefix.Text() + BaseName(url, description, albumIndex, numbered)
                    + rule.m_strFileSuffix.Text();
     numbered |= name.contains(QLatin1String("?2"));
@@ -200,6 +207,7 @@ void CGleanerEngine::OpenAlbumFolder(int albumIndex)
         SetFileTimes(m_job.m_strFolder, QDateTime::currentDateTime());
     }
     m_strHistoryText = ReadMarkerLine(m_job.m_strFolder);
+    m_earlierArrivals = ReadMarkerArrivals(m_job.m_strFolder);
 }
 
 // A name no other picture of the job has, ignoring case: "name(2).jpg",
@@ -235,6 +243,16 @@ bool CGleanerEngine::ReachedEarlierRun(const QString &url)
         return false;
     quint8 running = DOWN_RUNNING;
     m_nDownState.compare_exchange_strong(running, DOWN_ALBUM_DONE);
+    m_bReachedEarlierRun = true;
+    return true;
+}
+
+// A picture of an earlier, partly failed run that did arrive.
+bool CGleanerEngine::ArrivedEarlier(const QString &url)
+{
+    if (!(Rule().m_nOptions & OPT_SKIP_EARLIER) || !m_earlierArrivals.contains(AddressWithoutFallback(url)))
+        return false;
+    ++m_nAlbumSkipped;
     return true;
 }
 
@@ -249,7 +267,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
     // path is cleaned like any other.
     bool numbered = false;
     QString name = PictureName(url, description, albumIndex, extra, numbered);
-    const bool first = m_job.Count() == 0;
+    const bool first = m_job.Count() == 0 && m_nAlbumSkipped == 0;
     if (first) {
         OpenAlbumFolder(albumIndex);
         // The names of the album before are no longer in the job, however
@@ -267,7 +285,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
     }
     const QString fileName = first || numbered ? FitNameComponent(name, extension)
                                                : UniqueFileName(name, extension);
-    if (ReachedEarlierRun(url))
+    if (ReachedEarlierRun(url) || ArrivedEarlier(url))
         return;
 
     m_job.Append({url, fileName, headers});

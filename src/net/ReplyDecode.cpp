@@ -19,9 +19,11 @@ bool TrimByMarkers(QByteArray &body, const QByteArray &skipThrough, const QByteA
     return true;
 }
 
-QByteArray InflateBody(const QByteArray &bytes)
+QByteArray InflateBody(const QByteArray &bytes, qint64 limit, bool *overflow)
 {
     QByteArray out;
+    if (overflow)
+        *overflow = false;
     z_stream stream{};
     // 15 + 32: a zlib or a gzip header, detected automatically.
     if (inflateInit2(&stream, 47) != Z_OK)
@@ -35,6 +37,13 @@ QByteArray InflateBody(const QByteArray &bytes)
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
         const auto produced = qsizetype(sizeof buffer - stream.avail_out);
+        if (out.size() + produced > limit) {
+            // A small reply that inflates without end is an attack, not a page.
+            if (overflow)
+                *overflow = true;
+            out.clear();
+            break;
+        }
         out.append(buffer, produced);
         if (produced == 0 && stream.avail_in == 0)
             break;
@@ -47,7 +56,12 @@ QByteArray GetReplyBytes(HttpResponse &response, unsigned flags)
 {
     if (!(flags & RF_GUNZIP) || !response.m_bGzip)
         return response.m_body;
-    QByteArray inflated = InflateBody(response.m_body);
+    bool overflow = false;
+    QByteArray inflated = InflateBody(response.m_body, kMaxPageBytes, &overflow);
+    if (overflow) {
+        response.m_strError = QStringLiteral("reply inflates to more than %1 MB").arg(kMaxPageBytes >> 20);
+        return QByteArray();
+    }
     if (inflated.isEmpty()) {
         response.m_bGzip = false;
         return response.m_body;
@@ -57,20 +71,10 @@ QByteArray GetReplyBytes(HttpResponse &response, unsigned flags)
 
 namespace {
 
-// The system code page conversion stops at the first NUL unless asked to
-// keep the whole body; then NULs travel as U+007F and are dropped after.
-QString DecodeAnsi(QByteArray bytes, unsigned flags)
-{
-    if (!(flags & RF_KEEP_NUL))
-        return BytesToText(CP_ANSI, bytes);
-    bytes.replace('\0', '\x7f');
-    return BytesToText(CP_ANSI, bytes).remove(QChar(0x7F));
-}
-
 QString DecodeByFlags(const QByteArray &bytes, const HttpResponse &response, unsigned flags)
 {
     if (response.m_strHeaders.contains(QLatin1String("charset=GBK")))
-        return DecodeAnsi(bytes, flags);
+        return BytesToText(CP_ANSI, bytes);
     if (flags & RF_UTF8)
         return BytesToText(CP_UTF8, bytes);
     if (flags & RF_EUCKR)
@@ -79,7 +83,7 @@ QString DecodeByFlags(const QByteArray &bytes, const HttpResponse &response, uns
         return BytesToText(CP_BIG5, bytes);
     if ((flags & RF_AUTO) && IsUtf8Text(bytes))
         return BytesToText(CP_UTF8, bytes);
-    return DecodeAnsi(bytes, flags);
+    return BytesToText(CP_ANSI, bytes);
 }
 
 } // namespace
@@ -87,6 +91,9 @@ QString DecodeByFlags(const QByteArray &bytes, const HttpResponse &response, uns
 void DecodeReply(HttpResponse &response, QString &text, unsigned flags)
 {
     QByteArray bytes = GetReplyBytes(response, flags);
+    // A NUL would end the text conversion early and hide the rest of the
+    // reply; it carries nothing a page means.
+    bytes.replace('\0', QByteArray());
     // During reading the markers could not be applied to compressed data.
     if (response.m_bGzip)
         TrimByMarkers(bytes, response.m_strSkipThrough, response.m_strStopAt);

@@ -1,16 +1,24 @@
 // Writing a received body to its file (internal to the engine).
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The path a body is saved under: savePath, plus an extension chosen from
 // the reply headers when its last five characters hold no full stop.
 QString SaveTargetPath(const QString &savePath, const QString &headers);
 
+// Whether a body that should be a picture starts like a web page or a JSON
+// document; returns "HTML", "JSON" or an empty text. Leading blanks and a
+// UTF-8 byte-order mark are skipped. needMore is set when head is too short
+// to tell yet.
+QString NonPictureKind(const QByteArray &head, bool &needMore);
+
 // A file beside the target that takes a body until the body is accepted.
 // Only Commit gives it the final name, so no partly written file ever
-// carries it; an uncommitted file is removed.
+// carries it; an uncommitted file is removed. While it is open it holds a
+// lock, so that a cleanup by another job leaves it alone.
 class PartFile {
 public:
     explicit PartFile(const QString &savePath);
@@ -18,19 +26,38 @@ public:
     PartFile(const PartFile &) = delete;
     PartFile &operator=(const PartFile &) = delete;
 
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_fd >= 0; }
     bool Write(const char *data, qint64 length);
-    // Renames onto target, replacing a file there.
-    bool Commit(const QString &target);
+    // Moves onto target. With keepExisting, a different file already there
+    // stays and the body takes the first free "name(2).ext", "name(3).ext",
+    // ...; a file there with the same bytes is taken as this body. Without
+    // it, the target is replaced. The path used is left in target.
+    bool Commit(QString &target, bool keepExisting);
+
+    // The system's error of the last failed step (0 when none).
+    int Errno() const { return m_nErrno; }
 
 private:
     // Bodies arrive in pieces of a few KB; they reach the disk in chunks
     // of this size, one system call each.
     static constexpr qsizetype kWriteChunk = 256 * 1024;
     bool Flush();
+    bool Close();
+    bool PlaceAt(const QString &target);
 
-    QFile m_file;
+    QString m_strPath;
+    int m_fd = -1;
     QByteArray m_pending;
-    bool m_bCreated = false; // ours to remove
     bool m_bCommitted = false;
+    int m_nErrno = 0;
 };
+
+// Removes the part files that stopped jobs left for these targets (paths as
+// given to PartFile) in their folders; a part file that a running transfer
+// holds is left alone.
+void RemoveStalePartFiles(const QStringList &savePaths);
+
+// Whether a system error means that nothing more can be written to the
+// folder (a full disk, a read-only or forbidden folder), so that a job
+// should stop instead of failing picture after picture.
+bool IsFolderWriteError(int error);

@@ -4,9 +4,16 @@
 #include "CurlShare.h"
 #include "ReplyMarkers.h"
 #include "SaveReply.h"
+#include "SavedBody.h"
 #include "Sleep.h"
 
 
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -60,6 +67,8 @@ qint64 ContentLength(const QByteArray &headers)
     return any ? value : -1;
 }
 
+bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsigned flags);
+
 // One attempt's transfer state, shared with curl's callbacks.
 class Transfer {
 public:
@@ -76,10 +85,14 @@ private:
     static int OnProgress(void *self, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow);
 
     bool Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo);
+    void SetLimits();
+    bool OpenPartFile();
     bool HeadersComplete();
+    bool StartSavedBody();
     bool AcceptBody(const char *data, size_t length);
     bool BodyWithinLimits() const;
-    void SaveBody();
+    bool SaveBody();
+    QString CurlFailure(CURLcode code, const char *errorText) const;
 
     const HttpRequest &m_request;
     HttpResponse &m_response;
@@ -90,9 +103,11 @@ private:
     bool m_bSetCookie = false;
     bool m_bFilter = false;   // apply the markers while reading
     bool m_bStopped = false;  // the stop-at marker arrived
+    bool m_bSaving = false;    // the body ends up in a file
     bool m_bStreaming = false; // the body goes to m_file, not to memory
     QString m_strFailure;
     std::unique_ptr<PartFile> m_file; // body streamed to disk
+    std::unique_ptr<SavedBody> m_saved;
     Clock::time_point m_lastActivity;
     curl_off_t m_lastDown = 0;
     curl_off_t m_lastUp = 0;
@@ -174,7 +189,37 @@ bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    SetLimits();
     return true;
+}
+
+void Transfer::SetLimits()
+{
+    if (m_request.m_nLowSpeedBytes > 0 && m_request.m_nLowSpeedSeconds > 0) {
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, long(m_request.m_nLowSpeedBytes));
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, long(m_request.m_nLowSpeedSeconds));
+    }
+    if (m_request.m_nDeadlineSeconds > 0)
+        curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, long(m_request.m_nDeadlineSeconds) * 1000L);
+}
+
+// Pictures go straight to disk; a body that the success rules must inspect
+// stays in memory until it passed them. Either way the file is made before
+// anything is asked of the network, so a folder that takes no file fails
+// the picture at once, with the system's reason.
+bool Transfer::OpenPartFile()
+{
+    m_bSaving = !m_request.m_strSavePath.isEmpty();
+    if (!m_bSaving)
+        return true;
+    m_bStreaming = m_request.m_nMinReplyLength == 0 && m_request.m_strRetryIfContains.isEmpty();
+    m_file = std::make_unique<PartFile>(m_request.m_strSavePath);
+    if (m_file->IsOpen())
+        return true;
+    m_response.m_nSaveErrno = m_file->Errno();
+    m_response.m_strError = QStringLiteral("cannot write the file: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(m_file->Errno())));
+    return false;
 }
 
 size_t Transfer::OnHeader(char *data, size_t size, size_t count, void *self)
@@ -203,26 +248,33 @@ bool Transfer::HeadersComplete()
     if (status < 200 || redirect)
         return true; // curl reads the next reply
     m_bHeadersDone = true;
+    m_response.m_nStatus = status;
     m_response.m_strHeaders = QString::fromUtf8(m_headerBlock);
     m_response.m_bGzip = m_headerBlock.contains("gzip");
+    // Only a 2xx reply is the picture; an error page must never take its name.
+    if (m_bSaving && (status < 200 || status > 299)) {
+        m_strFailure = QStringLiteral("HTTP %1").arg(status);
+        return false;
+    }
     const qint64 announced = ContentLength(m_headerBlock);
-    if (announced >= 0 && !(announced >= qint64(m_request.m_nMinSizeK) * 1024
-                            && (m_request.m_nMaxSizeK == 0
-                                || announced <= qint64(m_request.m_nMaxSizeK) * 1024))) {
+    const bool encoded = !ContentEncoding(m_headerBlock).isEmpty();
+    if (announced >= 0 && !encoded
+        && !(announced >= qint64(m_request.m_nMinSizeK) * 1024
+             && (m_request.m_nMaxSizeK == 0 || announced <= qint64(m_request.m_nMaxSizeK) * 1024))) {
         m_strFailure = QStringLiteral("announced size %1 bytes is outside the accepted window").arg(announced);
         return false;
     }
-    const bool saving = !m_request.m_strSavePath.isEmpty();
-    m_bFilter = !m_response.m_bGzip && !saving;
-    // Pictures go straight to disk; a body that the success rules must
-    // inspect stays in memory.
-    m_bStreaming = saving && m_request.m_nMinReplyLength == 0 && m_request.m_strRetryIfContains.isEmpty();
-    if (m_bStreaming) {
-        m_file = std::make_unique<PartFile>(m_request.m_strSavePath);
-        if (!m_file->IsOpen())
-            m_file.reset(); // the save fails quietly; the transfer goes on
-    }
-    return true;
+    m_bFilter = !m_response.m_bGzip && !m_bSaving;
+    return !m_bStreaming || StartSavedBody();
+}
+
+bool Transfer::StartSavedBody()
+{
+    m_saved = std::make_unique<SavedBody>(*m_file, ContentEncoding(m_headerBlock),
+                                          qint64(m_request.m_nMaxSizeK) * 1024);
+    if (!m_saved->Failure().isEmpty())
+        m_strFailure = m_saved->Failure();
+    return m_saved->Failure().isEmpty();
 }
 
 size_t Transfer::OnBody(char *data, size_t size, size_t count, void *self)
@@ -235,18 +287,24 @@ size_t Transfer::OnBody(char *data, size_t size, size_t count, void *self)
 bool Transfer::AcceptBody(const char *data, size_t length)
 {
     if (m_bStreaming) {
-        m_response.m_nBodyLength += qint64(length);
-        // Disk trouble is not the transfer's failure: the body is still counted.
-        if (m_file && !m_file->Write(data, qint64(length)))
-            m_file.reset();
-    } else {
-        m_response.m_body.append(data, qsizetype(length));
-        if (m_bFilter && TrimByMarkers(m_response.m_body, m_request.m_strSkipThrough, m_request.m_strStopAt))
-            m_bStopped = true;
-        m_response.m_nBodyLength = m_response.m_body.size();
-        if (m_bStopped)
-            return false; // ends the transfer; the attempt still counts
+        const bool taken = m_saved->Take(data, qint64(length));
+        m_response.m_nBodyLength = m_saved->Written();
+        if (!taken) {
+            m_strFailure = m_saved->Failure();
+            m_response.m_nSaveErrno = m_saved->SaveErrno();
+        }
+        return taken;
     }
+    if (m_response.m_body.size() + qint64(length) > kMaxPageBytes) {
+        m_strFailure = QStringLiteral("reply is larger than %1 MB").arg(kMaxPageBytes >> 20);
+        return false;
+    }
+    m_response.m_body.append(data, qsizetype(length));
+    if (m_bFilter && TrimByMarkers(m_response.m_body, m_request.m_strSkipThrough, m_request.m_strStopAt))
+        m_bStopped = true;
+    m_response.m_nBodyLength = m_response.m_body.size();
+    if (m_bStopped)
+        return false; // ends the transfer; the attempt still counts
     if (m_request.m_nMaxSizeK != 0 && m_response.m_nBodyLength > qint64(m_request.m_nMaxSizeK) * 1024) {
         m_strFailure = QStringLiteral("body is larger than %1 KB").arg(m_request.m_nMaxSizeK);
         return false;
@@ -274,7 +332,7 @@ int Transfer::OnProgress(void *self, curl_off_t, curl_off_t dlNow, curl_off_t, c
                                                  : transfer->m_request.m_nWaitTimeout;
     if (now - transfer->m_lastActivity <= std::chrono::milliseconds(limitMs))
         return 0;
-    transfer->m_strFailure = QStringLiteral("no data for %1 ms").arg(limitMs);
+    transfer->m_strFailure = QStringLiteral("time-out (no data for %1 ms)").arg(limitMs);
     return 1;
 }
 
@@ -285,17 +343,42 @@ bool Transfer::BodyWithinLimits() const
            && (m_request.m_nMaxSizeK == 0 || length <= qint64(m_request.m_nMaxSizeK) * 1024);
 }
 
-void Transfer::SaveBody()
+// The body passed every rule: it is written whole, then takes its name.
+bool Transfer::SaveBody()
 {
-    const QString target = SaveTargetPath(m_request.m_strSavePath, m_response.m_strHeaders);
     if (!m_bStreaming) {
-        m_file = std::make_unique<PartFile>(m_request.m_strSavePath);
-        if (!m_file->Write(m_response.m_body.constData(), m_response.m_body.size()))
-            m_file.reset();
+        m_saved = std::make_unique<SavedBody>(*m_file, ContentEncoding(m_headerBlock),
+                                              qint64(m_request.m_nMaxSizeK) * 1024);
+        m_saved->Take(m_response.m_body.constData(), m_response.m_body.size());
     }
-    if (m_file && m_file->Commit(target))
-        m_response.m_strSavedPath = target;
-    m_file.reset();
+    if (!m_saved->Finish()) {
+        m_response.m_strError = m_saved->Failure();
+        m_response.m_nSaveErrno = m_saved->SaveErrno();
+        return false;
+    }
+    m_response.m_nBodyLength = m_saved->Written();
+    if (!BodyWithinLimits()) {
+        m_response.m_strError = QStringLiteral("body of %1 bytes is outside the accepted size")
+                                    .arg(m_response.m_nBodyLength);
+        return false;
+    }
+    QString target = SaveTargetPath(m_request.m_strSavePath, m_response.m_strHeaders);
+    if (!m_file->Commit(target, m_request.m_bKeepExisting)) {
+        m_response.m_nSaveErrno = m_file->Errno();
+        m_response.m_strError = QStringLiteral("cannot write the file: %1")
+                                    .arg(QString::fromLocal8Bit(std::strerror(m_file->Errno())));
+        return false;
+    }
+    m_response.m_strSavedPath = target;
+    return true;
+}
+
+QString Transfer::CurlFailure(CURLcode code, const char *errorText) const
+{
+    const QString detail = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return QStringLiteral("time-out (%1)").arg(detail);
+    return detail;
 }
 
 bool Transfer::Run(unsigned flags)
@@ -311,6 +394,8 @@ bool Transfer::Run(unsigned flags)
         m_response.m_strError = QStringLiteral("not a usable address");
         return false;
     }
+    if (!OpenPartFile())
+        return false;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(m_easy);
@@ -318,15 +403,15 @@ bool Transfer::Run(unsigned flags)
         SaveCookiesFrom(m_easy);
 
     const bool transferred = code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_bStopped);
-    bool ok = transferred && m_bHeadersDone && BodyWithinLimits();
-    if (ok && !m_request.m_strSavePath.isEmpty())
-        SaveBody();
+    bool ok = transferred && m_bHeadersDone && (m_bSaving || BodyWithinLimits());
+    // A body that fails the success rules never takes the file's name.
+    if (ok && m_bSaving)
+        return PassesReplyRules(m_response, m_request, flags) && SaveBody();
     if (!ok) {
-        m_file.reset();
         if (!m_strFailure.isEmpty())
             m_response.m_strError = m_strFailure;
         else if (!transferred)
-            m_response.m_strError = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+            m_response.m_strError = CurlFailure(code, errorText);
         else
             m_response.m_strError = QStringLiteral("body of %1 bytes is outside the accepted size")
                                         .arg(m_response.m_nBodyLength);
@@ -344,14 +429,19 @@ bool ExecuteRequest(HttpResponse &response, const HttpRequest &request, unsigned
     response.m_strSkipThrough = request.m_strSkipThrough;
     response.m_strStopAt = request.m_strStopAt;
     response.m_bGzip = false;
+    response.m_nStatus = 0;
+    response.m_nSaveErrno = 0;
     Transfer transfer(request, response);
     return transfer.Run(flags);
 }
 
 bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsigned flags)
 {
-    if (request.m_nMinReplyLength == 0 && request.m_strRetryIfContains.isEmpty())
+    if (request.m_nMinReplyLength == 0 && request.m_strRetryIfContains.isEmpty()) {
+        if (response.m_nBodyLength == 0 && response.m_strError.isEmpty())
+            response.m_strError = QStringLiteral("empty reply");
         return response.m_nBodyLength > 0;
+    }
     // Without HF_CACHE_WRITE a gzip body is checked as it came, compressed.
     const QByteArray bytes = (flags & HF_CACHE_WRITE) ? GetReplyBytes(response, RF_GUNZIP)
                                                       : response.m_body;
@@ -366,11 +456,91 @@ bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsign
     return true;
 }
 
+// A full disk or a missing page does not change with another attempt.
+bool WorthAnotherAttempt(const HttpResponse &response)
+{
+    if (response.m_nSaveErrno != 0)
+        return false;
+    const long status = response.m_nStatus;
+    return !(status >= 400 && status < 500 && status != 408 && status != 429);
+}
+
+// Seconds, or an HTTP date; -1 when there is none.
+qint64 RetryAfterSeconds(const QString &headers)
+{
+    for (const QString &line : headers.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("retry-after:"), Qt::CaseInsensitive))
+            continue;
+        const QString value = line.mid(12).trimmed();
+        bool number = false;
+        const qint64 seconds = value.toLongLong(&number);
+        if (number)
+            return std::max<qint64>(seconds, 0);
+        const QDateTime when = QLocale::c().toDateTime(value, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        if (when.isValid()) {
+            QDateTime utc = when;
+            utc.setTimeZone(QTimeZone::utc());
+            return std::max<qint64>(QDateTime::currentDateTimeUtc().secsTo(utc), 0);
+        }
+    }
+    return -1;
+}
+
+// A busy server (429, 503) says how long to wait; it is believed up to the
+// request's cap. Other failures wait the request's retry delay.
+int RetryDelayMs(const HttpResponse &response, const HttpRequest &request)
+{
+    const int normal = request.m_nRetryDelay * 1000;
+    if (response.m_nStatus != 429 && response.m_nStatus != 503)
+        return normal;
+    const qint64 asked = RetryAfterSeconds(response.m_strHeaders);
+    if (asked < 0)
+        return normal;
+    return int(std::min<qint64>(asked, request.m_nRetryAfterCapSeconds) * 1000);
+}
+
+std::atomic<FetchStandIn> g_fetchStandIn{nullptr};
+thread_local QString t_pageFailure;
+
+void NotePageOutcome(const HttpRequest &request, const HttpResponse &response, bool fetched)
+{
+    if (!request.m_strSavePath.isEmpty() || (fetched && response.m_nStatus < 400))
+        return;
+    // Queries carry tokens; the person needs the page, not them.
+    const QString page = QUrl(request.m_strUrl.trimmed())
+                             .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                             .toString();
+    const QString reason = fetched ? QStringLiteral("HTTP %1").arg(response.m_nStatus) : response.m_strError;
+    t_pageFailure = QStringLiteral("%1: %2").arg(reason, page);
+}
+
+bool FetchAttempts(HttpResponse &response, const HttpRequest &request, unsigned flags)
+{
+    for (int attempt = 0; attempt < request.m_nAttempts; ++attempt) {
+        if (ExecuteRequest(response, request, flags) && PassesReplyRules(response, request, flags))
+            return true;
+        if ((request.m_pCancel && request.m_pCancel->load()) || !WorthAnotherAttempt(response))
+            return false;
+        // A busy server's own pause counts only before another attempt.
+        SleepMs(attempt + 1 < request.m_nAttempts ? RetryDelayMs(response, request)
+                                                  : request.m_nRetryDelay * 1000);
+    }
+    if (request.m_nAttempts == 0)
+        response.m_strError = QStringLiteral("no attempt was asked for");
+    return false;
+}
+
 } // namespace
 
-namespace {
-std::atomic<FetchStandIn> g_fetchStandIn{nullptr};
-} // namespace
+QString LastPageFailure()
+{
+    return t_pageFailure;
+}
+
+void ClearPageFailure()
+{
+    t_pageFailure.clear();
+}
 
 void SetFetchStandIn(FetchStandIn standIn)
 {
@@ -381,14 +551,7 @@ bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flag
 {
     if (const FetchStandIn standIn = g_fetchStandIn.load())
         return standIn(response, request, flags);
-    for (int attempt = 0; attempt < request.m_nAttempts; ++attempt) {
-        if (ExecuteRequest(response, request, flags) && PassesReplyRules(response, request, flags))
-            return true;
-        if (request.m_pCancel && request.m_pCancel->load())
-            return false;
-        SleepMs(request.m_nRetryDelay * 1000);
-    }
-    if (request.m_nAttempts == 0)
-        response.m_strError = QStringLiteral("no attempt was asked for");
-    return false;
+    const bool fetched = FetchAttempts(response, request, flags);
+    NotePageOutcome(request, response, fetched);
+    return fetched;
 }

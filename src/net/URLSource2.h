@@ -50,6 +50,17 @@ struct HttpRequest {
     quint32 m_nMinSizeK = 0;
     quint32 m_nMaxSizeK = 0;        // 0: no limit
     quint32 m_nMinReplyLength = 0;  // the body must be longer than this
+    // Saved bodies only: with it a different file already at the target
+    // stays and the body takes a free "name(2).ext"; without it, replaced.
+    bool m_bKeepExisting = false;
+    // Give up when fewer than m_nLowSpeedBytes a second arrive for
+    // m_nLowSpeedSeconds, or when the whole transfer passes the deadline
+    // (0: no such limit).
+    int m_nLowSpeedBytes = 0;
+    int m_nLowSpeedSeconds = 0;
+    int m_nDeadlineSeconds = 0;
+    // The longest wait a Retry-After of a 429 or 503 reply may ask for.
+    int m_nRetryAfterCapSeconds = 60;
     quint8 m_nAttempts = 1;         // 0: the request is not made
     quint8 m_nRetryDelay = 1;       // seconds after each failed attempt
     // When set and it turns true, the transfer ends within about a second
@@ -66,9 +77,21 @@ struct HttpResponse {
     bool m_bGzip = false;    // the header block mentions gzip
     QString m_strSavedPath;  // the file the body went to, with its extension
     QString m_strError;      // why the last attempt failed, for a person to read
+    long m_nStatus = 0;      // HTTP status of the final reply, 0 when none came
+    int m_nSaveErrno = 0;    // the system's error when the body could not be written
 };
 
+// The largest page body kept in memory, before and after inflating.
+inline constexpr qint64 kMaxPageBytes = 64LL * 1024 * 1024;
+
 bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flags = 0);
+
+// The last page fetch of this thread that failed or got an error status
+// ("HTTP 503", "time-out (...)"), with its address; empty when there was
+// none since ClearPageFailure. Files being saved do not count. A list that
+// comes out empty says this instead of "no albums".
+QString LastPageFailure();
+void ClearPageFailure();
 
 // Fuzzing seam: while set, every HttpFetch is answered by this function
 // instead of the network (the fuzz targets feed the adapters' page reading
@@ -77,12 +100,14 @@ using FetchStandIn = bool (*)(HttpResponse &response, const HttpRequest &request
 void SetFetchStandIn(FetchStandIn standIn);
 
 // Body bytes, inflated when RF_GUNZIP is asked for and the reply is gzip.
-// When inflating yields nothing the raw body is returned and m_bGzip cleared.
+// When inflating yields nothing the raw body is returned and m_bGzip cleared;
+// a body that inflates past kMaxPageBytes gives nothing, with m_strError set.
 QByteArray GetReplyBytes(HttpResponse &response, unsigned flags);
 // The body as text, with HTML entities decoded.
 void DecodeReply(HttpResponse &response, QString &text, unsigned flags);
-// zlib or gzip data; what was inflated before an error stands.
-QByteArray InflateBody(const QByteArray &bytes);
+// zlib or gzip data; what was inflated before an error stands. Inflating
+// stops past limit bytes and sets overflow.
+QByteArray InflateBody(const QByteArray &bytes, qint64 limit = kMaxPageBytes, bool *overflow = nullptr);
 
 // The file extension for a saved body, from the reply headers.
 QString ExtensionFromHeaders(const QString &headers);

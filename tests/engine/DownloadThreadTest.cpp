@@ -5,6 +5,7 @@
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
 #include "ServerTest.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -242,9 +243,11 @@ TEST_F(DownloadTest, FailedPicturesAreReportedAndLeaveNoFile)
     EXPECT_EQ(FilesIn(AlbumFolder("album")), (QStringList{"ok.jpg", "pic.kro"}));
     EXPECT_EQ(engine->RunPictures(), 3);
     EXPECT_EQ(engine->RunFailed(), 2);
-    // Two attempts each, with a one-second pause after each.
-    EXPECT_EQ(server->RequestsTo("/missing.jpg").size(), 2u);
-    EXPECT_EQ(SleptMs(), 4000);
+    // Two attempts for the short body, with a one-second pause after each;
+    // a missing picture stays missing, so it is asked for once.
+    EXPECT_EQ(server->RequestsTo("/missing.jpg").size(), 1u);
+    EXPECT_EQ(server->RequestsTo("/tiny.jpg").size(), 2u);
+    EXPECT_EQ(SleptMs(), 2000);
 }
 
 TEST_F(DownloadTest, StopDuringAnAlbumEndsTheRunAtOnce)
@@ -269,15 +272,18 @@ TEST_F(DownloadTest, StopDuringAnAlbumEndsTheRunAtOnce)
 
     EXPECT_LT(took, std::chrono::milliseconds(500));
     EXPECT_TRUE(server->RequestsTo("/3/a.jpg").empty());
-    EXPECT_FALSE(QFileInfo::exists(AlbumFolder("second") + "pic.kro"));
     EXPECT_TRUE(QFileInfo::exists(AlbumFolder("first") + "pic.kro"));
+    // The stopped album's marker names what arrived, and claims nothing of
+    // the picture the stop cut off.
+    EXPECT_EQ(ReadMarkerLine(AlbumFolder("second")), QString());
+    EXPECT_EQ(ReadMarkerArrivals(AlbumFolder("second")), QSet<QString>{PictureUrl("/2/a.jpg")});
     EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("下载完毕"));
     EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
 
     // The worker still fetching ends its transfer and leaves nothing under
     // the final name, nor a part file.
     WaitForIdleWorkers();
-    EXPECT_EQ(FilesIn(AlbumFolder("second")), QStringList{"a.jpg"});
+    EXPECT_EQ(FilesIn(AlbumFolder("second")), (QStringList{"a.jpg", "pic.kro"}));
 }
 
 TEST_F(DownloadTest, StopWhileListingAsksWhetherToKeepWhatWasListed)
@@ -301,7 +307,9 @@ TEST_F(DownloadTest, StopWhileListingAsksWhetherToKeepWhatWasListed)
         engine->DownloadAlbums(stopping);
 
         EXPECT_EQ(QFileInfo::exists(AlbumFolder(name) + "1.jpg"), keep);
-        EXPECT_FALSE(QFileInfo::exists(AlbumFolder(name) + "pic.kro"));
+        // A listing cut short marks no address from which on all arrived.
+        EXPECT_EQ(ReadMarkerLine(AlbumFolder(name)), QString());
+        EXPECT_EQ(ReadMarkerArrivals(AlbumFolder(name)).size(), keep ? 1 : 0);
         EXPECT_FALSE(QFileInfo::exists(AlbumFolder(name + "2")));
         EXPECT_EQ(engine->m_nDownState.load(), DOWN_IDLE);
     }
@@ -362,6 +370,133 @@ TEST_F(DownloadTest, SkipRuleDownloadsOnlyPicturesNewerThanTheLastRun)
     EXPECT_EQ(server->Requests().size(), 2u);
     EXPECT_EQ(engine->RunPictures(), 2);
     EXPECT_EQ(ReadMarkerLine(AlbumFolder("album")), PictureUrl("/s/5.jpg"));
+}
+
+TEST_F(DownloadTest, ReRunsFetchExactlyWhatIsMissing)
+{
+    SetOptions(OPT_SKIP_EARLIER);
+    AddAlbum(QStringLiteral("album"), {"/m/4.jpg", "/m/2.jpg", "/m/1.jpg"});
+    // Picture 3 fails the first time: the site answers with an error page.
+    m_albums[0].insert(1, PictureUrl("/m/3.jpg"));
+    Reply busy = Reply::Text("<html>busy</html>");
+    busy.status = 500;
+    server->Route(kHost, "/m/3.jpg", busy);
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(engine->RunFailed(), 1);
+    EXPECT_EQ(FilesIn(AlbumFolder("album")), (QStringList{"1.jpg", "2.jpg", "4.jpg", "pic.kro"}));
+
+    // The second run brings picture 3 and nothing else.
+    server->Route(kHost, "/m/3.jpg", Reply::Text(PictureBody("/m/3.jpg"), "image/jpeg"));
+    server->ClearRequests();
+    engine->DownloadAlbums(Lister());
+    ASSERT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(server->Requests()[0].path, "/m/3.jpg");
+    EXPECT_EQ(engine->RunFailed(), 0);
+    EXPECT_EQ(engine->Report().m_albums[0].m_nSkipped, 1); // 4.jpg, listed before it
+    EXPECT_EQ(ReadFileBytes(AlbumFolder("album") + "3.jpg").toStdString(), PictureBody("/m/3.jpg"));
+
+    // The third finds the album whole.
+    server->ClearRequests();
+    engine->DownloadAlbums(Lister());
+    EXPECT_TRUE(server->Requests().empty());
+    EXPECT_EQ(engine->RunFailed(), 0);
+}
+
+TEST_F(DownloadTest, FailedAddressesTryTheFallbackAndReportTheirReason)
+{
+    const int album = AddAlbum(QStringLiteral("album"), {});
+    Reply gone = Reply::Text("<html>not here</html>");
+    gone.status = 404;
+    server->Route(kHost, "/gone.jpg", gone);
+    server->Route(kHost, "/page.jpg", Reply::Text("<!DOCTYPE html><html>login</html>", "image/jpeg"));
+    server->Route(kHost, "/copy.jpg", Reply::Text(PictureBody("/copy.jpg"), "image/jpeg"));
+    m_albums[album] = {PictureUrl("/gone.jpg") + "\r\n" + PictureUrl("/copy.jpg"), PictureUrl("/page.jpg"),
+                       PictureUrl("/gone.jpg")};
+
+    engine->DownloadAlbums(Lister());
+
+    EXPECT_EQ(ReadFileBytes(AlbumFolder("album") + "gone.jpg").toStdString(), PictureBody("/copy.jpg"));
+    EXPECT_EQ(FilesIn(AlbumFolder("album")), (QStringList{"gone.jpg", "pic.kro"}));
+    const AlbumReport &report = engine->Report().m_albums.at(0);
+    EXPECT_EQ(report.m_nListed, 3);
+    EXPECT_EQ(report.m_nArrived, 1);
+    ASSERT_EQ(report.m_failures.size(), 2);
+    EXPECT_EQ(report.m_failures[0].m_strReason, "not a picture (HTML)");
+    EXPECT_EQ(report.m_failures[1].m_strReason, "HTTP 404");
+    EXPECT_EQ(report.m_failures[1].m_strPath, AlbumFolder("album") + "gone(2).jpg");
+    EXPECT_EQ(engine->RunFailed(), 2);
+}
+
+TEST_F(DownloadTest, ALaterRunKeepsAnEarlierPictureOfTheSameName)
+{
+    AddAlbum(QStringLiteral("album"), {"/k/1.jpg"});
+    const QString folder = AlbumFolder("album");
+    QDir().mkpath(folder);
+    WriteFileBytes(folder + "1.jpg", "an earlier picture");
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(ReadFileBytes(folder + "1.jpg"), "an earlier picture");
+    EXPECT_EQ(ReadFileBytes(folder + "1(2).jpg").toStdString(), PictureBody("/k/1.jpg"));
+    // The same picture again is recognised, not copied.
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(FilesIn(folder), (QStringList{"1(2).jpg", "1.jpg", "pic.kro"}));
+    EXPECT_EQ(engine->RunFailed(), 0);
+}
+
+TEST_F(DownloadTest, AJobRemovesThePartFilesOfItsPicturesThatAKilledRunLeft)
+{
+    AddAlbum(QStringLiteral("album"), {"/p/1.jpg"});
+    const QString folder = AlbumFolder("album");
+    QDir().mkpath(folder);
+    WriteFileBytes(folder + "1.jpg.1a2b3c4d.part", QByteArray(100000, 'x'));
+    WriteFileBytes(folder + "notes.txt.1a2b3c4d.part", "someone else's");
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(FilesIn(folder), (QStringList{"1.jpg", "notes.txt.1a2b3c4d.part", "pic.kro"}));
+}
+
+TEST_F(DownloadTest, AFullDiskStopsTheRunWithOneMessage)
+{
+    SmallDisk disk(600 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    host.m_strSavePath = disk.Path();
+    SetWorkers(1);
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 10; ++i) {
+        const std::string path = "/full/" + std::to_string(i) + ".jpg";
+        paths.push_back(path);
+        server->Route(kHost, path, Reply::Text(PictureBody(path, 200 * 1024), "image/jpeg"));
+    }
+    AddAlbum(QStringLiteral("one"), paths, false);
+    AddAlbum(QStringLiteral("two"), {"/full/other.jpg"});
+
+    engine->DownloadAlbums(Lister());
+
+    const QString folder = disk.Path() + "/one/";
+    const int onDisk = int(QDir(folder).entryList({"*.jpg"}, QDir::Files).size());
+    EXPECT_LT(onDisk, 10);
+    for (const QString &name : QDir(folder).entryList({"*.jpg"}, QDir::Files))
+        EXPECT_EQ(ReadFileBytes(folder + name).size(), 200 * 1024) << name.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList({"*.part"}, QDir::Files).isEmpty());
+    const JobReport &report = engine->Report();
+    EXPECT_EQ(report.m_albums.size(), 1); // the second album is not started
+    EXPECT_EQ(report.m_albums[0].m_nArrived, onDisk);
+    EXPECT_EQ(engine->RunFailed(), 10 - onDisk);
+    EXPECT_TRUE(report.m_strStopReason.contains("No space left on device"));
+    ASSERT_EQ(host.Messages().size(), 1);
+    EXPECT_TRUE(host.Messages()[0].startsWith(QStringLiteral("保存图片失败，下载已停止："))) << host.Messages()[0].toStdString();
+    EXPECT_LE(server->Requests().size(), size_t(onDisk + 1));
+}
+
+TEST_F(DownloadTest, AReadOnlyFolderFailsEveryPictureWithoutFetchingIt)
+{
+    SmallDisk disk(1 << 20, true);
+    REQUIRE_SMALL_DISK(disk);
+    host.m_strSavePath = disk.Path();
+    engine->m_settings.m_rules[0].m_nFolderMode = 1; // straight into the root
+    AddAlbum(QStringLiteral("album"), {"/ro/1.jpg", "/ro/2.jpg"});
+    engine->DownloadAlbums(Lister());
+    EXPECT_EQ(engine->RunFailed(), 2);
+    EXPECT_TRUE(server->Requests().empty());
+    EXPECT_TRUE(engine->Report().m_strStopReason.contains("Read-only file system"));
 }
 
 TEST_F(DownloadTest, LongChineseAlbumNameStillDownloads)

@@ -70,18 +70,18 @@ TEST(DecodeReplyTest, ChoosesTheCharacterSetByFlags)
         {euckr, RF_EUCKR, QStringLiteral("사진첩")},
         {utf8, RF_AUTO, chinese},
         {gbk, RF_AUTO, chinese},
-        {utf8 + QByteArray("\0tail", 5), RF_UTF8, chinese}, // a NUL ends the text
+        {utf8 + QByteArray("\0tail", 5), RF_UTF8, chinese + "tail"}, // a NUL hides nothing
         {"a &lt;b&gt; &amp;lt; &quot;c&quot;", RF_UTF8, "a <b> < \"c\""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Decode(ResponseWith(c.body), c.flags), c.expected) << c.flags;
 }
 
-TEST(DecodeReplyTest, CharsetGbkInHeadersWinsAndKeepNulConvertsWholeBody)
+TEST(DecodeReplyTest, CharsetGbkInHeadersWinsAndNulBytesAreDropped)
 {
     const QByteArray gbk = QStringEncoder("GBK").encode(QStringLiteral("前\0后"));
     const QString headers = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=GBK\r\n\r\n";
-    EXPECT_EQ(Decode(ResponseWith(gbk, headers), RF_UTF8), QStringLiteral("前"));
+    EXPECT_EQ(Decode(ResponseWith(gbk, headers), RF_UTF8), QStringLiteral("前后"));
     EXPECT_EQ(Decode(ResponseWith(gbk, headers), RF_UTF8 | RF_KEEP_NUL), QStringLiteral("前后"));
     // The rule is exact: a lower-case charset name leaves the flags in charge.
     const QString lower = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\n\r\n";

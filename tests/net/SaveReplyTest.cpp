@@ -88,14 +88,4 @@ TEST_F(SaveReplyTest, RejectedOrBrokenBodiesNeverReachTheFinalName)
     EXPECT_TRUE(QDir(dir.Path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(SaveReplyTest, UnwritableFolderDoesNotFailTheTransfer)
-{
-    server->Route("*", "/a.jpg", Reply::Text("jpeg", "image/jpeg"));
-    HttpRequest request("http://img.example.com/a.jpg", dir.File("missing/a.jpg"));
-    HttpResponse response;
-    EXPECT_TRUE(HttpFetch(response, request));
-    EXPECT_TRUE(response.m_strSavedPath.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(dir.File("missing")));
-}
-
 } // namespace

@@ -311,6 +311,7 @@ public:
             return false;
         if (reply.gzip)
             reply.body = Gzip(reply.body);
+        reply.chunked |= reply.endless;
         const bool framed = !reply.chunked && !reply.omitContentLength;
         const size_t announced = framed && reply.announcedLength >= 0
                                      ? static_cast<size_t>(reply.announcedLength)
@@ -355,6 +356,8 @@ private:
                     return false;
                 stallAt = std::string_view::npos;
             }
+            if (sent == body.size() && reply.endless && !body.empty())
+                sent = 0;
             if (sent == body.size())
                 break;
             if (sent > 0 && reply.chunkDelayMs > 0 && !Pause(reply.chunkDelayMs))

@@ -49,6 +49,7 @@ struct Reply {
     size_t chunkSize = 1024;       // chunk size (also the write size when not chunked)
     bool omitContentLength = false; // close the connection to end the body
     bool closeAfter = false;       // Connection: close after this reply
+    bool endless = false;          // chunked, the body repeated until the client leaves
     // Announce this Content-Length instead of the real one (>= 0).
     long long announcedLength = -1;
 
