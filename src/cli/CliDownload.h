@@ -8,7 +8,6 @@
 #include <cstdio>
 
 struct CliArgs;
-class CGleanerEngine;
 class CliHost;
 struct JobReport;
 
@@ -27,15 +26,9 @@ inline const QStringList kReportValueOptions = {QStringLiteral("report")};
 inline const QStringList kReportFlags = {QStringLiteral("json")};
 ReportOutput ReportOptions(const CliArgs &args);
 
-// "N pictures arrived, M failed".
-void PrintArrived(FILE *out, int arrived, int failed);
 // Each failed picture of the run on err, as the host heard of it.
 void PrintFailures(const CliHost &host, FILE *err);
 // The report of a finished run: a line per album, the totals, or the JSON
 // instead; written to the report file when one is asked for. EXIT_OK only
 // when the report is complete and something was listed or skipped.
 int FinishRun(const JobReport &report, const ReportOutput &output, FILE *out, FILE *err);
-// After a download run of albums: each failed picture on err, then the
-// totals on out. EXIT_OK when every picture arrived.
-int PrintDownloadSummary(const CGleanerEngine &engine, const CliHost &host, bool interrupted,
-                         FILE *out, FILE *err);

@@ -132,7 +132,8 @@ QString AlbumReport::GroupedReasons() const
         else
             ++it->second;
     }
-    std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
     QStringList parts;
     for (const auto &[kind, count] : counts)
         parts.append(QStringLiteral("%1 \u00D7%2").arg(kind).arg(count));
