@@ -38,18 +38,21 @@ protected:
         return report;
     }
 
-    // A report of one album whose one picture, pic.jpg, failed.
-    void WriteFailedReport(const QString &path, const QString &headers)
+    // A report of albums whose one picture each failed: album name, the
+    // picture's file name (also its path on the site), its header lines.
+    void WriteFailedReport(const QString &path, const QList<QStringList> &albums)
     {
         JobReport report;
-        AlbumReport album;
-        album.m_strName = QStringLiteral("Trip");
-        album.m_strFolder = save.Path() + QStringLiteral("/Trip/");
-        album.m_nListed = 1;
-        album.m_failures.append({QStringLiteral("https://pics.example.com/pic.jpg"),
-                                 album.m_strFolder + QStringLiteral("pic.jpg"), headers,
-                                 QStringLiteral("HTTP 404")});
-        report.m_albums.append(album);
+        for (const QStringList &entry : albums) {
+            AlbumReport album;
+            album.m_strName = entry[0];
+            album.m_strFolder = save.Path() + QLatin1Char('/') + entry[0] + QLatin1Char('/');
+            QDir().mkpath(album.m_strFolder); // the failed run made it
+            album.m_nListed = 1;
+            album.m_failures.append({QStringLiteral("https://pics.example.com/") + entry[1],
+                                     album.m_strFolder + entry[1], entry[2], QStringLiteral("HTTP 404")});
+            report.m_albums.append(album);
+        }
         WriteFileBytes(path, report.ToJson());
     }
 
@@ -102,7 +105,7 @@ TEST_F(CliRetryTest, RetrySendsTheRecordedHeaderLinesWithTheStoresCookiesOnly)
     server.Route("pics.example.com", "/pic.jpg", Picture("pic"));
     ASSERT_EQ(Run({"fetch", "https://pics.example.com/login"}).exitCode, 0);
     const QString reportFile = work.File("run.json");
-    WriteFailedReport(reportFile, QStringLiteral("Referer: https://pics.example.com/trip\r\nUser-Agent: Test"));
+    WriteFailedReport(reportFile, {{"Trip", "pic.jpg", "Referer: https://pics.example.com/trip\r\nUser-Agent: Test"}});
     // A hand-edited Cookie line is not sent.
     QByteArray edited = ReadFileBytes(reportFile);
     edited.replace("User-Agent: Test", "User-Agent: Test\\r\\nCookie: sid=FROM-FILE");
@@ -120,6 +123,28 @@ TEST_F(CliRetryTest, RetrySendsTheRecordedHeaderLinesWithTheStoresCookiesOnly)
     EXPECT_EQ(seen[0].Header("Referer"), "https://pics.example.com/trip");
     EXPECT_EQ(seen[0].Header("User-Agent"), "Test");
     EXPECT_EQ(seen[0].Header("Cookie"), "sid=FROM-STORE");
+}
+
+TEST_F(CliRetryTest, EachPictureGoesBackToItsAlbumsFolderAndWhatStillFailsIsReportedAgain)
+{
+    server.Route("pics.example.com", "/a.jpg", Picture("a"));
+    server.Route("pics.example.com", "/b.jpg", Picture("b"));
+    server.Route("pics.example.com", "/c.jpg", NotFound());
+    const QString reportFile = work.File("run.json");
+    WriteFailedReport(reportFile, {{"Trip", "a.jpg", ""}, {"Home", "b.jpg", ""}, {"Zoo", "c.jpg", ""}});
+
+    const CliRun run = Run({"retry", "--app-dir", appDir.Path(), "--report", work.File("again.json"), reportFile});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("album \"Trip\": ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\nalbum \"Home\": ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("failed 1 (HTTP 404 ×1)\n2 pictures arrived, 1 failed\n")) << run.out.toStdString();
+    EXPECT_EQ(ReadFileBytes(save.File("Trip/a.jpg")), QByteArray("\xFF\xD8" "a"));
+    EXPECT_EQ(ReadFileBytes(save.File("Home/b.jpg")), QByteArray("\xFF\xD8" "b"));
+    // The new report holds only what is still missing, ready for the next retry.
+    const JobReport again = ReadReport(work.File("again.json"));
+    ASSERT_EQ(again.Failed(), 1);
+    EXPECT_EQ(again.m_albums.last().m_failures.value(0).m_strPath, save.File("Zoo/c.jpg"));
 }
 
 TEST_F(CliRetryTest, WhatIsNotARetryableReportIsRefused)
