@@ -6,28 +6,38 @@
 #include "CliInterrupt.h"
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
+#include "JobReport.h"
 #include "SiteRegistry.h"
 #include "SiteTable.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-
+#include <QSaveFile>
 
 namespace {
+
+// Every line that carries a site's text (album names, addresses, reasons)
+// goes out through here.
+void PrintLine(FILE *stream, const QString &line)
+{
+    Print(stream, line + QLatin1Char('\n'));
+}
 
 struct GetListOptions {
     QString appDir;
     QString saveDir;
     QString listFile;
     int site = 0;
+    ReportOutput output;
 };
 
 QString ParseGetList(const QStringList &argv, GetListOptions &options)
 {
     CliArgs args;
-    const QString problem = CliArgs::Parse(
-        argv, {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("save")}, args);
+    const QStringList valued =
+        QStringList{QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("save")} + kReportValueOptions;
+    const QString problem = CliArgs::Parse(argv, valued, args, kReportFlags);
     if (!problem.isEmpty())
         return problem;
     if (args.m_positional.size() != 1)
@@ -39,6 +49,7 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
     options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.listFile = args.m_positional.first();
+    options.output = ReportOptions(args);
     return QString();
 }
 
@@ -51,23 +62,13 @@ void ReportFailures(const CliHost &host, const DownloadListFile &list, FILE *err
     for (const CliHost::Failure &failure : host.Failures()) {
         const int line = numbers.value(failure.m_strUrl);
         const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
-        Print(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)\n")
-                       .arg(where, failure.m_strUrl, failure.m_strReason));
+        PrintLine(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)")
+                           .arg(where, failure.m_strUrl, failure.m_strReason));
     }
 }
 
-// Pictures of the job that are on disk.
-int ArrivedFiles(const DownloadJob &job)
-{
-    int arrived = 0;
-    for (const QString &name : job.m_arrFileNames)
-        arrived += QFileInfo::exists(job.m_strFolder + name) ? 1 : 0;
-    return arrived;
-}
-
 struct GetListOutcome {
-    int arrived = 0;
-    int failed = 0;
+    JobReport report;
     bool allAddresses = false;
 };
 
@@ -81,20 +82,65 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     interrupt.Attach(&engine);
     DownloadListFile list;
     const bool started = engine.ImportDownloadList(options.listFile, &list);
-    engine.WaitForDownload();
+    engine.WaitForDownload(); // the engine's end waits for stopped transfers to clean up
     interrupt.Attach(nullptr);
     if (!started)
         return false;
     ReportFailures(host, list, err);
-    outcome.allAddresses = list.m_badLines.isEmpty();
-    outcome.failed = engine.RunFailed();
-    outcome.arrived = engine.RunPictures() - outcome.failed;
-    if (interrupt.Interrupted()) {
-        outcome.arrived = ArrivedFiles(engine.m_job);
-        outcome.failed = engine.m_job.Count() - outcome.arrived;
+    if (interrupt.Interrupted())
         Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    outcome.allAddresses = list.m_badLines.isEmpty();
+    outcome.report = engine.Report();
+    return true;
+}
+
+QString CountText(int count)
+{
+    return count < 0 ? QStringLiteral("?") : QString::number(count);
+}
+
+QString AlbumLine(const AlbumReport &album)
+{
+    const QString reasons = album.GroupedReasons();
+    // One pass of arg(), so a "%1" in a name stays as it is.
+    return QStringLiteral("album \"%1\": declared %2, listed %3, arrived %4, skipped %5, failed %6%7")
+        .arg(album.m_strName, CountText(album.m_nDeclared), QString::number(album.m_nListed),
+             QString::number(album.m_nArrived), QString::number(album.m_nSkipped),
+             QString::number(album.Failed()),
+             reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons));
+}
+
+// "N pictures arrived, M failed": the last line, which scripts read.
+void PrintArrived(FILE *out, int arrived, int failed)
+{
+    Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
+                   .arg(arrived)
+                   .arg(arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(failed));
+}
+
+void PrintSummary(const JobReport &report, FILE *out)
+{
+    for (const AlbumReport &album : report.m_albums) {
+        PrintLine(out, AlbumLine(album));
+        if (!album.m_strListError.isEmpty())
+            PrintLine(out, QStringLiteral("album \"%1\": listing failed: %2")
+                               .arg(album.m_strName, album.m_strListError));
     }
-    return true; // the engine's end waits for stopped transfers to clean up
+    if (!report.m_strStopReason.isEmpty())
+        PrintLine(out, QStringLiteral("the run ended early: %1").arg(report.m_strStopReason));
+    PrintArrived(out, report.Arrived(), report.Failed());
+}
+
+// QSaveFile, so a failed write never leaves half a report behind.
+bool WriteReport(const JobReport &report, const QString &path, FILE *err)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(report.ToJson()) >= 0 && file.commit())
+        return true;
+    Print(err, QStringLiteral("gleaner-cli: could not write the report to %1: %2\n")
+                   .arg(path, file.errorString()));
+    return false;
 }
 
 } // namespace
@@ -115,29 +161,34 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     GetListOutcome outcome;
     if (!DownloadList(options, host, interrupt, err, outcome))
         return EXIT_FAILED;
-    PrintArrived(out, outcome.arrived, outcome.failed);
-    const bool complete = outcome.failed == 0 && outcome.arrived > 0 && outcome.allAddresses;
-    return complete ? EXIT_OK : EXIT_FAILED;
+    const int status = FinishRun(outcome.report, options.output, out, err);
+    return outcome.allAddresses ? status : EXIT_FAILED;
 }
 
-void PrintArrived(FILE *out, int arrived, int failed)
+ReportOutput ReportOptions(const CliArgs &args)
 {
-    Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
-                   .arg(arrived)
-                   .arg(arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
-                   .arg(failed));
+    ReportOutput output;
+    output.m_bJson = args.Has(QStringLiteral("json"));
+    if (args.Has(QStringLiteral("report")))
+        output.m_strFile = QFileInfo(args.Value(QStringLiteral("report"))).absoluteFilePath();
+    return output;
 }
 
-int PrintDownloadSummary(const CGleanerEngine &engine, const CliHost &host, bool interrupted,
-                         FILE *out, FILE *err)
+int FinishRun(const JobReport &report, const ReportOutput &output, FILE *out, FILE *err)
+{
+    if (output.m_bJson)
+        Print(out, QString::fromUtf8(report.ToJson()));
+    else
+        PrintSummary(report, out);
+    if (!output.m_strFile.isEmpty() && !WriteReport(report, output.m_strFile, err))
+        return EXIT_FAILED;
+    const bool anything = report.Listed() > 0 || report.Skipped() > 0;
+    return report.Complete() && anything ? EXIT_OK : EXIT_FAILED;
+}
+
+void PrintFailures(const CliHost &host, FILE *err)
 {
     for (const CliHost::Failure &failure : host.Failures())
-        Print(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)\n")
-                       .arg(failure.m_strUrl, failure.m_strReason));
-    if (interrupted)
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
-    const int failed = engine.RunFailed();
-    const int arrived = engine.RunPictures() - failed;
-    PrintArrived(out, arrived, failed);
-    return failed == 0 && arrived > 0 && !interrupted ? EXIT_OK : EXIT_FAILED;
+        PrintLine(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)")
+                           .arg(failure.m_strUrl, failure.m_strReason));
 }

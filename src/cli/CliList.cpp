@@ -31,6 +31,7 @@ struct ListOptions {
     QString saveDir;
     QString albums = QStringLiteral("all");
     CliHost::Answer answer = CliHost::ANSWER_NO;
+    ReportOutput report;
 };
 
 // The site and sub-type as the window would have them: the options when
@@ -60,6 +61,7 @@ QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
         return QStringLiteral("--yes and --no exclude each other");
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.albums = args.Value(QStringLiteral("albums"), options.albums);
+    options.report = ReportOptions(args);
     if (args.Has(QStringLiteral("yes")))
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
@@ -70,12 +72,10 @@ QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
 QString ParseListOptions(const QStringList &argv, bool download, ListOptions &options)
 {
     QStringList valued = {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("subtype")};
-    QStringList flags = {QStringLiteral("moods")};
+    QStringList flags = {QStringLiteral("moods"), QStringLiteral("json")};
     if (download) {
-        valued << QStringLiteral("save") << QStringLiteral("albums");
+        valued << QStringLiteral("save") << QStringLiteral("albums") << kReportValueOptions;
         flags << QStringLiteral("yes") << QStringLiteral("no");
-    } else {
-        flags << QStringLiteral("json");
     }
     CliArgs args;
     const QString problem = CliArgs::Parse(argv, valued, args, flags);
@@ -225,5 +225,8 @@ int RunDownload(const QStringList &argv, FILE *out, FILE *err)
         return UsageError(err, problem);
     engine.StartDownload();
     engine.WaitForDownload();
-    return PrintDownloadSummary(engine, session.host, session.interrupt.Interrupted(), out, err);
+    PrintFailures(session.host, err);
+    if (session.interrupt.Interrupted())
+        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    return FinishRun(engine.Report(), options.report, out, err);
 }

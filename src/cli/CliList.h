@@ -10,8 +10,9 @@
 // "list [--app-dir DIR] [--site N] [--subtype K] [--moods] [--json] INPUT".
 // Exit 0 when albums were found, 1 when none, 2 on bad usage.
 int RunList(const QStringList &args, FILE *out, FILE *err);
-// "download [--app-dir DIR] [--site N] [--subtype K] [--moods] --save DIR
-// [--albums SPEC] [--yes|--no] INPUT". Exit 0 when every picture arrived.
+// "download [--app-dir DIR] [--site N] [--subtype K] [--moods] [--json]
+// [--report FILE] --save DIR [--albums SPEC] [--yes|--no] INPUT". Exit 0
+// when every listed picture arrived or was there already.
 int RunDownload(const QStringList &args, FILE *out, FILE *err);
 
 // 1-based album numbers and ranges ("all", "1,3-5") as 0-based indices in

@@ -2,6 +2,7 @@
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliList.h"
+#include "CliRetry.h"
 #include "CliSettings.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
         return RunList(args, stdout, stderr);
     if (command == QLatin1String("download"))
         return RunDownload(args, stdout, stderr);
+    if (command == QLatin1String("retry"))
+        return RunRetry(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));

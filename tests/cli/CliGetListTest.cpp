@@ -46,7 +46,10 @@ TEST_F(CliGetListTest, GoodPicturesArriveAndBadLinesAreReportedByNumber)
     EXPECT_TRUE(run.err.contains("下载文件第4行不是网址")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("line 5: http://127.0.0.1:1/refused.jpg did not arrive"))
         << run.err.toStdString();
-    EXPECT_EQ(run.out, "3 pictures arrived, 1 failed\n");
+    // The refused connection's reason is curl's own text.
+    EXPECT_TRUE(run.out.startsWith("album \"holiday\": declared 4, listed 4, arrived 3, skipped 0, failed 1 ("))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(" ×1)\n3 pictures arrived, 1 failed\n")) << run.out.toStdString();
 }
 
 TEST_F(CliGetListTest, CompleteListExitsZeroWithTheSitesSettings)
@@ -60,7 +63,8 @@ TEST_F(CliGetListTest, CompleteListExitsZeroWithTheSitesSettings)
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Saved(), (QStringList{"one/a.gif", "one/pic.kro"}));
-    EXPECT_EQ(run.out, "1 picture arrived, 0 failed\n");
+    EXPECT_EQ(run.out.toStdString(), "album \"one\": declared 1, listed 1, arrived 1, skipped 0, failed 0\n"
+                                     "1 picture arrived, 0 failed\n");
     EXPECT_TRUE(run.err.contains("downloaded 1/1")) << run.err.toStdString();
 }
 
@@ -90,9 +94,13 @@ TEST_F(CliGetListTest, InterruptStopsCleanlyAndLeavesNoPartFile)
     EXPECT_LT(stopping.elapsed(), 3000);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "1 picture arrived, 1 failed\n");
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("album \"list\": declared 2, listed 2, arrived 1, skipped 0, failed 1 ("))
+        << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\nthe run ended early: stopped\n1 picture arrived, 1 failed\n")) << out.toStdString();
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("stopped"));
-    EXPECT_EQ(Saved(), QStringList{"list/fast.jpg"}); // no marker, no part file
+    // No part file; the marker names only what arrived.
+    EXPECT_EQ(Saved(), (QStringList{"list/fast.jpg", "list/pic.kro"}));
 }
 
 TEST_F(CliGetListTest, BadUsage)

@@ -145,12 +145,42 @@ TEST_F(CliListTest, DownloadFetchesTheChosenAlbumsIntoTheGroupFolder)
     const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(),
                             "--albums", "1-2", "--no", kGroupAddress});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "3 pictures arrived, 0 failed\n");
+    EXPECT_EQ(run.out.toStdString(), "album \"Trip\": declared 2, listed 2, arrived 2, skipped 0, failed 0\n"
+                                     "album \"Home\": declared 1, listed 1, arrived 1, skipped 0, failed 0\n"
+                                     "3 pictures arrived, 0 failed\n");
     // One folder per album under the group's, each with its run marker.
     EXPECT_EQ(Saved(), (QStringList{"123456/Home/pic.kro", "123456/Home/sofa.jpg",
                                     "123456/Trip/beach.jpg", "123456/Trip/hill.jpg",
                                     "123456/Trip/pic.kro"}));
     EXPECT_EQ(ReadFileBytes(save.File("123456/Trip/hill.jpg")), QByteArray("\xFF\xD8/2.jpg"));
+}
+
+TEST_F(CliListTest, DownloadJsonIsTheReportWithEachAlbumsCountsAndReasons)
+{
+    ServeGroup();
+    Reply gone = Reply::Text("gone");
+    gone.status = 404;
+    server.Route("pics.qq.com", "/2.jpg", gone);
+    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--json",
+                            "--no", kGroupAddress});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_FALSE(report["complete"].toBool(true));
+    const QJsonArray albums = report["albums"].toArray();
+    ASSERT_EQ(albums.size(), 2);
+    EXPECT_EQ(albums[0]["name"].toString(), "Trip");
+    EXPECT_EQ(albums[0]["declared"].toInt(), 2);
+    EXPECT_EQ(albums[0]["listed"].toInt(), 2);
+    EXPECT_EQ(albums[0]["arrived"].toInt(), 1);
+    EXPECT_EQ(albums[0]["reasons"].toString(), "HTTP 404 ×1");
+    EXPECT_EQ(albums[0]["failures"][0]["url"].toString(), "http://pics.qq.com/2.jpg");
+    EXPECT_EQ(albums[0]["failures"][0]["path"].toString(), save.File("123456/Trip/hill.jpg"));
+    EXPECT_EQ(albums[1]["name"].toString(), "Home");
+    EXPECT_EQ(albums[1]["arrived"].toInt(), 1);
+    EXPECT_TRUE(run.err.contains("http://pics.qq.com/2.jpg did not arrive (HTTP 404")) << run.err.toStdString();
 }
 
 TEST_F(CliListTest, DownloadRefusesAnAlbumNumberBeyondTheList)
