@@ -263,6 +263,20 @@ bool FollowProgress(int total, const AlbumRun &run, CEngineHost &host)
     }
 }
 
+// The outcomes as they stand; a picture taken but not finished is one whose
+// transfer the stop ended.
+void TakeOutcomes(AlbumRun &run, AlbumResult &result)
+{
+    std::lock_guard lock(run.outcomeLock);
+    result.m_pictures = run.outcomes;
+    const size_t taken = std::min(run.next.load(), result.m_pictures.size());
+    for (size_t i = 0; i < taken; ++i) {
+        PictureOutcome &outcome = result.m_pictures[i];
+        if (!outcome.m_bArrived && outcome.m_strReason.isEmpty())
+            outcome.m_strReason = kStoppedReason;
+    }
+}
+
 AlbumResult NoWorkerResult(int total)
 {
     AlbumResult result;
@@ -311,10 +325,7 @@ AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CE
             std::lock_guard lock(run->stopLock);
             result.m_strStopReason = run->stopReason;
         }
-        {
-            std::lock_guard lock(run->outcomeLock);
-            result.m_pictures = run->outcomes;
-        }
+        TakeOutcomes(*run, result);
         for (const PictureOutcome &outcome : result.m_pictures)
             result.m_nFailed += outcome.m_bArrived ? 0 : 1;
         ReportFailures(*run, result, host);

@@ -89,21 +89,6 @@ bool CGleanerEngine::KeepListedPictures(bool &asked, bool &keep)
     return keep;
 }
 
-namespace {
-
-// Header lines for the report: cookies are secrets and stay out of files.
-QString HeadersWithoutCookies(const QString &headers)
-{
-    QStringList kept;
-    for (const QString &line : headers.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        if (!line.trimmed().startsWith(QLatin1String("cookie:"), Qt::CaseInsensitive))
-            kept.append(line);
-    }
-    return kept.join(QStringLiteral("\r\n"));
-}
-
-} // namespace
-
 AlbumReport &CGleanerEngine::StartAlbumReport(int albumIndex)
 {
     const AlbumEntry &entry = m_pAlbums->At(albumIndex);
@@ -128,7 +113,7 @@ void CGleanerEngine::RecordOutcomes(const AlbumResult &result, AlbumReport &albu
         }
         const QString reason = outcome.m_strReason.isEmpty() ? QStringLiteral("not tried") : outcome.m_strReason;
         album.m_failures.append({m_job.m_arrUrls[i], m_job.m_strFolder + m_job.m_arrFileNames[i],
-                                 HeadersWithoutCookies(m_job.m_arrHeaders[i]), reason});
+                                 WithoutCookies(m_job.m_arrHeaders[i]), reason});
     }
 }
 
@@ -138,6 +123,10 @@ void CGleanerEngine::RecordOutcomes(const AlbumResult &result, AlbumReport &albu
 // address.
 void CGleanerEngine::WriteAlbumMarker(const AlbumResult &result, bool listedWhole)
 {
+    if (m_bRetryRun) {
+        WriteRetryMarker(result);
+        return;
+    }
     int tail = m_job.Count();
     while (listedWhole && tail > 0 && result.m_pictures[size_t(tail - 1)].m_bArrived)
         --tail;
@@ -153,6 +142,19 @@ void CGleanerEngine::WriteAlbumMarker(const AlbumResult &result, bool listedWhol
     }
     if (!first.isEmpty() || !arrivals.isEmpty())
         WriteMarkerFile(m_job.m_strFolder, first, arrivals);
+}
+
+// A retry lists nothing: the album's marker keeps what it said and gains
+// the pictures that arrived now.
+void CGleanerEngine::WriteRetryMarker(const AlbumResult &result)
+{
+    QSet<QString> arrivals = ReadMarkerArrivals(m_job.m_strFolder);
+    for (int i = 0; i < m_job.Count(); ++i) {
+        if (result.m_pictures[size_t(i)].m_bArrived)
+            arrivals.insert(AddressWithoutFallback(m_job.m_arrUrls[i]));
+    }
+    WriteMarkerFile(m_job.m_strFolder, ReadMarkerLine(m_job.m_strFolder),
+                    QStringList(arrivals.cbegin(), arrivals.cend()));
 }
 
 void CGleanerEngine::DownloadListed(AlbumReport &album)
@@ -193,6 +195,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     QString root;
     if (!PrepareRoot(root)) {
         m_report.m_strStopReason = QStringLiteral("no save folder");
+        m_bRetryRun = false;
         m_nDownState = DOWN_IDLE;
         return;
     }
@@ -237,6 +240,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_host.SetStatusText(LABEL_DETAIL, QString());
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);
+    m_bRetryRun = false;
     m_nDownState = DOWN_IDLE;
 }
 
@@ -267,5 +271,9 @@ bool CGleanerEngine::StartRetry(const JobReport &failed)
             engine.m_job.Append({picture.m_strUrl, picture.m_strPath.mid(slash + 1), picture.m_strHeaders});
         }
     };
-    return StartDownloadThread(again, indices);
+    m_bRetryRun = true;
+    if (StartDownloadThread(again, indices))
+        return true;
+    m_bRetryRun = false;
+    return false;
 }

@@ -143,6 +143,7 @@ private:
     void DownloadListed(AlbumReport &album);
     void RecordOutcomes(const AlbumResult &result, AlbumReport &album);
     void WriteAlbumMarker(const AlbumResult &result, bool listedWhole);
+    void WriteRetryMarker(const AlbumResult &result);
     AlbumReport &StartAlbumReport(int albumIndex);
     QStringList ExportedAddresses() const;
 
@@ -169,6 +170,7 @@ private:
     QSet<QString> m_earlierArrivals;
     int m_nAlbumSkipped = 0;
     bool m_bReachedEarlierRun = false;
+    bool m_bRetryRun = false; // the run fetches a report's failures again
     QSet<QString> m_jobNames; // case-folded file names of the job
     int m_nNamesCounted = 0;  // job entries already in m_jobNames
     PhotoListTable m_photoListers;

@@ -8,12 +8,6 @@
 #include <climits>
 #include <utility>
 
-namespace {
-
-constexpr int kVersion = 1;
-
-// Header lines without any Cookie line: cookies belong to the cookie store,
-// never to a file.
 QString WithoutCookies(const QString &headers)
 {
     QStringList kept;
@@ -27,6 +21,10 @@ QString WithoutCookies(const QString &headers)
     }
     return kept.join(QStringLiteral("\r\n"));
 }
+
+namespace {
+
+constexpr int kVersion = 1;
 
 QString ReasonKind(const QString &reason)
 {

@@ -8,6 +8,10 @@
 #include <QList>
 #include <QString>
 
+// Header lines without any Cookie line: cookies belong to the cookie store,
+// never to a file.
+QString WithoutCookies(const QString &headers);
+
 struct PictureFailure {
     QString m_strUrl;     // as listed, a fallback after CR LF included
     QString m_strPath;    // the file it was to be saved as

@@ -373,12 +373,28 @@ bool Transfer::SaveBody()
     return true;
 }
 
+// A short kind that groups alike failures, then curl's own words, which
+// carry addresses and times.
 QString Transfer::CurlFailure(CURLcode code, const char *errorText) const
 {
     const QString detail = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        return QStringLiteral("time-out (%1)").arg(detail);
-    return detail;
+    const char *kind = nullptr;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: kind = "time-out"; break;
+    case CURLE_COULDNT_CONNECT: kind = "could not connect"; break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: kind = "unknown host"; break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE: kind = "TLS error"; break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE: kind = "connection broken"; break;
+    default: return detail;
+    }
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(kind), detail);
 }
 
 bool Transfer::Run(unsigned flags)
