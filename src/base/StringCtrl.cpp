@@ -1,8 +1,9 @@
 #include "StringCtrl.h"
 
+#include "WholeFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -341,11 +342,7 @@ QString Md5OfParts(const QString &a, const QString &b, const QString &c, bool up
 
 void WriteUtf16TextFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path.isEmpty() ? QStringLiteral("1.txt") : path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write("\xFF\xFE", 2);
-    file.write(bytes);
+    WriteWholeFile(path.isEmpty() ? QStringLiteral("1.txt") : path, "\xFF\xFE" + bytes);
 }
 
 QByteArray Utf16Bytes(const QString &text)

@@ -57,7 +57,7 @@ QByteArray Md5Hex(const QByteArray &bytes);
 QString Md5OfParts(const QString &a, const QString &b, const QString &c, bool upperCase);
 
 // Writes FF FE and then the bytes unchanged; "1.txt" when path is empty.
-// Failures are silent.
+// Failures are silent, and leave an existing file as it was.
 void WriteUtf16TextFile(const QString &path, const QByteArray &bytes);
 // The UTF-16LE units of a text, as WriteUtf16TextFile expects them.
 QByteArray Utf16Bytes(const QString &text);

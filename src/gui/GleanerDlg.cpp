@@ -500,7 +500,9 @@ void CGleanerDlg::OnExportLink()
                                         QStringLiteral("导出后，自行调整列宽(*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+    if (!failure.isEmpty())
+        MessageBox(QStringLiteral("导出失败：%1").arg(failure));
 }
 
 // ---- seams for the tests --------------------------------------------------------

@@ -1,16 +1,16 @@
 #include "CookieStore.h"
 
 #include "CurlShare.h"
+#include "WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -89,28 +89,26 @@ std::mutex g_cookieFileMutex;
 // guarded by the mutex.
 std::optional<std::vector<QByteArray>> g_savedLines;
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Whether the last write failed; a full disk is told once, not per reply.
+// Guarded by the mutex.
+bool g_bWriteFailed = false;
+
 bool WriteCookieFile(const std::vector<QByteArray> &lines)
 {
     const QString path = CookieFilePath();
-    const QString folder = QFileInfo(path).absolutePath();
-    QDir().mkpath(folder);
-    // A temporary file is created readable by its owner only, and the rename
-    // replaces the old file at once, so no reader ever sees half a file.
-    QTemporaryFile temp(folder + QStringLiteral("/cookies.XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        return false;
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    temp.write("# Netscape HTTP Cookie File\n");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray text = "# Netscape HTTP Cookie File\n";
     for (const QByteArray &line : lines)
-        temp.write(line + '\n');
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(path).constData())
-        == 0)
-        return true;
-    QFile::remove(temp.fileName());
-    return false;
+        text += line + '\n';
+    // The old file stays unless the new one was written whole: a full disk
+    // must not cost the user every login.
+    const QString failure = WriteWholeFile(path, text, kOwnerOnly);
+    if (!failure.isEmpty() && !g_bWriteFailed)
+        qWarning("gleaner: cannot save the cookies, the previous file is kept: %s", qUtf8Printable(failure));
+    g_bWriteFailed = !failure.isEmpty();
+    return failure.isEmpty();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "StringCtrl.h"
 
+#include "SmallDisk.h"
+#include "TestDirs.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -424,6 +427,20 @@ TEST(WriteUtf16TextFileTest, UnopenablePathIsSilentlySkipped)
     const QString path = dir.filePath(U("missing/folder/a.txt"));
     WriteUtf16TextFile(path, Utf16Bytes(U("x")));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(WriteUtf16TextFileTest, AFullDiskLeavesTheOldFileAsItWas)
+{
+    fixture::TempDir dir;
+    fixture::SmallDisk disk(dir.Path(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString path = dir.File(U("说明.txt"));
+    WriteUtf16TextFile(path, Utf16Bytes(U("old")));
+    const QByteArray old = ReadAll(path);
+    disk.Fill();
+    WriteUtf16TextFile(path, Utf16Bytes(U("new description")));
+    EXPECT_EQ(ReadAll(path), old);
 }
 
 } // namespace

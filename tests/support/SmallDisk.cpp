@@ -1,0 +1,46 @@
+#include "SmallDisk.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace fixture {
+
+SmallDisk::SmallDisk(const QString &folder, int kilobytes) : m_strFolder(folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0)
+        m_bMounted = true;
+    else
+        m_strWhyNot = QStringLiteral("cannot mount a tmpfs (needs root): %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_bMounted)
+        umount2(QFile::encodeName(m_strFolder).constData(), MNT_DETACH);
+}
+
+void SmallDisk::Fill()
+{
+    const QByteArray path = QFile::encodeName(m_strFolder + QStringLiteral("/filler"));
+    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0)
+        return;
+    // Large blocks first, then single bytes for the last partial page.
+    static const char block[4096] = {};
+    for (size_t size : {sizeof block, size_t(1)}) {
+        while (write(fd, block, size) == ssize_t(size)) {
+        }
+    }
+    close(fd);
+}
+
+} // namespace fixture
