@@ -76,6 +76,7 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
                   FILE *err, GetListOutcome &outcome)
 {
     CGleanerEngine engine(host, options.appDir);
+    engine.ReportSettingsProblem();
     engine.SetPhotoListTable(SitePhotoListers());
     engine.m_nSite = options.site;
     interrupt.Attach(&engine);

@@ -151,6 +151,7 @@ struct ListSession {
         host.m_bMoods = options.moods;
         host.m_answer = options.answer;
         engine = std::make_unique<CGleanerEngine>(host, options.appDir);
+        engine->ReportSettingsProblem();
         engine->SetListCaseTable(SiteListCases());
         engine->SetPhotoListTable(SitePhotoListers());
         engine->m_bReady = 1;

@@ -240,6 +240,7 @@ void CGleanerDlg::StartUpThread()
         DetectSourceFromInput();
         m_pEngine->m_bReady = 1;
         OnSiteSelected();
+        m_pEngine->ReportSettingsProblem();
         CheckForUpdate();
         emit Ready();
     });

@@ -102,7 +102,7 @@ void CDlgDownSet::accept()
     DownloadParams read;
     const bool numbers = ReadU16(m_pWorkers, read.m_nWorkers) && ReadU16(m_pTimeout, read.m_nTimeout)
                          && ReadU16(m_pMinSize, read.m_nMinSizeK) && ReadU16(m_pMaxSize, read.m_nMaxSizeK);
-    if (!numbers || read.m_nWorkers < 1 || read.m_nWorkers > 15 || read.m_nTimeout < 10) {
+    if (!numbers || !AreValidParams(read)) {
         ShowMessage(this, QStringLiteral("参数错误"), QMessageBox::Warning);
         return;
     }
