@@ -91,9 +91,25 @@ void RemoveUnsafeCharacters(QString &name)
         name.remove(c);
     name.replace(u'\t', u'_');
     name.replace(QChar(u'\b'), QChar(u' '));
+    RemoveControlCharacters(name);
+}
+
+bool IsBidiControl(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F
+           || c == 0x061C;
 }
 
 } // namespace
+
+void RemoveControlCharacters(QString &text, QStringView keep)
+{
+    text.removeIf([keep](QChar c) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0) || IsBidiControl(u);
+        return control && !keep.contains(c);
+    });
+}
 
 QString ExtractBetween(QString &source, const QString &start, const QString &end, unsigned flags)
 {

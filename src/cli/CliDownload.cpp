@@ -52,7 +52,7 @@ void ReportFailures(const CliHost &host, const DownloadListFile &list, FILE *err
         const int line = numbers.value(failure.m_strUrl);
         const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
         Print(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)\n")
-                       .arg(where, failure.m_strUrl, failure.m_strReason));
+                       .arg(where, Printable(failure.m_strUrl), Printable(failure.m_strReason)));
     }
 }
 
@@ -134,7 +134,7 @@ int PrintDownloadSummary(const CGleanerEngine &engine, const CliHost &host, bool
 {
     for (const CliHost::Failure &failure : host.Failures())
         Print(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)\n")
-                       .arg(failure.m_strUrl, failure.m_strReason));
+                       .arg(Printable(failure.m_strUrl), Printable(failure.m_strReason)));
     if (interrupted)
         Print(err, QStringLiteral("gleaner-cli: stopped\n"));
     const int failed = engine.RunFailed();

@@ -265,6 +265,14 @@ TEST(CleanFileNameTest, Cases)
         {U("..."), 0, false, U("。。。")},
         {QString(999, u'n'), 1, true, QString(999, u'n')},
         {QString(1000, u'n'), 3, true, U("pic3")},
+        // Controls and bidi marks: they could drive a terminal or hide the
+        // real extension ("pic\u202Egpj.exe" shows as "picexe.jpg").
+        {U("a\x1B[31mb\x7F"), 0, false, U("a[31mb")},
+        {QString::fromUtf16(u"pic\u202Egpj.exe.jpg"), 0, false, U("picgpj.exe.jpg")},
+        {QString::fromUtf16(u"\u0001a\u000E\u0085\u009B\u202A\u202D\u2066\u2069\u200E\u200F\u061Cb"), 0, false,
+         U("ab")},
+        {QString::fromUtf16(u"\u0001\u000E\u202E"), 9, true, U("pic9")},
+        {QString::fromUtf16(u"\u200D\u00A0x"), 0, false, QString::fromUtf16(u"\u200D\u00A0x")},
     };
     for (const CleanCase &c : cases) {
         SCOPED_TRACE(c.in.left(40).toStdString());
