@@ -1,5 +1,6 @@
 #include "GleanerEngine.h"
 
+#include "CookieStore.h"
 #include "DownProc.h"
 #include "DownloadLists.h"
 #include "StringCtrl.h"
@@ -14,6 +15,7 @@ CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir)
 {
     m_strSettingsProblem = LoadSoftDat(appDir, m_settings);
     m_ini = LoadIniSettings(appDir);
+    LoadCookieStore();
 }
 
 void CGleanerEngine::ReportSettingsProblem()
