@@ -1,6 +1,7 @@
 #include "CookieStore.h"
 #include "ServerTest.h"
 #include "SmallDisk.h"
+#include "WarningLog.h"
 #include "URLSource2.h"
 
 #include <QFile>
@@ -11,26 +12,6 @@
 using fixture::Reply;
 
 namespace {
-
-// The warnings the process writes while one is alive.
-class WarningLog {
-public:
-    WarningLog() { s_previous = qInstallMessageHandler(&Record); Lines().clear(); }
-    ~WarningLog() { qInstallMessageHandler(s_previous); }
-    static QStringList &Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-private:
-    static void Record(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            Lines().append(text);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // Cookies of equal path length may come in any order.
 QStringList Sorted(const QString &cookies)
@@ -149,7 +130,7 @@ TEST_F(CookieStoreTest, AFullDiskKeepsTheSavedCookiesAndSaysSoOnce)
     const QByteArray saved = fixture::ReadFileBytes(CookieFilePath());
     ASSERT_TRUE(saved.contains("c299\tvalue299"));
     disk.Fill();
-    WarningLog warnings;
+    fixture::WarningLog warnings;
     EXPECT_TRUE(SetUrlCookie(url, "late=1"));
     EXPECT_TRUE(SetUrlCookie(url, "later=2"));
     EXPECT_EQ(fixture::ReadFileBytes(CookieFilePath()), saved);
