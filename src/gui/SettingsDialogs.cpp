@@ -85,7 +85,7 @@ CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(pare
         return edit;
     };
     m_pWorkers = addEdit("workers", QStringLiteral("线程数(1~15)："), m_params.m_nWorkers);
-    m_pTimeout = addEdit("timeout", QStringLiteral("超时(S, >=10)："), m_params.m_nTimeout);
+    m_pTimeout = addEdit("timeout", QStringLiteral("超时(S, 10~3600)："), m_params.m_nTimeout);
     m_pMinSize = addEdit("minSize", QStringLiteral("图片最小值(K)："), m_params.m_nMinSizeK);
     m_pMaxSize = addEdit("maxSize", QStringLiteral("图片最大值(K)："), m_params.m_nMaxSizeK);
 
