@@ -1,6 +1,5 @@
 #include "CliFetch.h"
 
-#include "CookieStore.h"
 #include "SiteTable.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
@@ -146,7 +145,6 @@ int RunFetch(const QStringList &args, FILE *out, FILE *err)
     if (!problem.isEmpty())
         return UsageError(err, problem);
 
-    LoadCookieStore();
     HttpRequest request(options.url, options.savePath);
     request.m_strHeaders = options.headers.join(QStringLiteral("\r\n"));
     HttpResponse response;

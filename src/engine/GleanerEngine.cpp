@@ -1,6 +1,5 @@
 #include "GleanerEngine.h"
 
-#include "CookieStore.h"
 #include "DownProc.h"
 #include "DownloadLists.h"
 #include "StringCtrl.h"
@@ -15,7 +14,6 @@ CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir)
 {
     m_strSettingsProblem = LoadSoftDat(appDir, m_settings);
     m_ini = LoadIniSettings(appDir);
-    LoadCookieStore();
 }
 
 void CGleanerEngine::ReportSettingsProblem()

@@ -2,6 +2,7 @@
 
 #include "ChangeSource.h"
 #include "ComboBox2.h"
+#include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
@@ -232,6 +233,9 @@ void CGleanerDlg::InitialSavePath()
 // The start-up thread: the site list, then the window is ready.
 void CGleanerDlg::StartUpThread()
 {
+    // Here, off the window thread and before the window is ready for a
+    // request: a large cookie file takes a while.
+    LoadCookieStore();
     QStringList names;
     m_config.ReadRemoteConfig(names);
     QMetaObject::invokeMethod(this, &CGleanerDlg::OnConfigLoaded, Qt::QueuedConnection);
