@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -87,8 +88,15 @@ CIni::CIni(const QString &path) : m_strPath(path)
     m_bExists = file.open(QIODevice::ReadOnly);
     if (!m_bExists)
         return;
+    // A small hand-edited file: a huge one (a mistake, or another file under
+    // its name) is read only up to the limit, so it cannot eat the memory.
+    // It is read before every list fetch and download: said once.
+    constexpr qint64 kMaxBytes = 1024 * 1024;
+    static std::atomic<bool> s_bToldTooLarge{false};
+    if (file.size() > kMaxBytes && !s_bToldTooLarge.exchange(true))
+        qWarning("gleaner: %s is larger than 1 MB; only its first 1 MB is read", qUtf8Printable(path));
     QHash<QString, QString> *section = nullptr;
-    const QStringList lines = DecodeIniBytes(file.readAll())
+    const QStringList lines = DecodeIniBytes(file.read(kMaxBytes))
                                   .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString &rawLine : lines) {
         const QString line = rawLine.trimmed();

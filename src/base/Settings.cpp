@@ -1,8 +1,11 @@
 #include "Settings.h"
 
+#include "SettingsRepair.h"
+#include "WholeFile.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
 
@@ -33,11 +36,6 @@ constexpr int kParamsSize = 8;
 constexpr int kRuleSize = 6 * kRuleFieldUnits * 2 + 4;
 static_assert(kSiteSlots * (kParamsSize + kRuleSize) + 2 * kHistoryEntries * kHistoryUnits * 2
               == kSoftDatSize);
-
-constexpr quint16 kDefaultWorkers = 5;
-constexpr quint16 kMaxWorkers = 15;
-constexpr quint16 kMinTimeout = 10;
-constexpr quint16 kDefaultTimeout = 30;
 
 // Sequential little-endian writer over a buffer of the final size.
 class CBlockWriter {
@@ -121,27 +119,24 @@ QString SoftDatPath(const QString &appDir)
     return QDir(appDir).filePath(QString::fromLatin1(kSoftDatName));
 }
 
-void RepairParams(SettingsBlock &block)
+// A copy of a damaged file beside it, for the user or a bug report.
+QString KeepDamagedCopy(const QString &path)
 {
-    for (DownloadParams &params : block.m_params) {
-        if (params.m_nWorkers == 0 || params.m_nWorkers > kMaxWorkers)
-            params.m_nWorkers = kDefaultWorkers;
-        if (params.m_nTimeout < kMinTimeout)
-            params.m_nTimeout = kDefaultTimeout;
-    }
+    const QString copy = path + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QFile::copy(path, copy) ? copy : QString();
 }
 
-void ApplyFactoryValues(SettingsBlock &block)
+QString DamageText(const QString &path, const QStringList &problems, const QString &copy)
 {
-    for (NamingRule &rule : block.m_rules)
-        rule.m_nOptions = OPT_OPEN_FOLDER;
-    block.m_rules[7].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_ORDER | OPT_YUPOO_BIG;
-    block.m_rules[11].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_ORDER;
-    block.m_rules[16].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_ORDER;
-    block.m_rules[17].m_nOptions = OPT_OPEN_FOLDER | OPT_FIX_FORMAT;
-    block.m_rules[17].m_strFilePrefix.SetText(QStringLiteral("?2) "));
-    block.m_rules[8].m_nNameSource = 1;
-    block.m_params[18].m_nWorkers = 3;
+    QStringList shown = problems.mid(0, 5);
+    if (problems.size() > shown.size())
+        shown.append(QStringLiteral("等共 %1 项").arg(problems.size()));
+    QString text = QStringLiteral("设置文件已损坏：%1\n已恢复为默认值：%2\n")
+                       .arg(QDir::toNativeSeparators(path), shown.join(QStringLiteral("、")));
+    if (copy.isEmpty())
+        return text + QStringLiteral("无法另存原文件，原文件保持不变。");
+    return text + QStringLiteral("原文件已另存为：%1").arg(QDir::toNativeSeparators(copy));
 }
 
 // The chosen history list, const or not as the block is; nullptr for an unknown list.
@@ -199,29 +194,43 @@ void SettingsBlock::Deserialize(const QByteArray &raw)
     VisitBlock(reader, *this);
 }
 
-void LoadSoftDat(const QString &appDir, SettingsBlock &block)
+QString LoadSoftDat(const QString &appDir, SettingsBlock &block)
 {
-    block = SettingsBlock{};
-    QFile file(SoftDatPath(appDir));
-    const bool opened = file.open(QIODevice::ReadOnly);
-    const QByteArray stored = opened ? file.read(kSoftDatSize) : QByteArray();
-    block.Deserialize(stored);
-    RepairParams(block);
-    if (!opened)
-        ApplyFactoryValues(block);
-    // A file that needed no repair is left as it is (and start-up spares
-    // a synchronous write).
-    if (block.Serialize() != stored)
+    const QString path = SoftDatPath(appDir);
+    block = FactorySettings();
+    QFile file(path);
+    if (!file.exists()) {
         SaveSoftDat(appDir, block);
+        return {};
+    }
+    // Read one byte more than the block, to tell a longer file.
+    const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.read(kSoftDatSize + 1) : QByteArray();
+    if (file.error() != QFileDevice::NoError) {
+        // Not rewritten: the file may be sound, only out of this run's reach.
+        return QStringLiteral("无法读取设置文件：%1（%2）\n本次使用默认设置，原文件保持不变。")
+            .arg(QDir::toNativeSeparators(path), file.errorString());
+    }
+    block.Deserialize(stored);
+    QStringList problems = RepairSettings(block);
+    if (stored.size() != kSoftDatSize)
+        problems.prepend(QStringLiteral("文件长度不是 %1 字节").arg(kSoftDatSize));
+    if (problems.isEmpty())
+        return {};
+    const QString copy = KeepDamagedCopy(path);
+    if (!copy.isEmpty())
+        SaveSoftDat(appDir, block);
+    return DamageText(path, problems, copy);
 }
 
 bool SaveSoftDat(const QString &appDir, const SettingsBlock &block)
 {
-    QSaveFile file(SoftDatPath(appDir));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(block.Serialize());
-    return file.commit();
+    return WriteWholeFile(SoftDatPath(appDir), block.Serialize()).isEmpty();
+}
+
+bool AreValidParams(const DownloadParams &params)
+{
+    return params.m_nWorkers >= 1 && params.m_nWorkers <= kMaxWorkers && params.m_nTimeout >= kMinTimeout
+           && params.m_nTimeout <= kMaxTimeout && (params.m_nMaxSizeK == 0 || params.m_nMinSizeK <= params.m_nMaxSizeK);
 }
 
 bool AddHistory(SettingsBlock &block, const QString &text, int list)

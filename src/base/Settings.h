@@ -32,12 +32,20 @@ enum OptionBits : quint16 {
 
 enum HistoryList : int { HISTORY_INPUT = 0, HISTORY_SAVE_PATH = 1 };
 
+constexpr quint16 kMaxWorkers = 15;
+constexpr quint16 kMinTimeout = 10;
+constexpr quint16 kMaxTimeout = 3600; // an hour without data is a dead server
+
 struct DownloadParams {
     quint16 m_nMinSizeK = 0;
     quint16 m_nMaxSizeK = 0; // 0: no limit
-    quint16 m_nWorkers = 0;  // 1 to 15
-    quint16 m_nTimeout = 0;  // seconds, at least 10
+    quint16 m_nWorkers = 0;  // 1 to kMaxWorkers
+    quint16 m_nTimeout = 0;  // seconds, kMinTimeout to kMaxTimeout
 };
+
+// What the settings dialog accepts: the ranges above, and a minimum size
+// not above a maximum that is set.
+bool AreValidParams(const DownloadParams &params);
 
 // A text field of the block: a fixed array of UTF-16 units, NUL-terminated.
 // The raw units are kept, so a field round-trips byte for byte.
@@ -71,12 +79,15 @@ struct SettingsBlock {
     void Deserialize(const QByteArray &raw); // shorter input leaves zeros
 };
 
-// Reads "soft.dat" from appDir, repairs out-of-range values, applies the
-// factory options when the file could not be opened, and writes it back.
-void LoadSoftDat(const QString &appDir, SettingsBlock &block);
-// Writes the whole block through a temporary file and a rename; false when
-// the file cannot be written (callers ignore it, as a settings write is
-// never worth interrupting the user for).
+// Reads "soft.dat" from appDir. Without the file, the factory settings are
+// used and written. A damaged file (wrong size, a field out of range) is
+// kept beside it as "soft.dat.damaged-<date>", its bad fields take factory
+// values and the repaired block is written. A file that cannot be read
+// gives the factory settings and is left as it is. Returns, for the user,
+// what was wrong (empty when nothing was).
+QString LoadSoftDat(const QString &appDir, SettingsBlock &block);
+// Writes the whole block through a temporary file and a rename; false, with
+// the old file left as it was, when the file cannot be written whole.
 bool SaveSoftDat(const QString &appDir, const SettingsBlock &block);
 
 // Puts text at the top of a history list; false when nothing changed

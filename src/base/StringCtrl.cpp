@@ -1,8 +1,9 @@
 #include "StringCtrl.h"
 
+#include "WholeFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -90,9 +91,25 @@ void RemoveUnsafeCharacters(QString &name)
         name.remove(c);
     name.replace(u'\t', u'_');
     name.replace(QChar(u'\b'), QChar(u' '));
+    RemoveControlCharacters(name);
+}
+
+bool IsBidiControl(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F
+           || c == 0x061C;
 }
 
 } // namespace
+
+void RemoveControlCharacters(QString &text, QStringView keep)
+{
+    text.removeIf([keep](QChar c) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0) || IsBidiControl(u);
+        return control && !keep.contains(c);
+    });
+}
 
 QString ExtractBetween(QString &source, const QString &start, const QString &end, unsigned flags)
 {
@@ -341,11 +358,7 @@ QString Md5OfParts(const QString &a, const QString &b, const QString &c, bool up
 
 void WriteUtf16TextFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path.isEmpty() ? QStringLiteral("1.txt") : path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write("\xFF\xFE", 2);
-    file.write(bytes);
+    WriteWholeFile(path.isEmpty() ? QStringLiteral("1.txt") : path, "\xFF\xFE" + bytes);
 }
 
 QByteArray Utf16Bytes(const QString &text)

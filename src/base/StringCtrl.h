@@ -47,6 +47,11 @@ QString LeftUnits(const QString &text, qsizetype units);
 // Number 65535 with the fallback asks for a time stamp instead of "pic%d".
 constexpr int kNoFallbackNumber = 65535;
 void CleanFileName(QString &name, int number, bool fallback);
+// Removes control characters (C0 and C1, DEL) and the invisible marks that
+// reorder text (bidi embeddings, overrides, isolates and marks): in a name
+// they hide its real extension, on a terminal they drive it. Characters in
+// keep stay.
+void RemoveControlCharacters(QString &text, QStringView keep = {});
 
 // Converts up to `count` bytes (the whole array when count < 0); the text
 // ends at the first NUL. Empty on failure or an unknown code page.
@@ -57,7 +62,7 @@ QByteArray Md5Hex(const QByteArray &bytes);
 QString Md5OfParts(const QString &a, const QString &b, const QString &c, bool upperCase);
 
 // Writes FF FE and then the bytes unchanged; "1.txt" when path is empty.
-// Failures are silent.
+// Failures are silent, and leave an existing file as it was.
 void WriteUtf16TextFile(const QString &path, const QByteArray &bytes);
 // The UTF-16LE units of a text, as WriteUtf16TextFile expects them.
 QByteArray Utf16Bytes(const QString &text);

@@ -2,13 +2,14 @@
 
 #include "BrowserCapture.h"
 #include "StringCtrl.h"
+#include "WholeFile.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QSaveFile>
 #include <QTimer>
 #include <QStandardPaths>
 #include <QUrl>
@@ -45,13 +46,16 @@ void SaveMirrorNow()
 {
     if (MirrorFile().isEmpty())
         return;
-    QSaveFile file(MirrorFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray text;
     for (const QNetworkCookie &cookie : std::as_const(CookieMirror()))
-        file.write(cookie.toRawForm(QNetworkCookie::Full) + '\n');
-    file.commit();
+        text += cookie.toRawForm(QNetworkCookie::Full) + '\n';
+    // On a full disk the last good mirror stays; said once, not per change.
+    static bool failed = false;
+    const QString failure = WriteWholeFile(MirrorFile(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!failure.isEmpty() && !failed)
+        qWarning("gleaner: cannot save the browser's cookies, the previous file is kept: %s",
+                 qUtf8Printable(failure));
+    failed = !failure.isEmpty();
 }
 
 // Many changes arrive together (a login sets a dozen cookies): one write.

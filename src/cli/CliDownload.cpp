@@ -21,7 +21,7 @@ namespace {
 // goes out through here.
 void PrintLine(FILE *stream, const QString &line)
 {
-    Print(stream, line + QLatin1Char('\n'));
+    Print(stream, Printable(line) + QLatin1Char('\n'));
 }
 
 struct GetListOptions {
@@ -77,6 +77,7 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
                   FILE *err, GetListOutcome &outcome)
 {
     CGleanerEngine engine(host, options.appDir);
+    engine.ReportSettingsProblem();
     engine.SetPhotoListTable(SitePhotoListers());
     engine.m_nSite = options.site;
     interrupt.Attach(&engine);

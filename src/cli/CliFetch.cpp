@@ -1,6 +1,7 @@
 #include "CliFetch.h"
 
 #include "SiteTable.h"
+#include "StringCtrl.h"
 #include "URLSource2.h"
 
 #include <QFileInfo>
@@ -75,6 +76,13 @@ void Print(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+QString Printable(const QString &text, bool lines)
+{
+    QString printable = text;
+    RemoveControlCharacters(printable, lines ? u"\n" : QStringView());
+    return printable;
 }
 
 int UsageError(FILE *err, const QString &message)
@@ -152,7 +160,7 @@ int RunFetch(const QStringList &args, FILE *out, FILE *err)
     request.m_strHeaders = options.headers.join(QStringLiteral("\r\n"));
     HttpResponse response;
     if (!HttpFetch(response, request)) {
-        Print(err, QStringLiteral("gleaner-cli: could not fetch %1: %2\n").arg(options.url, response.m_strError));
+        Print(err, QStringLiteral("gleaner-cli: could not fetch %1: %2\n").arg(options.url, Printable(response.m_strError)));
         return EXIT_FAILED;
     }
     if (!options.savePath.isEmpty()) {

@@ -33,7 +33,7 @@ void CliHost::MessageBox(const QString &text)
 {
     std::lock_guard lock(m_lock);
     EndProgressLine();
-    Print(m_err, QStringLiteral("gleaner-cli: %1\n").arg(text));
+    Print(m_err, QStringLiteral("gleaner-cli: %1\n").arg(Printable(text, true)));
 }
 
 bool CliHost::AskYesNo(const QString &text)
@@ -41,11 +41,11 @@ bool CliHost::AskYesNo(const QString &text)
     std::lock_guard lock(m_lock);
     EndProgressLine();
     if (m_answer == ANSWER_ASK) {
-        Print(m_err, QStringLiteral("gleaner-cli: %1 [y/N] ").arg(text));
+        Print(m_err, QStringLiteral("gleaner-cli: %1 [y/N] ").arg(Printable(text, true)));
         return AskOnTerminal();
     }
     const bool yes = m_answer == ANSWER_YES;
-    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n").arg(text, yes ? QStringLiteral("yes") : QStringLiteral("no")));
+    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n").arg(Printable(text, true), yes ? QStringLiteral("yes") : QStringLiteral("no")));
     return yes;
 }
 
@@ -64,7 +64,7 @@ void CliHost::SetStatusText(int labelId, const QString &text)
         return;
     std::lock_guard lock(m_lock);
     EndProgressLine();
-    Print(m_err, text + QLatin1Char('\n'));
+    Print(m_err, Printable(text, true) + QLatin1Char('\n'));
 }
 
 void CliHost::DownloadProgress(int finished, int total)

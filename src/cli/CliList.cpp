@@ -105,7 +105,7 @@ void PrintAlbums(const AlbumList &albums, FILE *out)
         const AlbumEntry &album = albums.At(i);
         Print(out, QStringLiteral("%1\t%2\t%3\t%4\n")
                        .arg(i + 1)
-                       .arg(CountText(album), AlbumKindText(album.m_nKind), album.m_strName));
+                       .arg(CountText(album), AlbumKindText(album.m_nKind), Printable(album.m_strName)));
     }
 }
 
@@ -116,10 +116,10 @@ void PrintAlbumsJson(const AlbumList &albums, FILE *out)
         const AlbumEntry &album = albums.At(i);
         array.append(QJsonObject{
             {QStringLiteral("index"), i + 1},
-            {QStringLiteral("name"), album.m_strName},
-            {QStringLiteral("url"), album.m_strUrl},
-            {QStringLiteral("cover"), album.m_strCoverUrl},
-            {QStringLiteral("createTime"), album.m_strCreateTime},
+            {QStringLiteral("name"), Printable(album.m_strName)},
+            {QStringLiteral("url"), Printable(album.m_strUrl)},
+            {QStringLiteral("cover"), Printable(album.m_strCoverUrl)},
+            {QStringLiteral("createTime"), Printable(album.m_strCreateTime)},
             {QStringLiteral("count"), album.m_nPicCount < 0 ? QJsonValue() : QJsonValue(album.m_nPicCount)},
             {QStringLiteral("kind"), AlbumKindText(album.m_nKind)},
         });
@@ -151,6 +151,7 @@ struct ListSession {
         host.m_bMoods = options.moods;
         host.m_answer = options.answer;
         engine = std::make_unique<CGleanerEngine>(host, options.appDir);
+        engine->ReportSettingsProblem();
         engine->SetListCaseTable(SiteListCases());
         engine->SetPhotoListTable(SitePhotoListers());
         engine->m_bReady = 1;

@@ -33,7 +33,7 @@ QString SiteLine(int site, const SettingsBlock &block)
 }
 
 // The download-parameter dialog's checks: 1 to 15 workers, a time-out of
-// at least 10 seconds.
+// 10 seconds to an hour, a minimum size not above a maximum that is set.
 QString ChangeParams(const CliArgs &args, SettingsBlock &block)
 {
     int site = 0;
@@ -42,13 +42,15 @@ QString ChangeParams(const CliArgs &args, SettingsBlock &block)
     DownloadParams params = block.m_params[size_t(site)];
     int workers = params.m_nWorkers, timeout = params.m_nTimeout;
     int minKb = params.m_nMinSizeK, maxKb = params.m_nMaxSizeK;
-    if (!args.Number(QStringLiteral("workers"), 1, 15, workers)
-        || !args.Number(QStringLiteral("timeout"), 10, 65535, timeout)
-        || !args.Number(QStringLiteral("min-kb"), 0, 65535, minKb)
-        || !args.Number(QStringLiteral("max-kb"), 0, 65535, maxKb))
-        return QStringLiteral("参数错误: --workers takes 1 to 15, --timeout at least 10 seconds, "
-                              "--min-kb and --max-kb 0 to 65535");
-    block.m_params[size_t(site)] = {quint16(minKb), quint16(maxKb), quint16(workers), quint16(timeout)};
+    const bool numbers = args.Number(QStringLiteral("workers"), 1, kMaxWorkers, workers)
+                         && args.Number(QStringLiteral("timeout"), kMinTimeout, kMaxTimeout, timeout)
+                         && args.Number(QStringLiteral("min-kb"), 0, 65535, minKb)
+                         && args.Number(QStringLiteral("max-kb"), 0, 65535, maxKb);
+    const DownloadParams changed{quint16(minKb), quint16(maxKb), quint16(workers), quint16(timeout)};
+    if (!numbers || !AreValidParams(changed))
+        return QStringLiteral("参数错误: --workers takes 1 to 15, --timeout 10 to 3600 seconds, "
+                              "--min-kb and --max-kb 0 to 65535, the minimum not above a maximum that is set");
+    block.m_params[size_t(site)] = changed;
     return QString();
 }
 
@@ -79,7 +81,9 @@ int RunSettings(const QStringList &argv, FILE *out, FILE *err)
         return EXIT_FAILED;
     }
     SettingsBlock block;
-    LoadSoftDat(appDir, block);
+    const QString damage = LoadSoftDat(appDir, block);
+    if (!damage.isEmpty())
+        Print(err, QStringLiteral("gleaner-cli: %1\n").arg(damage));
     if (ChangesParams(args)) {
         problem = ChangeParams(args, block);
         if (!problem.isEmpty())

@@ -4,6 +4,7 @@
 #include "CliList.h"
 #include "CliRetry.h"
 #include "CliSettings.h"
+#include "CookieStore.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,9 @@ int main(int argc, char *argv[])
         return RunSites(stdout);
     if (command == QLatin1String("settings"))
         return RunSettings(args, stdout, stderr);
+    // The commands below make requests; the cookie file is loaded before
+    // any of them starts its clock.
+    LoadCookieStore();
     if (command == QLatin1String("get-list"))
         return RunGetList(args, stdout, stderr);
     if (command == QLatin1String("list"))

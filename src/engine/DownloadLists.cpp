@@ -1,6 +1,7 @@
 #include "DownloadLists.h"
 
 #include "StringCtrl.h"
+#include "WholeFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -86,11 +87,7 @@ bool WriteThunderList(const DownloadJob &job, const QString &path)
     QByteArray bytes;
     for (const QString &url : job.m_arrUrls)
         bytes += TextToGbk(url) + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return WriteWholeFile(path, bytes).isEmpty();
 }
 
 bool ReadDownloadList(const QString &path, DownloadListFile &list)
@@ -113,10 +110,8 @@ bool ReadDownloadList(const QString &path, DownloadListFile &list)
 
 bool WriteDownloadList(const QStringList &urls, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const QString &url : urls)
-        file.write(url.toUtf8() + "\r\n");
-    return file.commit();
+        bytes += url.toUtf8() + "\r\n";
+    return WriteWholeFile(path, bytes).isEmpty();
 }

@@ -25,7 +25,7 @@ void WriteMarkerFile(const QString &folder, const QString &url, const QStringLis
 
 // One line per picture address of the job, in GBK, each ended by CR LF (an
 // address that carries a fallback after CR LF gives two lines). False when
-// the file cannot be created; then nothing is written.
+// the file cannot be written whole; then an existing file is left as it was.
 bool WriteThunderList(const DownloadJob &job, const QString &path);
 
 // One line of a list file that was read.
@@ -45,5 +45,6 @@ struct DownloadListFile {
 // address are trimmed. False when the file cannot be read.
 bool ReadDownloadList(const QString &path, DownloadListFile &list);
 
-// Writes addresses one per line, UTF-8, each ended by CR LF.
+// Writes addresses one per line, UTF-8, each ended by CR LF; false, leaving
+// an existing file as it was, when the file cannot be written whole.
 bool WriteDownloadList(const QStringList &urls, const QString &path);

@@ -7,12 +7,19 @@
 #include <QFileInfo>
 
 #include <system_error>
+#include <utility>
 
 CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir)
     : m_strAppDir(appDir), m_host(host)
 {
-    LoadSoftDat(appDir, m_settings);
+    m_strSettingsProblem = LoadSoftDat(appDir, m_settings);
     m_ini = LoadIniSettings(appDir);
+}
+
+void CGleanerEngine::ReportSettingsProblem()
+{
+    if (!m_strSettingsProblem.isEmpty())
+        m_host.MessageBox(std::exchange(m_strSettingsProblem, QString()));
 }
 
 CGleanerEngine::~CGleanerEngine()

@@ -42,6 +42,10 @@ public:
     CGleanerEngine &operator=(const CGleanerEngine &) = delete;
 
     CEngineHost &Host() { return m_host; }
+    // Tells the host, once, what was wrong with "soft.dat" at start (a
+    // damaged or unreadable file); nothing when it was sound. The front end
+    // calls it when it can show a message.
+    void ReportSettingsProblem();
     void SetPhotoListTable(PhotoListTable table) { m_photoListers = std::move(table); }
     void SetListCaseTable(const ListCaseTable &table) { m_listCases = table; }
 
@@ -131,6 +135,8 @@ public:
     DownloadJob m_job;
 
 private:
+    QString m_strSettingsProblem;
+
     void LockForListFetch();
     void EndListFetch(bool autoDownload);
     bool StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums);

@@ -2,6 +2,7 @@
 
 #include "ChangeSource.h"
 #include "ComboBox2.h"
+#include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
@@ -232,6 +233,9 @@ void CGleanerDlg::InitialSavePath()
 // The start-up thread: the site list, then the window is ready.
 void CGleanerDlg::StartUpThread()
 {
+    // Here, off the window thread and before the window is ready for a
+    // request: a large cookie file takes a while.
+    LoadCookieStore();
     QStringList names;
     m_config.ReadRemoteConfig(names);
     QMetaObject::invokeMethod(this, &CGleanerDlg::OnConfigLoaded, Qt::QueuedConnection);
@@ -240,6 +244,7 @@ void CGleanerDlg::StartUpThread()
         DetectSourceFromInput();
         m_pEngine->m_bReady = 1;
         OnSiteSelected();
+        m_pEngine->ReportSettingsProblem();
         CheckForUpdate();
         emit Ready();
     });
@@ -500,7 +505,9 @@ void CGleanerDlg::OnExportLink()
                                         QStringLiteral("导出后，自行调整列宽(*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+    if (!failure.isEmpty())
+        MessageBox(QStringLiteral("导出失败：%1").arg(failure));
 }
 
 // ---- seams for the tests --------------------------------------------------------

@@ -3,10 +3,10 @@
 #include "Records.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
+#include "WholeFile.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
@@ -285,15 +285,10 @@ QImage LoadCoverThumbnail(const QString &appDir, int index, const QString &cover
     return cover.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool WriteCsvFile(const QString &path, const QStringList &lines)
+QString WriteCsvFile(const QString &path, const QStringList &lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const QString &line : lines) {
-        if (file.write(TextToGbk(line + QStringLiteral("\r\n"))) < 0)
-            return false;
-    }
-    file.close();
-    return file.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += TextToGbk(line + QStringLiteral("\r\n"));
+    return WriteWholeFile(path, bytes);
 }

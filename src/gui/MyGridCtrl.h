@@ -66,6 +66,6 @@ QString PicCountText(int count);
 // threads (it fetches).
 QImage LoadCoverThumbnail(const QString &appDir, int index, const QString &coverUrl, int width, int height);
 
-// Writes lines, each ended by CR LF, in GBK. False when the file cannot be
-// written.
-bool WriteCsvFile(const QString &path, const QStringList &lines);
+// Writes lines, each ended by CR LF, in GBK. Empty on success, else why the
+// file could not be written whole (an existing file is then left as it was).
+QString WriteCsvFile(const QString &path, const QStringList &lines);

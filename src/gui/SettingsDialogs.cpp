@@ -85,7 +85,7 @@ CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(pare
         return edit;
     };
     m_pWorkers = addEdit("workers", QStringLiteral("线程数(1~15)："), m_params.m_nWorkers);
-    m_pTimeout = addEdit("timeout", QStringLiteral("超时(S, >=10)："), m_params.m_nTimeout);
+    m_pTimeout = addEdit("timeout", QStringLiteral("超时(S, 10~3600)："), m_params.m_nTimeout);
     m_pMinSize = addEdit("minSize", QStringLiteral("图片最小值(K)："), m_params.m_nMinSizeK);
     m_pMaxSize = addEdit("maxSize", QStringLiteral("图片最大值(K)："), m_params.m_nMaxSizeK);
 
@@ -102,7 +102,7 @@ void CDlgDownSet::accept()
     DownloadParams read;
     const bool numbers = ReadU16(m_pWorkers, read.m_nWorkers) && ReadU16(m_pTimeout, read.m_nTimeout)
                          && ReadU16(m_pMinSize, read.m_nMinSizeK) && ReadU16(m_pMaxSize, read.m_nMaxSizeK);
-    if (!numbers || read.m_nWorkers < 1 || read.m_nWorkers > 15 || read.m_nTimeout < 10) {
+    if (!numbers || !AreValidParams(read)) {
         ShowMessage(this, QStringLiteral("参数错误"), QMessageBox::Warning);
         return;
     }

@@ -1,16 +1,18 @@
 #include "CookieStore.h"
 
 #include "CurlShare.h"
+#include "WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,33 +86,61 @@ bool CookieApplies(const StoredCookie &cookie, const QUrl &url, qint64 now)
            && (cookie.expires == 0 || cookie.expires > now);
 }
 
+// The lines of the cookie file worth loading, in file order: one per
+// domain, path and name (the last one, as a later line replaces an earlier
+// one), none expired, and within the limits, newest first. One pass with
+// hashes: curl takes time in the square of the cookies of one site to add
+// them, so only what it will keep may reach it.
+std::vector<QByteArray> CookiesToLoad(const QList<QByteArray> &lines)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSet<QByteArray> seen;
+    QHash<QString, int> perDomain;
+    std::vector<QByteArray> kept;
+    for (auto it = lines.rbegin(); it != lines.rend() && int(kept.size()) < kMaxCookies; ++it) {
+        const QByteArray line = it->trimmed();
+        StoredCookie cookie;
+        if ((line.startsWith('#') && !line.startsWith("#HttpOnly_")) || !ParseCookieLine(line, cookie))
+            continue;
+        // What curl tells cookies apart by.
+        const QByteArray key = cookie.domain.toUtf8() + (cookie.tailMatch ? "\tT\t" : "\tF\t")
+                               + cookie.path.toUtf8() + '\t' + cookie.name.toUtf8();
+        if ((cookie.expires != 0 && cookie.expires <= now) || seen.contains(key)
+            || perDomain.value(cookie.domain) >= kMaxCookiesPerDomain)
+            continue;
+        seen.insert(key);
+        ++perDomain[cookie.domain];
+        kept.push_back(line);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
 std::mutex g_cookieFileMutex;
 // What this process last wrote to the file (unknown until the first write);
 // guarded by the mutex.
 std::optional<std::vector<QByteArray>> g_savedLines;
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Whether the last write failed; a full disk is told once, not per reply.
+// Guarded by the mutex.
+bool g_bWriteFailed = false;
+
 bool WriteCookieFile(const std::vector<QByteArray> &lines)
 {
     const QString path = CookieFilePath();
-    const QString folder = QFileInfo(path).absolutePath();
-    QDir().mkpath(folder);
-    // A temporary file is created readable by its owner only, and the rename
-    // replaces the old file at once, so no reader ever sees half a file.
-    QTemporaryFile temp(folder + QStringLiteral("/cookies.XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        return false;
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    temp.write("# Netscape HTTP Cookie File\n");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray text = "# Netscape HTTP Cookie File\n";
     for (const QByteArray &line : lines)
-        temp.write(line + '\n');
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(path).constData())
-        == 0)
-        return true;
-    QFile::remove(temp.fileName());
-    return false;
+        text += line + '\n';
+    // The old file stays unless the new one was written whole: a full disk
+    // must not cost the user every login.
+    const QString failure = WriteWholeFile(path, text, kOwnerOnly);
+    if (!failure.isEmpty() && !g_bWriteFailed)
+        qWarning("gleaner: cannot save the cookies, the previous file is kept: %s", qUtf8Printable(failure));
+    g_bWriteFailed = !failure.isEmpty();
+    return failure.isEmpty();
 }
 
 } // namespace
@@ -121,22 +151,25 @@ QString CookieFilePath()
            + QStringLiteral("/gleaner/cookies.txt");
 }
 
+void LoadCookieStore()
+{
+    SharedCurl();
+}
+
 void LoadSavedCookies(CURLSH *share)
 {
     QFile file(CookieFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return;
+    // A file of an older version may be readable by others.
+    file.setPermissions(kOwnerOnly);
     EasyPtr easy(curl_easy_init());
     if (!easy)
         return;
     curl_easy_setopt(easy.get(), CURLOPT_SHARE, share);
     curl_easy_setopt(easy.get(), CURLOPT_COOKIEFILE, "");
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        StoredCookie cookie;
-        if (line.startsWith("#HttpOnly_") || (!line.startsWith('#') && ParseCookieLine(line, cookie)))
-            curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.constData());
-    }
+    for (const QByteArray &line : CookiesToLoad(file.readAll().split('\n')))
+        curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.constData());
 }
 
 void SaveCookiesFrom(CURL *easy)

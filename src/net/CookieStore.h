@@ -2,10 +2,17 @@
 // a cookie that any reply sets is sent by every later request of every
 // thread, as a browser would. It is saved to a file in the user's data
 // folder (readable by the owner only) whenever a reply changes it, and
-// loaded at the next start.
+// loaded at the next start. Like a browser, the store keeps at most
+// kMaxCookiesPerDomain cookies of one domain and kMaxCookies in all (the
+// newest ones): a site that sets a new cookie name on every visit must not
+// grow it without bound, and the curl store slows down with the square of
+// the cookies of one site.
 #pragma once
 
 #include <QString>
+
+inline constexpr int kMaxCookiesPerDomain = 150; // what curl sends with one request
+inline constexpr int kMaxCookies = 3000;
 
 // Where the cookies are kept: <user data folder>/gleaner/cookies.txt.
 QString CookieFilePath();
@@ -18,6 +25,11 @@ QString GetUrlCookies(const QString &url);
 // for url's host, as if the site had set it. An empty text changes nothing
 // and returns false.
 bool SetUrlCookie(const QString &url, const QString &cookieText);
+
+// Loads the cookie file into the store, once per process. Front ends call it
+// at start, so that loading a large file never counts against the time-outs
+// of a first request (which would otherwise load it).
+void LoadCookieStore();
 
 // Writes the store to the cookie file now (through a temporary file).
 void SaveCookies();

@@ -65,7 +65,7 @@ ListPtr ConnectToList()
 
 namespace {
 
-void SetCommonOptions(CURL *easy, bool cookies)
+void SetCommonOptions(CURL *easy, bool startCookies)
 {
     curl_easy_setopt(easy, CURLOPT_SHARE, SharedCurl());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -80,7 +80,7 @@ void SetCommonOptions(CURL *easy, bool cookies)
     // Header checks look at the reply as the server wrote it.
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     // The cookie engine of this handle reads and writes the shared store.
-    if (cookies)
+    if (startCookies)
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     // An extra trusted CA (the tests' own); the system's roots stay trusted
     // through the CA folder, and verification is never switched off.
@@ -104,14 +104,16 @@ CURL *ThreadSharedEasy(bool cookies)
 {
     SharedCurl();
     // A handle's cookie engine stays on through a reset, so the two kinds
-    // keep separate handles.
+    // keep separate handles, and a reused one is not told again to use it:
+    // each time would leak an entry of curl's list of cookie files.
     thread_local EasyPtr handles[2];
     EasyPtr &handle = handles[cookies ? 1 : 0];
-    if (!handle)
+    const bool fresh = !handle;
+    if (fresh)
         handle.reset(curl_easy_init());
     else
         curl_easy_reset(handle.get());
     if (handle)
-        SetCommonOptions(handle.get(), cookies);
+        SetCommonOptions(handle.get(), cookies && fresh);
     return handle.get();
 }

@@ -1,5 +1,7 @@
 #include "Ini.h"
 
+#include "WarningLog.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -143,6 +145,24 @@ TEST_F(IniFileTest, CutDoesNotSplitASurrogatePair)
     QString value;
     EXPECT_EQ(CIni(IniPath()).GetString(QStringLiteral("s"), QStringLiteral("k"), value), 63);
     EXPECT_EQ(value, QString(63, u'a'));
+}
+
+TEST_F(IniFileTest, AHugeFileIsReadOnlyUpToOneMegabyte)
+{
+    const QByteArray filler = ';' + QByteArray(1000, 'x') + "\r\n";
+    QByteArray bytes = "[set]\r\ninitWeb=0\r\n";
+    while (bytes.size() < 3 * 1024 * 1024)
+        bytes += filler;
+    bytes += QStringLiteral("[QQ空间]\r\n下载大图=1\r\n").toUtf8();
+    WriteBytes(bytes);
+    fixture::WarningLog warnings;
+    for (int run = 0; run < 2; ++run) {
+        const IniSettings settings = LoadIniSettings(m_dir.path());
+        EXPECT_FALSE(settings.m_bInitWeb);   // within the first megabyte
+        EXPECT_EQ(settings.m_nQzoneBigPic, 0); // beyond it: the default
+    }
+    ASSERT_EQ(warnings.Lines().size(), 1);
+    EXPECT_TRUE(warnings.Lines()[0].contains("1 MB")) << warnings.Lines()[0].toStdString();
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults)

@@ -36,6 +36,15 @@ QString Now()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+TEST(AlbumListTest, NamesLoseControlCharactersAndBidiMarks)
+{
+    AlbumList list;
+    EXPECT_EQ(AppendAll(list, {QStringLiteral("\x1B]0;owned\x07Trip"), QString::fromUtf16(u"pic\u202Egpj.exe"),
+                               QString::fromUtf16(u"pic\u2066gpj.exe\u2069")}),
+              QStringList({QStringLiteral("]0;ownedTrip"), QStringLiteral("picgpj.exe"),
+                           QStringLiteral("picgpj.exe (1)")}));
+}
+
 TEST(AlbumListTest, AppendCopiesFieldsAndNumbersEntries)
 {
     AlbumEntry entry;

@@ -1,5 +1,9 @@
 #include "Settings.h"
 
+#include "SettingsRepair.h"
+#include "SmallDisk.h"
+#include "TestDirs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -10,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +62,12 @@ protected:
         QFile file(DatPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(raw), raw.size());
+    }
+
+    // The copies of damaged files kept beside soft.dat.
+    QStringList DamagedCopies() const
+    {
+        return QDir(m_dir.path()).entryList({QStringLiteral("soft.dat.damaged-*")}, QDir::Files);
     }
 
     QTemporaryDir m_dir;
@@ -193,6 +205,135 @@ TEST_F(SettingsFileTest, OutOfRangeParamsAreRepairedAndWrittenBack)
     EXPECT_EQ(block.m_params[0].m_nMinSizeK, 33);
 }
 
+TEST_F(SettingsFileTest, DamagedFieldsTakeFactoryValuesAndTheFileIsKeptAside)
+{
+    SettingsBlock stored;
+    stored.m_params.fill({0, 0, 5, 30});
+    stored.m_params[2] = {0, 0, 8, 32505};  // a nine-hour time-out
+    stored.m_params[3] = {500, 100, 4, 20}; // minimum above maximum
+    stored.m_params[18] = {0, 0, 0, 20};    // no workers: site 18's factory value is 3
+    stored.m_rules[4].m_nOptions = 0xFFFF;
+    stored.m_rules[5].m_strFilePrefix.units.fill(u'z'); // no NUL
+    stored.m_rules[6].m_nNameSource = 7;
+    stored.m_rules[6].m_nFolderMode = 2;
+    stored.m_rules[9].m_nOptions = OPT_MAIN_PICS_ONLY | OPT_DESC_PICS_ONLY;
+    stored.m_rules[10].m_strFolderSuffix.units[0] = 0xD800; // half a surrogate pair
+    stored.m_inputHistory[0].SetText(QStringLiteral("12345\x1B[2J"));
+    stored.m_pathHistory[1].SetText(QStringLiteral("/home/me/pictures"));
+    stored.m_rules[1].m_strFileSuffix.SetText(QStringLiteral("_good"));
+    const QByteArray raw = stored.Serialize();
+    WriteDat(raw);
+
+    SettingsBlock block;
+    const QString report = LoadSoftDat(m_dir.path(), block);
+    const SettingsBlock factory = FactorySettings();
+    EXPECT_EQ(block.m_params[2].m_nTimeout, 30);
+    EXPECT_EQ(block.m_params[2].m_nWorkers, 8); // the sound field of the same record stays
+    EXPECT_EQ(block.m_params[3].m_nMinSizeK, 0);
+    EXPECT_EQ(block.m_params[3].m_nMaxSizeK, 0);
+    EXPECT_EQ(block.m_params[3].m_nWorkers, 4);
+    EXPECT_EQ(block.m_params[18].m_nWorkers, 3);
+    EXPECT_EQ(block.m_rules[4].m_nOptions, factory.m_rules[4].m_nOptions);
+    EXPECT_EQ(block.m_rules[5].m_strFilePrefix.Text(), QString());
+    EXPECT_EQ(block.m_rules[6].m_nNameSource, 0);
+    EXPECT_EQ(block.m_rules[6].m_nFolderMode, 0);
+    EXPECT_EQ(block.m_rules[9].m_nOptions, OPT_OPEN_FOLDER);
+    EXPECT_EQ(block.m_rules[10].m_strFolderSuffix.Text(), QString());
+    EXPECT_EQ(HistoryEntries(block, HISTORY_INPUT), QStringList());
+    EXPECT_EQ(HistoryEntries(block, HISTORY_SAVE_PATH), QStringList{QStringLiteral("/home/me/pictures")});
+    EXPECT_EQ(block.m_rules[1].m_strFileSuffix.Text(), QStringLiteral("_good"));
+    for (const DownloadParams &params : block.m_params) {
+        EXPECT_TRUE(AreValidParams(params));
+    }
+
+    EXPECT_TRUE(report.contains(DatPath())) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("站点 2 的超时"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("共 10 项"))) << report.toStdString();
+    const QStringList copies = DamagedCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(report.contains(copies[0])) << report.toStdString();
+    EXPECT_EQ(fixture::ReadFileBytes(m_dir.filePath(copies[0])), raw);
+    EXPECT_EQ(ReadDat(), block.Serialize());
+}
+
+TEST_F(SettingsFileTest, RandomBytesLoadAsUsableSettings)
+{
+    QRandomGenerator rng(32505);
+    for (qint64 size : {kSoftDatSize, qint64(777)}) {
+        SCOPED_TRACE(size);
+        QByteArray raw(size, '\0');
+        for (char &byte : raw)
+            byte = char(rng.bounded(256));
+        WriteDat(raw);
+        SettingsBlock block;
+        EXPECT_FALSE(LoadSoftDat(m_dir.path(), block).isEmpty());
+        for (int site = 0; site < kSiteSlots; ++site) {
+            EXPECT_TRUE(AreValidParams(block.m_params[size_t(site)])) << site;
+            EXPECT_EQ(block.m_rules[size_t(site)].m_nOptions & ~0x1FF, 0) << site;
+        }
+        // Loaded again, the repaired file is sound.
+        EXPECT_EQ(LoadSoftDat(m_dir.path(), block), QString());
+        QFile::remove(m_dir.filePath(DamagedCopies().value(0)));
+    }
+}
+
+TEST_F(SettingsFileTest, AnUnreadableFileIsReportedAndLeftAsItIs)
+{
+    SettingsBlock stored;
+    stored.m_params.fill({0, 0, 7, 45});
+    const QByteArray raw = stored.Serialize();
+    WriteDat(raw);
+    ASSERT_TRUE(QFile::setPermissions(DatPath(), QFileDevice::WriteOwner));
+    // Root reads any file: the load runs as nobody, in a folder nobody may
+    // write to, so a rewrite would succeed if it were attempted.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777)));
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    SettingsBlock block;
+    const QString report = LoadSoftDat(m_dir.path(), block);
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    EXPECT_TRUE(report.contains(QStringLiteral("无法读取"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(DatPath())) << report.toStdString();
+    EXPECT_EQ(block.m_params[0].m_nWorkers, 5);
+    EXPECT_EQ(block.m_rules[7].m_nOptions, 0x92);
+    EXPECT_EQ(fixture::ReadFileBytes(DatPath()), raw);
+    EXPECT_EQ(DamagedCopies(), QStringList());
+}
+
+TEST_F(SettingsFileTest, SaveOnAFullDiskFailsAndKeepsTheFile)
+{
+    fixture::SmallDisk disk(m_dir.path(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    SettingsBlock block;
+    ASSERT_TRUE(SaveSoftDat(m_dir.path(), block));
+    const QByteArray saved = ReadDat();
+    disk.Fill();
+    block.m_rules[3].m_nOptions = OPT_FIX_FORMAT;
+    EXPECT_FALSE(SaveSoftDat(m_dir.path(), block));
+    EXPECT_EQ(ReadDat(), saved);
+}
+
+TEST(DownloadParamsTest, ValidIsWhatTheDialogAccepts)
+{
+    const struct {
+        DownloadParams params;
+        bool valid;
+    } cases[] = {
+        {{0, 0, 1, 10}, true},     {{0, 0, 15, 3600}, true},   {{100, 100, 5, 30}, true},
+        {{500, 0, 5, 30}, true},   {{0, 0, 0, 30}, false},     {{0, 0, 16, 30}, false},
+        {{0, 0, 5, 9}, false},     {{0, 0, 5, 3601}, false},   {{101, 100, 5, 30}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AreValidParams(c.params), c.valid)
+            << c.params.m_nMinSizeK << " " << c.params.m_nMaxSizeK << " " << c.params.m_nWorkers << " "
+            << c.params.m_nTimeout;
+}
+
 TEST_F(SettingsFileTest, ExistingFileKeepsItsOptions)
 {
     SettingsBlock stored;
@@ -204,7 +345,7 @@ TEST_F(SettingsFileTest, ExistingFileKeepsItsOptions)
     WriteDat(stored.Serialize());
 
     SettingsBlock block;
-    LoadSoftDat(m_dir.path(), block);
+    EXPECT_EQ(LoadSoftDat(m_dir.path(), block), QString());
     EXPECT_EQ(block.m_rules[7].m_nOptions, OPT_SKIP_EARLIER);
     EXPECT_EQ(block.m_rules[0].m_nOptions, 0);
     EXPECT_TRUE(block.m_rules[17].m_strFilePrefix.Text().isEmpty());
@@ -213,6 +354,7 @@ TEST_F(SettingsFileTest, ExistingFileKeepsItsOptions)
     EXPECT_EQ(block.m_params[18].m_nWorkers, 9);
     EXPECT_EQ(HistoryEntries(block, HISTORY_INPUT), QStringList{QStringLiteral("10001")});
     EXPECT_EQ(ReadDat(), stored.Serialize());
+    EXPECT_EQ(DamagedCopies(), QStringList());
 }
 
 TEST_F(SettingsFileTest, ShortFileIsReadAsFarAsItGoesAndPadded)

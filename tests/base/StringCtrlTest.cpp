@@ -1,5 +1,8 @@
 #include "StringCtrl.h"
 
+#include "SmallDisk.h"
+#include "TestDirs.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -262,6 +265,14 @@ TEST(CleanFileNameTest, Cases)
         {U("..."), 0, false, U("。。。")},
         {QString(999, u'n'), 1, true, QString(999, u'n')},
         {QString(1000, u'n'), 3, true, U("pic3")},
+        // Controls and bidi marks: they could drive a terminal or hide the
+        // real extension ("pic\u202Egpj.exe" shows as "picexe.jpg").
+        {U("a\x1B[31mb\x7F"), 0, false, U("a[31mb")},
+        {QString::fromUtf16(u"pic\u202Egpj.exe.jpg"), 0, false, U("picgpj.exe.jpg")},
+        {QString::fromUtf16(u"\u0001a\u000E\u0085\u009B\u202A\u202D\u2066\u2069\u200E\u200F\u061Cb"), 0, false,
+         U("ab")},
+        {QString::fromUtf16(u"\u0001\u000E\u202E"), 9, true, U("pic9")},
+        {QString::fromUtf16(u"\u200D\u00A0x"), 0, false, QString::fromUtf16(u"\u200D\u00A0x")},
     };
     for (const CleanCase &c : cases) {
         SCOPED_TRACE(c.in.left(40).toStdString());
@@ -424,6 +435,20 @@ TEST(WriteUtf16TextFileTest, UnopenablePathIsSilentlySkipped)
     const QString path = dir.filePath(U("missing/folder/a.txt"));
     WriteUtf16TextFile(path, Utf16Bytes(U("x")));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(WriteUtf16TextFileTest, AFullDiskLeavesTheOldFileAsItWas)
+{
+    fixture::TempDir dir;
+    fixture::SmallDisk disk(dir.Path(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString path = dir.File(U("说明.txt"));
+    WriteUtf16TextFile(path, Utf16Bytes(U("old")));
+    const QByteArray old = ReadAll(path);
+    disk.Fill();
+    WriteUtf16TextFile(path, Utf16Bytes(U("new description")));
+    EXPECT_EQ(ReadAll(path), old);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(CliFaultsTest, FullDiskCountsWhatIsOnDiskAndStopsOnce)
 {
-    fixture::SmallDisk disk(2 << 20);
+    fixture::SmallDisk disk(2048);
     REQUIRE_SMALL_DISK(disk);
     const CliRun run = GetList(disk.Path(), ServedList(10, 400 * 1024));
 
@@ -69,7 +69,7 @@ TEST_F(CliFaultsTest, FullDiskCountsWhatIsOnDiskAndStopsOnce)
 
 TEST_F(CliFaultsTest, ReadOnlyFolderArrivesNothing)
 {
-    fixture::SmallDisk readOnly(1 << 20, true);
+    fixture::SmallDisk readOnly(1024, true);
     REQUIRE_SMALL_DISK(readOnly);
     const CliRun run = GetList(readOnly.Path(), ServedList(10, 1000));
     EXPECT_EQ(run.exitCode, 1);

@@ -1,8 +1,11 @@
 // gleaner-cli as a user runs it: a separate process, against the fixture
 // server, with its own user data folder.
 #include "CliRunner.h"
+#include "CookieStore.h"
 
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 using fixture::CliRun;
 using fixture::Reply;
@@ -91,6 +94,49 @@ TEST_F(CliFetchTest, CookiesSurviveARestart)
     QStringList cookies = QString::fromStdString(seen[0].Header("Cookie")).split("; ");
     cookies.sort();
     EXPECT_EQ(cookies, QStringList({"p_skey=secret", "skey=@abc", "uin=o123"}));
+}
+
+TEST_F(CliFetchTest, ALargeCookieFileLoadsTheNewestCookiesAndBecomesPrivate)
+{
+    // Oldest first, as the store writes them: 50,000 cookies of as many
+    // hosts, 50,000 of one host, then one name twice and an expired one.
+    QByteArray file = "# Netscape HTTP Cookie File\n";
+    for (int i = 0; i < 50000; ++i)
+        file += QStringLiteral("h%1.example.com\tFALSE\t/\tFALSE\t0\thost\t%1\n").arg(i).toUtf8();
+    for (int i = 0; i < 50000; ++i)
+        file += QStringLiteral("busy.example.com\tFALSE\t/\tFALSE\t0\tc%1\tv\n").arg(i).toUtf8();
+    file += "#HttpOnly_busy.example.com\tFALSE\t/\tFALSE\t0\tdup\told\n"
+            "busy.example.com\tFALSE\t/\tFALSE\t0\tdup\tnew\n"
+            "busy.example.com\tFALSE\t/\tFALSE\t1000\tgone\t1\n";
+    const QString path = dataHome.File("gleaner/cookies.txt");
+    QDir().mkpath(dataHome.File("gleaner"));
+    fixture::WriteFileBytes(path, file);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    server.Route("*", "/", Reply::Text("ok"));
+
+    const auto cookiesSentTo = [this](const QString &host) {
+        server.ClearRequests();
+        EXPECT_EQ(Run({"fetch", "https://" + host + "/"}).exitCode, 0);
+        const auto seen = server.RequestsTo("/");
+        return seen.empty() ? QStringList() : QString::fromStdString(seen[0].Header("Cookie")).split("; ", Qt::SkipEmptyParts);
+    };
+    const QStringList busy = cookiesSentTo("busy.example.com");
+    EXPECT_EQ(busy.size(), kMaxCookiesPerDomain);
+    EXPECT_TRUE(busy.contains("dup=new"));
+    EXPECT_FALSE(busy.contains("dup=old"));
+    EXPECT_FALSE(busy.contains("gone=1"));
+    EXPECT_TRUE(busy.contains("c49999=v"));
+    EXPECT_FALSE(busy.contains(QStringLiteral("c%1=v").arg(50000 - kMaxCookiesPerDomain)));
+    // In all, the newest kMaxCookies: the oldest hosts lose theirs.
+    EXPECT_EQ(cookiesSentTo("h49999.example.com"), QStringList{"host=49999"});
+    const int oldestKept = 50000 - (kMaxCookies - kMaxCookiesPerDomain);
+    EXPECT_EQ(cookiesSentTo(QStringLiteral("h%1.example.com").arg(oldestKept)), QStringList{QStringLiteral("host=%1").arg(oldestKept)});
+    EXPECT_EQ(cookiesSentTo(QStringLiteral("h%1.example.com").arg(oldestKept - 1)), QStringList());
+    // No reply set a cookie, yet the file is now for its owner only.
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(CliFetchTest, SavesTheBodyToAFile)

@@ -60,4 +60,21 @@ TEST(CliHost, WritesPlainLinesElsewhere)
     EXPECT_EQ(shown, "downloaded 0/3\ndownloaded 3/3\ngleaner-cli: 请先设置保存路径\n");
 }
 
+TEST(CliHost, SiteTextCannotDriveTheTerminal)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    FILE *stream = fdopen(pipeFds[1], "w");
+    {
+        CliHost host(stream);
+        host.SetStatusText(LABEL_PHASE, QString::fromUtf16(u"正在下载：\u001B[2J\u202Etrip\u009B"));
+        host.MessageBox(QString::fromUtf16(u"bad\u001B]0;x\u0007 name\nsecond\u2066 line"));
+        fflush(stream);
+    }
+    fclose(stream);
+    const std::string shown = Drain(pipeFds[0]);
+    close(pipeFds[0]);
+    EXPECT_EQ(shown, "正在下载：[2Jtrip\ngleaner-cli: bad]0;x name\nsecond line\n");
+}
+
 } // namespace

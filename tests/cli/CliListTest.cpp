@@ -38,9 +38,9 @@ protected:
 
     // Two group albums ("Trip" with two pictures, "Home" with one); the
     // second page of each list is empty.
-    void ServeGroup()
+    void ServeGroup(const std::string &tripTitle = "Trip")
     {
-        const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbum("A1", "Trip", 2)
+        const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbum("A1", tripTitle, 2)
                                    + GroupAlbum("A2", "Home", 1) + "]}})";
         server.Route(kMobileHost, kGroupAlbums, [albums](const RecordedRequest &request) {
             const bool first = request.query.find("&start=0&") != std::string::npos;
@@ -72,6 +72,22 @@ TEST_F(CliListTest, ListPrintsOneLinePerAlbumWithTheSiteTakenFromTheAddress)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "1\t2\t\tTrip\n2\t1\t\tHome\n");
     EXPECT_TRUE(run.err.contains("获取相册列表完成，共2个")) << run.err.toStdString();
+}
+
+TEST_F(CliListTest, ControlsAndBidiMarksInNamesReachNeitherTerminalNorDisk)
+{
+    ServeGroup("\x1B[31mTrip\xE2\x80\xAEgpj.exe\x7F");
+    const CliRun run = Run({"list", "--app-dir", appDir.Path(), kGroupAddress});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "1\t2\t\t[31mTripgpj.exe\n2\t1\t\tHome\n");
+    const CliRun download = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--albums", "1",
+                                 kGroupAddress});
+    EXPECT_EQ(download.exitCode, 0) << download.err.toStdString();
+    for (const QString &text : QStringList{download.out, download.err} + Saved()) {
+        EXPECT_FALSE(text.contains(QChar(0x1B))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x202E))) << text.toStdString();
+    }
+    EXPECT_FALSE(Saved().isEmpty());
 }
 
 TEST_F(CliListTest, JsonCarriesEveryField)

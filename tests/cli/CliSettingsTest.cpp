@@ -53,12 +53,25 @@ TEST_F(CliSettingsTest, RepairsOutOfRangeValuesAndWritesThemBack)
     EXPECT_EQ(WordAt(saved, 4 * kParamsSize + 6), 45);
     // An existing file keeps its options: no factory values.
     EXPECT_EQ(WordAt(saved, kRuleOffset + 7 * kRuleSize + 480), 0);
+    // Said once, with the copy kept beside the file; the repaired file is sound.
+    EXPECT_EQ(run.err.count("设置文件已损坏"), 1) << run.err.toStdString();
+    const QStringList copies = QDir(appDir.Path()).entryList({"soft.dat.damaged-*"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(run.err.contains(copies[0])) << run.err.toStdString();
+    EXPECT_EQ(fixture::ReadFileBytes(appDir.File(copies[0])), block);
+    EXPECT_EQ(Run({"settings", "--app-dir", appDir.Path()}).err, "");
 }
 
 TEST_F(CliSettingsTest, MissingFolderAndBadArgumentsAreReported)
 {
     EXPECT_EQ(Run({"settings", "--app-dir", appDir.File("nowhere")}).exitCode, 1);
     EXPECT_EQ(Run({"settings", "--verbose"}).exitCode, 2);
+    for (const QStringList &values : {QStringList{"--min-kb", "500", "--max-kb", "100"},
+                                      QStringList{"--timeout", "3601"}, QStringList{"--workers", "16"}}) {
+        const fixture::CliRun run = Run(QStringList{"settings", "--app-dir", appDir.Path()} + values);
+        EXPECT_EQ(run.exitCode, 2) << values.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("参数错误")) << run.err.toStdString();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
+#include "SmallDisk.h"
 #include "StringCtrl.h"
 #include "TestDirs.h"
 
@@ -36,6 +37,24 @@ TEST(ThunderList, OneGbkLinePerAddress)
               QByteArray("http://a.cn/\xCD\xBC\xC6\xAC.jpg\r\nhttp://a.cn/2.jpg\r\nhttp://b.cn/2.jpg\r\n"));
     EXPECT_FALSE(WriteThunderList(job, dir.File("missing/a.lst")));
     EXPECT_FALSE(QFile::exists(dir.File("missing/a.lst")));
+}
+
+TEST(ListFiles, AFullDiskLeavesTheOldListsAsTheyWere)
+{
+    TempDir dir;
+    SmallDisk disk(dir.Path(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QByteArray old = "http://a.cn/old.jpg\r\n";
+    WriteFileBytes(dir.File("a.lst"), old);
+    WriteFileBytes(dir.File("a.txt"), old);
+    disk.Fill();
+    DownloadJob job;
+    job.Append({QStringLiteral("http://a.cn/1.jpg"), QStringLiteral("1.jpg"), QString()});
+    EXPECT_FALSE(WriteThunderList(job, dir.File("a.lst")));
+    EXPECT_FALSE(WriteDownloadList({QStringLiteral("http://a.cn/1.jpg")}, dir.File("a.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.File("a.lst")), old);
+    EXPECT_EQ(ReadFileBytes(dir.File("a.txt")), old);
 }
 
 TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)

@@ -455,7 +455,7 @@ TEST_F(DownloadTest, AJobRemovesThePartFilesOfItsPicturesThatAKilledRunLeft)
 
 TEST_F(DownloadTest, AFullDiskStopsTheRunWithOneMessage)
 {
-    SmallDisk disk(600 * 1024);
+    SmallDisk disk(600);
     REQUIRE_SMALL_DISK(disk);
     host.m_strSavePath = disk.Path();
     SetWorkers(1);
@@ -488,7 +488,7 @@ TEST_F(DownloadTest, AFullDiskStopsTheRunWithOneMessage)
 
 TEST_F(DownloadTest, AReadOnlyFolderFailsEveryPictureWithoutFetchingIt)
 {
-    SmallDisk disk(1 << 20, true);
+    SmallDisk disk(1024, true);
     REQUIRE_SMALL_DISK(disk);
     host.m_strSavePath = disk.Path();
     engine->m_settings.m_rules[0].m_nFolderMode = 1; // straight into the root

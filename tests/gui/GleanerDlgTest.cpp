@@ -310,6 +310,29 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), expected);
 }
 
+TEST_F(GleanerDlgTest, AnExportThatCannotBeWrittenIsTold)
+{
+    ServeQzone();
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    window->m_strSaveFile = saveDir.File(QStringLiteral("gone/albums.csv"));
+    window->OnExportLink();
+    ASSERT_EQ(window->m_messages.size(), 3);
+    EXPECT_TRUE(window->m_messages[2].startsWith(QStringLiteral("导出失败："))) << window->m_messages[2].toStdString();
+    EXPECT_TRUE(window->m_messages[2].contains(QStringLiteral("albums.csv")));
+}
+
+TEST_F(GleanerDlgTest, ADamagedSettingsFileIsToldOnceTheWindowIsUp)
+{
+    WriteFileBytes(appDir.File("soft.dat"), QByteArray(19808, '\xEE'));
+    Restart();
+    ASSERT_EQ(window->m_messages.size(), 1);
+    EXPECT_TRUE(window->m_messages[0].contains(QStringLiteral("设置文件已损坏"))) << window->m_messages[0].toStdString();
+    Restart(); // repaired: nothing more to say
+    EXPECT_TRUE(window->m_messages.isEmpty());
+}
+
 TEST_F(GleanerDlgTest, SourceDetectionPicksSiteAndSubType)
 {
     StartWindow();

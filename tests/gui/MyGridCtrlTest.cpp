@@ -2,6 +2,7 @@
 #include "MyGridCtrl.h"
 #include "Records.h"
 #include "ServerTest.h"
+#include "SmallDisk.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -358,9 +359,22 @@ TEST(CsvFileTest, WritesGbkLinesWithCrLf)
     fixture::TempDir dir;
     const QString path = dir.File("albums.csv");
     fixture::WriteFileBytes(path, "old content that is longer than the new one");
-    ASSERT_TRUE(WriteCsvFile(path, {"名称,", "a','b,"}));
+    ASSERT_EQ(WriteCsvFile(path, {"名称,", "a','b,"}), "");
     EXPECT_EQ(fixture::ReadFileBytes(path), QByteArray("\xC3\xFB\xB3\xC6,\r\na','b,\r\n"));
-    EXPECT_FALSE(WriteCsvFile(dir.File("missing/albums.csv"), {"x,"}));
+    EXPECT_TRUE(WriteCsvFile(dir.File("missing/albums.csv"), {"x,"}).contains("albums.csv"));
+}
+
+TEST(CsvFileTest, AFullDiskKeepsTheEarlierExportAndSaysWhy)
+{
+    fixture::TempDir dir;
+    fixture::SmallDisk disk(dir.Path(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString path = dir.File("albums.csv");
+    ASSERT_EQ(WriteCsvFile(path, {"first,"}), "");
+    disk.Fill();
+    EXPECT_TRUE(WriteCsvFile(path, QStringList(2000, "a much longer export line,")).contains("space"));
+    EXPECT_EQ(fixture::ReadFileBytes(path), "first,\r\n");
 }
 
 class CoverTest : public fixture::ServerTest {

@@ -139,8 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too big for 16 bits: refused, not wrapped round to 1.
                       DownSetCase{"65537", "30", "0", "0", false, {}},
                       DownSetCase{"5", "30", "0", "70000", false, {}},
+                      // What a load would take for a damaged file.
+                      DownSetCase{"5", "3601", "0", "0", false, {}},
+                      DownSetCase{"5", "30", "3001", "3000", false, {}},
                       DownSetCase{"15", "10", "20", "3000", true, {20, 3000, 15, 10}},
-                      DownSetCase{"1", "65535", "", " 7 ", true, {0, 7, 1, 65535}}));
+                      DownSetCase{"1", "3600", "500", "", true, {500, 0, 1, 3600}},
+                      DownSetCase{"1", "3600", "", " 7 ", true, {0, 7, 1, 3600}}));
 
 TEST(DownSet, CloseBoxLeavesTheRecordAlone)
 {

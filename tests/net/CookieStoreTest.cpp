@@ -1,5 +1,7 @@
 #include "CookieStore.h"
 #include "ServerTest.h"
+#include "SmallDisk.h"
+#include "WarningLog.h"
 #include "URLSource2.h"
 
 #include <QFile>
@@ -115,6 +117,27 @@ TEST_F(CookieStoreTest, SetUrlCookieAddsAHostCookieAndIgnoresEmptyText)
     EXPECT_EQ(GetUrlCookies("https://huaban.example.com/"), "sid=42");
     server->Route("*", "/next", Reply::Text("ok"));
     EXPECT_EQ(CookieSentTo("https://huaban.example.com/next"), "sid=42");
+}
+
+TEST_F(CookieStoreTest, AFullDiskKeepsTheSavedCookiesAndSaysSoOnce)
+{
+    fixture::SmallDisk disk(QFileInfo(CookieFilePath()).absolutePath(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString url = QStringLiteral("https://www.example.com/");
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(SetUrlCookie(url, QStringLiteral("c%1=value%1").arg(i)));
+    const QByteArray saved = fixture::ReadFileBytes(CookieFilePath());
+    ASSERT_TRUE(saved.contains("c299\tvalue299"));
+    disk.Fill();
+    fixture::WarningLog warnings;
+    EXPECT_TRUE(SetUrlCookie(url, "late=1"));
+    EXPECT_TRUE(SetUrlCookie(url, "later=2"));
+    EXPECT_EQ(fixture::ReadFileBytes(CookieFilePath()), saved);
+    ASSERT_EQ(warnings.Lines().size(), 1) << warnings.Lines().join('\n').toStdString();
+    EXPECT_TRUE(warnings.Lines()[0].contains("cookies.txt")) << warnings.Lines()[0].toStdString();
+    // The running program keeps every cookie.
+    EXPECT_TRUE(GetUrlCookies(url).contains("later=2"));
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(PictureTransferTest, AFolderThatTakesNoFileFailsWithTheSystemReasonBefore
     EXPECT_TRUE(response.m_strError.startsWith("cannot write the file: ")) << response.m_strError.toStdString();
     EXPECT_TRUE(server->Requests().empty());
 
-    fixture::SmallDisk readOnly(1 << 20, true);
+    fixture::SmallDisk readOnly(1024, true);
     REQUIRE_SMALL_DISK(readOnly);
     request.m_strSavePath = readOnly.Path() + "/pic.jpg";
     EXPECT_FALSE(Save("/a.jpg", request));
@@ -202,7 +202,7 @@ TEST_F(PictureTransferTest, AFolderThatTakesNoFileFailsWithTheSystemReasonBefore
 
 TEST_F(PictureTransferTest, AFullDiskFailsThePictureAndLeavesNoPart)
 {
-    fixture::SmallDisk disk(256 * 1024);
+    fixture::SmallDisk disk(256);
     REQUIRE_SMALL_DISK(disk);
     server->Route("*", "/big.jpg", Reply::Text(Jpeg(600 * 1024), "image/jpeg"));
     HttpRequest request;
