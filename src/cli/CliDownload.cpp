@@ -9,11 +9,11 @@
 #include "JobReport.h"
 #include "SiteRegistry.h"
 #include "SiteTable.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -133,14 +133,13 @@ void PrintSummary(const JobReport &report, FILE *out)
     PrintArrived(out, report.Arrived(), report.Failed());
 }
 
-// QSaveFile, so a failed write never leaves half a report behind.
+// Whole or not at all: a failed write never leaves half a report behind.
 bool WriteReport(const JobReport &report, const QString &path, FILE *err)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(report.ToJson()) >= 0 && file.commit())
+    const QString failure = WriteWholeFile(path, report.ToJson());
+    if (failure.isEmpty())
         return true;
-    Print(err, QStringLiteral("gleaner-cli: could not write the report to %1: %2\n")
-                   .arg(path, file.errorString()));
+    Print(err, QStringLiteral("gleaner-cli: could not write the report: %1\n").arg(failure));
     return false;
 }
 

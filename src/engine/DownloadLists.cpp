@@ -4,7 +4,6 @@
 #include "WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -75,11 +74,7 @@ void WriteMarkerFile(const QString &folder, const QString &url, const QStringLis
     QString text = url;
     for (const QString &address : arrivals)
         text += QLatin1Char('\n') + address;
-    QSaveFile file(MarkerPath(folder));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(Utf16Bytes(text));
-        file.commit();
-    }
+    WriteWholeFile(MarkerPath(folder), Utf16Bytes(text));
 }
 
 bool WriteThunderList(const DownloadJob &job, const QString &path)

@@ -89,6 +89,22 @@ bool CGleanerEngine::KeepListedPictures(bool &asked, bool &keep)
     return keep;
 }
 
+namespace {
+
+// An album whose folder could not be made: nothing is fetched, and the run
+// stops as for a full disk.
+AlbumResult FolderlessResult(int pictures, const QString &reason)
+{
+    AlbumResult result;
+    result.m_pictures.assign(size_t(pictures), {false, QString(), reason});
+    result.m_nFailed = pictures;
+    result.m_bStopped = true;
+    result.m_strStopReason = reason;
+    return result;
+}
+
+} // namespace
+
 AlbumReport &CGleanerEngine::StartAlbumReport(int albumIndex)
 {
     const AlbumEntry &entry = m_pAlbums->At(albumIndex);
@@ -169,7 +185,9 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;
     m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
     g_bStopDownload = false;
-    const AlbumResult result = DownPicFunc(m_job, Params(), m_host, m_ini.m_limits);
+    const AlbumResult result = m_strFolderProblem.isEmpty()
+                                   ? DownPicFunc(m_job, Params(), m_host, m_ini.m_limits)
+                                   : FolderlessResult(m_job.Count(), m_strFolderProblem);
     m_nRunFailed += result.m_nFailed;
     RecordOutcomes(result, album);
     WriteAlbumMarker(result, listedWhole);
@@ -213,6 +231,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         m_job.Clear();
         m_job.m_strFolder = root;
         m_earlierArrivals.clear();
+        m_strFolderProblem.clear();
         m_nAlbumSkipped = 0;
         m_bReachedEarlierRun = false;
         m_host.SetStatusText(LABEL_PHASE, QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));

@@ -177,6 +177,7 @@ private:
     int m_nAlbumSkipped = 0;
     bool m_bReachedEarlierRun = false;
     bool m_bRetryRun = false; // the run fetches a report's failures again
+    QString m_strFolderProblem; // why the album's folder could not be made
     QSet<QString> m_jobNames; // case-folded file names of the job
     int m_nNamesCounted = 0;  // job entries already in m_jobNames
     PhotoListTable m_photoListers;

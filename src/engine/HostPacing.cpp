@@ -13,10 +13,13 @@ HostPacing::HostState &HostPacing::State(const QString &host)
     if (found == m_hosts.end())
         found = m_hosts.insert(host, HostState{m_nWorkers, 0, {}});
     HostState &state = *found;
-    // One step back up per quiet period.
-    if (state.limit < m_nWorkers && m_now() - state.lastThrottle >= kQuietPeriod) {
-        ++state.limit;
-        state.lastThrottle = m_now();
+    // One step back up per quiet period that has passed.
+    if (state.limit < m_nWorkers) {
+        const auto periods = (m_now() - state.lastThrottle) / kQuietPeriod;
+        if (periods > 0) {
+            state.limit = int(std::min<qint64>(m_nWorkers, state.limit + qint64(periods)));
+            state.lastThrottle += periods * kQuietPeriod;
+        }
     }
     return state;
 }

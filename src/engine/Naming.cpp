@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -203,7 +206,11 @@ void CGleanerEngine::OpenAlbumFolder(int albumIndex)
     CleanFileName(folder, 0, false);
     if (!folder.isEmpty()) {
         m_job.m_strFolder += FitNameComponent(folder) + QLatin1Char('/');
-        QDir().mkdir(m_job.m_strFolder);
+        // Kept for the download: a folder that cannot be made stops it with
+        // the system's reason, before any picture is fetched for nothing.
+        if (::mkdir(QFile::encodeName(m_job.m_strFolder).constData(), 0777) != 0 && errno != EEXIST)
+            m_strFolderProblem = QStringLiteral("cannot create the folder: %1: %2")
+                                     .arg(QString::fromLocal8Bit(std::strerror(errno)), m_job.m_strFolder);
         SetFileTimes(m_job.m_strFolder, QDateTime::currentDateTime());
     }
     m_strHistoryText = ReadMarkerLine(m_job.m_strFolder);

@@ -472,9 +472,12 @@ bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsign
     return true;
 }
 
-// A full disk or a missing page does not change with another attempt.
-bool WorthAnotherAttempt(const HttpResponse &response)
+// A full disk or a missing picture does not change with another attempt.
+// Pages keep their attempts: the families count on them.
+bool WorthAnotherAttempt(const HttpResponse &response, const HttpRequest &request)
 {
+    if (request.m_strSavePath.isEmpty())
+        return true;
     if (response.m_nSaveErrno != 0)
         return false;
     const long status = response.m_nStatus;
@@ -518,15 +521,25 @@ int RetryDelayMs(const HttpResponse &response, const HttpRequest &request)
 std::atomic<FetchStandIn> g_fetchStandIn{nullptr};
 thread_local QString t_pageFailure;
 
+// Server trouble and a network that did not carry the request are worth a
+// person's attention; a 403 or 404 usually means a login or a wrong
+// address, which the families' own hints explain better.
+bool IsSiteOrNetworkFailure(const HttpResponse &response, bool fetched)
+{
+    const long status = response.m_nStatus;
+    return status >= 500 || status == 429 || (!fetched && status == 0 && response.m_strError != QLatin1String("stopped"));
+}
+
 void NotePageOutcome(const HttpRequest &request, const HttpResponse &response, bool fetched)
 {
-    if (!request.m_strSavePath.isEmpty() || (fetched && response.m_nStatus < 400))
+    if (!request.m_strSavePath.isEmpty() || !IsSiteOrNetworkFailure(response, fetched))
         return;
     // Queries carry tokens; the person needs the page, not them.
     const QString page = QUrl(request.m_strUrl.trimmed())
                              .adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                              .toString();
-    const QString reason = fetched ? QStringLiteral("HTTP %1").arg(response.m_nStatus) : response.m_strError;
+    const QString reason = response.m_nStatus != 0 ? QStringLiteral("HTTP %1").arg(response.m_nStatus)
+                                                   : response.m_strError;
     t_pageFailure = QStringLiteral("%1: %2").arg(reason, page);
 }
 
@@ -535,7 +548,7 @@ bool FetchAttempts(HttpResponse &response, const HttpRequest &request, unsigned 
     for (int attempt = 0; attempt < request.m_nAttempts; ++attempt) {
         if (ExecuteRequest(response, request, flags) && PassesReplyRules(response, request, flags))
             return true;
-        if ((request.m_pCancel && request.m_pCancel->load()) || !WorthAnotherAttempt(response))
+        if ((request.m_pCancel && request.m_pCancel->load()) || !WorthAnotherAttempt(response, request))
             return false;
         // A busy server's own pause counts only before another attempt.
         SleepMs(attempt + 1 < request.m_nAttempts ? RetryDelayMs(response, request)

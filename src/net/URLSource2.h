@@ -86,10 +86,11 @@ inline constexpr qint64 kMaxPageBytes = 64LL * 1024 * 1024;
 
 bool HttpFetch(HttpResponse &response, const HttpRequest &request, unsigned flags = 0);
 
-// The last page fetch of this thread that failed or got an error status
-// ("HTTP 503", "time-out (...)"), with its address; empty when there was
-// none since ClearPageFailure. Files being saved do not count. A list that
-// comes out empty says this instead of "no albums".
+// The last page fetch of this thread that met server trouble (5xx, 429) or
+// a network that did not carry it ("HTTP 503", "time-out (...)"), with its
+// address; empty when there was none since ClearPageFailure. Files being
+// saved do not count. A list that comes out empty says this instead of "no
+// albums".
 QString LastPageFailure();
 void ClearPageFailure();
 

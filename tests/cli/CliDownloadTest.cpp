@@ -139,7 +139,7 @@ TEST(CliDownloadTest, AReportThatCannotBeWrittenIsAFailure)
 
     EXPECT_EQ(finished.exitCode, 1);
     EXPECT_TRUE(finished.out.endsWith(QStringLiteral("1 picture arrived, 0 failed\n"))) << finished.out.toStdString();
-    EXPECT_TRUE(finished.err.contains(QStringLiteral("could not write the report to ") + path))
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("could not write the report: ") + path))
         << finished.err.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }

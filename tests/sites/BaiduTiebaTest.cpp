@@ -290,7 +290,8 @@ TEST_F(BaiduTiebaTest, AFailedOrEmptyUserPageEndsTheListSilently)
         EXPECT_EQ(AlbumCount(), 0);
         EXPECT_TRUE(server->RequestsTo(kAlbumListPath).empty());
         EXPECT_TRUE(engine->m_strSaveSubDir.isEmpty());
-        EXPECT_TRUE(host.Messages().isEmpty());
+        // The server error is named; a page with nothing in it is quiet.
+        EXPECT_TRUE(NamesServerError(host.Messages())) << host.Messages().join('|').toStdString();
         EXPECT_EQ(LastStatus(), QStringLiteral("获取相册列表完成，共0个"));
     }
 }
@@ -338,7 +339,7 @@ TEST_F(BaiduTiebaTest, AnotherBaiduPageNamesTheUserAfterProfile)
     Fetch(QStringLiteral("http://www.baidu.com/p/someone"));
     EXPECT_EQ(AlbumCount(), 0);
     EXPECT_EQ(server->Requests().size(), 1u);
-    EXPECT_TRUE(host.Messages().isEmpty());
+    EXPECT_TRUE(NamesServerError(host.Messages()));
 }
 
 // ---- Baidu album service: pictures ------------------------------------
@@ -578,7 +579,7 @@ TEST_F(BaiduTiebaThreadTest, AFailedThreadOrPicturePageAddsNoAlbumAndStartsNothi
     EXPECT_EQ(AlbumCount(), 0);
     EXPECT_EQ(server->RequestsTo(kThreadPhotoPath).size(), 1u);
 
-    EXPECT_TRUE(host.Messages().isEmpty());
+    EXPECT_TRUE(NamesServerError(host.Messages(), 2));
     EXPECT_FALSE(host.Events().contains(QStringLiteral("select all")));
 }
 

@@ -366,8 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInputCase{"Duitang page without its user", "https://www.duitang.com/blog/?id=5",
                      Reply::Text("<html>nobody</html>"), {kDuitangHelp}},
-        // the page could not be read: nothing to explain
-        BadInputCase{"Duitang page fails", "https://www.duitang.com/blog/?id=5", Failed(), {}},
+        // the server failed: that is what is said, and no input help
+        BadInputCase{"Duitang page fails", "https://www.duitang.com/blog/?id=5", Failed(),
+                     {QStringLiteral("获取相册列表失败：HTTP 500: https://www.duitang.com/blog/")}},
         BadInputCase{"Huaban without a board", "https://huaban.com/user/bob/", Reply::Text(""), {kHuabanHelp}}));
 
 // ---- Huaban ----------------------------------------------------------------

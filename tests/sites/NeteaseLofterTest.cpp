@@ -258,7 +258,8 @@ TEST_F(NeteaseLofterTest, AFailedOrEmptyReplyEndsTheListSilently)
     FetchList(QStringLiteral("http://photo.163.com/someone/list/"), 2, -1);
     EXPECT_EQ(AlbumCount(), 0);
 
-    EXPECT_TRUE(host.Messages().isEmpty());
+    // Only the server errors are named; the empty list is quiet.
+    EXPECT_TRUE(NamesServerError(host.Messages(), 2));
     EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共0个"));
 }
 
@@ -558,7 +559,7 @@ TEST_F(LofterTest, AFailedArchiveCallAndAStopEndTheList)
     server->Route(kBlogHost, kArchivePath, Failed());
     FetchList(QStringLiteral("http://someone.lofter.com/"), 19, -1);
     EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_TRUE(host.Messages().isEmpty());
+    EXPECT_TRUE(NamesServerError(host.Messages()));
 
     ServeArchive(Post(0, "a", "p0") + Post(1, "b", "p1"));
     engine->m_nListState = LIST_STOP;

@@ -584,7 +584,7 @@ TEST_F(QzoneTest, DownloadsTwoAlbumsEndToEnd)
     EXPECT_EQ(ReadFileBytes(root + "夏天/third.jpg"), "\xFF\xD8/S2/b/pre.jpg");
     EXPECT_EQ(engine->RunPictures(), 3);
     EXPECT_EQ(engine->RunFailed(), 0);
-    EXPECT_EQ(server->RequestsTo("/S2/gone.jpg").size(), 2u); // its two attempts
+    EXPECT_EQ(server->RequestsTo("/S2/gone.jpg").size(), 1u); // missing stays missing: asked once
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 

@@ -3,6 +3,8 @@
 // sites' real host names.
 #pragma once
 
+#include <algorithm>
+
 #include "CookieStore.h"
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
@@ -20,12 +22,23 @@
 #include <vector>
 
 // Readable texts in failure messages.
+// What lists that ended empty after a page's server error said: that
+// error, once per list, in place of the family's own hint.
+inline bool NamesServerError(const QStringList &messages, int lists = 1)
+{
+    return messages.size() == lists
+           && std::all_of(messages.cbegin(), messages.cend(), [](const QString &message) {
+                  return message.startsWith(QStringLiteral("获取相册列表失败：HTTP 500: http"));
+              });
+}
+
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
 
 namespace fixture {
+
 
 class SiteTest : public ServerTest {
 protected:
