@@ -11,5 +11,6 @@ GLEANER_BUILD_DIR=$build_dir "$here/build.sh" -DGLEANER_ASAN=ON
 
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$here/lsan.supp
 cd "$here/../$build_dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
