@@ -5,6 +5,17 @@
 
 #include <QApplication>
 
+#ifdef __SANITIZE_ADDRESS__
+// Qt WebEngine deletes some of its own objects through a pointer to a
+// smaller type, inside libQt6WebEngineCore. AddressSanitizer cannot
+// suppress that check by library, so only the programs that host the
+// browser switch it off; every other check stays on.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the whole suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer into ./build-asan (or $GLEANER_ASAN_DIR), and
+# runs every test. A memory error, a leak or undefined behaviour fails the
+# test that meets it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build_dir=${GLEANER_ASAN_DIR:-build-asan}
+"$here/deps.sh"
+GLEANER_BUILD_DIR=$build_dir "$here/build.sh" -DGLEANER_ASAN=ON
+
+export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$here/lsan.supp
+cd "$here/../$build_dir"
+ctest --output-on-failure -j "$(nproc)" --timeout 600
