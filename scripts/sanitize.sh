@@ -9,7 +9,9 @@ build_dir=${GLEANER_ASAN_DIR:-build-asan}
 "$here/deps.sh"
 GLEANER_BUILD_DIR=$build_dir "$here/build.sh" -DGLEANER_ASAN=ON
 
-export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+# libcurl is built without frame pointers: only the slow unwinder sees past
+# it to the project's frames, which the leak suppressions name.
+export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$here/lsan.supp
 cd "$here/../$build_dir"
