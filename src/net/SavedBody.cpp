@@ -94,11 +94,19 @@ bool SavedBody::Decoded(const char *data, qint64 length)
         return Store(data, length);
     m_head.append(data, qsizetype(length));
     bool needMore = false;
+    if (NonPictureKind(m_head, needMore).isEmpty() && needMore && m_head.size() < kHeadBytes)
+        return true;
+    return StoreHead();
+}
+
+// The first bytes are enough, or all there is: a page fails, a picture's
+// head goes to the file.
+bool SavedBody::StoreHead()
+{
+    bool needMore = false;
     const QString kind = NonPictureKind(m_head, needMore);
     if (!kind.isEmpty())
         return Fail(QStringLiteral("not a picture (%1)").arg(kind));
-    if (needMore && m_head.size() < kHeadBytes)
-        return true;
     m_bChecked = true;
     const QByteArray head = std::exchange(m_head, QByteArray());
     return Store(head.constData(), head.size());
@@ -120,14 +128,5 @@ bool SavedBody::Finish()
         return false;
     if (m_inflate && !m_bInflateDone && m_nWritten + m_head.size() > 0)
         return Fail(QStringLiteral("compressed body ends early"));
-    if (!m_bChecked && !m_head.isEmpty()) {
-        bool needMore = false;
-        const QString kind = NonPictureKind(m_head, needMore);
-        if (!kind.isEmpty())
-            return Fail(QStringLiteral("not a picture (%1)").arg(kind));
-        m_bChecked = true;
-        const QByteArray head = std::exchange(m_head, QByteArray());
-        return Store(head.constData(), head.size());
-    }
-    return true;
+    return m_bChecked || m_head.isEmpty() || StoreHead();
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     bool Decoded(const char *data, qint64 length);
+    bool StoreHead();
     bool Store(const char *data, qint64 length);
     bool Fail(const QString &reason);
 

@@ -419,11 +419,7 @@ bool Transfer::Run(unsigned flags)
         SaveCookiesFrom(m_easy);
 
     const bool transferred = code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_bStopped);
-    bool ok = transferred && m_bHeadersDone && (m_bSaving || BodyWithinLimits());
-    // A body that fails the success rules never takes the file's name.
-    if (ok && m_bSaving)
-        return PassesReplyRules(m_response, m_request, flags) && SaveBody();
-    if (!ok) {
+    if (!transferred || !m_bHeadersDone || (!m_bSaving && !BodyWithinLimits())) {
         if (!m_strFailure.isEmpty())
             m_response.m_strError = m_strFailure;
         else if (!transferred)
@@ -431,8 +427,10 @@ bool Transfer::Run(unsigned flags)
         else
             m_response.m_strError = QStringLiteral("body of %1 bytes is outside the accepted size")
                                         .arg(m_response.m_nBodyLength);
+        return false;
     }
-    return ok;
+    // A body that fails the success rules never takes the file's name.
+    return PassesReplyRules(m_response, m_request, flags) && (!m_bSaving || SaveBody());
 }
 
 bool ExecuteRequest(HttpResponse &response, const HttpRequest &request, unsigned flags)
@@ -546,7 +544,7 @@ void NotePageOutcome(const HttpRequest &request, const HttpResponse &response, b
 bool FetchAttempts(HttpResponse &response, const HttpRequest &request, unsigned flags)
 {
     for (int attempt = 0; attempt < request.m_nAttempts; ++attempt) {
-        if (ExecuteRequest(response, request, flags) && PassesReplyRules(response, request, flags))
+        if (ExecuteRequest(response, request, flags))
             return true;
         if ((request.m_pCancel && request.m_pCancel->load()) || !WorthAnotherAttempt(response, request))
             return false;

@@ -317,7 +317,12 @@ TEST_F(GleanerDlgTest, AnExportThatCannotBeWrittenIsTold)
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     window->m_strSaveFile = saveDir.File(QStringLiteral("gone/albums.csv"));
-    window->OnExportLink();
+    // As a person does it: a click on the visible "导出" link.
+    QLabel *link = nullptr;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        link = label->isVisible() && label->text().contains(QStringLiteral(">导出<")) ? label : link;
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     ASSERT_EQ(window->m_messages.size(), 3);
     EXPECT_TRUE(window->m_messages[2].startsWith(QStringLiteral("导出失败："))) << window->m_messages[2].toStdString();
     EXPECT_TRUE(window->m_messages[2].contains(QStringLiteral("albums.csv")));
