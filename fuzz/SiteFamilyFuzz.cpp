@@ -111,7 +111,7 @@ const Folders &FuzzFolders()
 
 void ListPictures(CGleanerEngine &engine, int albumIndex)
 {
-    const PhotoLister lister = FindPhotoLister(SitePhotoListers(), engine.m_nSite, engine.m_nSubType);
+    const PhotoLister lister = FindPhotoLister(engine.Family(), engine.m_nSubType);
     if (!lister || albumIndex >= engine.m_pAlbums->Count())
         return;
     engine.m_job.Clear();
@@ -123,8 +123,10 @@ void RunListFetch(CGleanerEngine &engine, QuietHost &host, uint8_t choice, uint8
                   const QByteArray &input)
 {
     host.m_strInput = TypedText(input);
-    // The sub-type box shows for site 0 only; -1 is "hidden".
-    engine.FetchAlbumList(choice % kSiteCount, choice % kSiteCount == 0 ? subType % 3 : -1);
+    // -1 is a hidden sub-type box.
+    const SiteFamily &family = *SiteFamilyTable()[choice % kSiteCount];
+    const int choices = int(family.m_subTypeChoices.size());
+    engine.FetchAlbumList(choice % kSiteCount, choices > 0 ? subType % choices : -1);
     if (engine.m_pAlbums->Count() > 0)
         ListPictures(engine, subType % engine.m_pAlbums->Count());
 }
@@ -140,11 +142,18 @@ int RowSubType(int rowSubType, uint8_t subType)
 
 void RunPhotoRow(CGleanerEngine &engine, uint8_t choice, uint8_t subType, const QByteArray &album)
 {
-    const PhotoListTable &rows = SitePhotoListers();
-    const PhotoListRow &row = rows[size_t(choice - 128) % rows.size()];
+    // Every photo-listing row of every family, in table order.
+    static const std::vector<std::pair<int, int>> rows = [] {
+        std::vector<std::pair<int, int>> all;
+        for (const SiteFamily *family : SiteFamilyTable())
+            for (const PhotoListRow &row : family->m_photoRows)
+                all.emplace_back(SiteIndex(family->m_site), row.m_nSubType);
+        return all;
+    }();
+    const auto [site, rowSubType] = rows[size_t(choice - 128) % rows.size()];
     QList<QByteArray> fields = SplitInput(album, "\t", 6);
-    engine.m_nSite = row.m_nSite;
-    engine.m_nSubType = RowSubType(row.m_nSubType, subType);
+    engine.m_nSite = site;
+    engine.m_nSubType = RowSubType(rowSubType, subType);
     engine.m_strParam1 = TypedText(fields[2]);
     engine.m_strParam2 = TypedText(fields[3]);
     engine.m_strParam3 = TypedText(fields[4]);
@@ -172,8 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QuietHost host(folders.save);
     CGleanerEngine engine(host, folders.app);
-    engine.SetListCaseTable(SiteListCases());
-    engine.SetPhotoListTable(SitePhotoListers());
+    engine.SetSiteFamilies(SiteFamilyTable());
     engine.m_bReady = 1;
     if (data[0] < 128)
         RunListFetch(engine, host, data[0], data[1], first);

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "MenuCommands.h"
 #include "SettingsRepair.h"
 #include "WholeFile.h"
 
@@ -157,15 +158,15 @@ auto HistoryOf(Block &block, int list) -> decltype(&block.m_inputHistory)
 quint16 OptionBitOf(int commandId)
 {
     switch (commandId) {
-    case 32774: return OPT_SKIP_EARLIER;
-    case 32776: return OPT_YUPOO_BIG;
-    case 32799: return OPT_FIX_ORDER;
-    case 32800: return OPT_FIX_FORMAT;
-    case 32802: return OPT_LIST_ONLY;
-    case 32804: return OPT_NAME_FILE;
-    case 32808: return OPT_MAIN_PICS_ONLY;
-    case 32812: return OPT_OPEN_FOLDER;
-    case 32814: return OPT_DESC_PICS_ONLY;
+    case CMD_OPT_SKIP_EARLIER: return OPT_SKIP_EARLIER;
+    case CMD_OPT_YUPOO_BIG: return OPT_YUPOO_BIG;
+    case CMD_OPT_FIX_ORDER: return OPT_FIX_ORDER;
+    case CMD_OPT_FIX_FORMAT: return OPT_FIX_FORMAT;
+    case CMD_OPT_LIST_ONLY: return OPT_LIST_ONLY;
+    case CMD_OPT_NAME_FILE: return OPT_NAME_FILE;
+    case CMD_OPT_MAIN_PICS_ONLY: return OPT_MAIN_PICS_ONLY;
+    case CMD_OPT_OPEN_FOLDER: return OPT_OPEN_FOLDER;
+    case CMD_OPT_DESC_PICS_ONLY: return OPT_DESC_PICS_ONLY;
     default: return 0;
     }
 }
@@ -282,25 +283,12 @@ bool IsOptionChecked(const SettingsBlock &block, int site, int commandId)
     return IsValidSite(site) && bit != 0 && (block.m_rules[site].m_nOptions & bit) != 0;
 }
 
-bool IsOptionEnabled(int site, int commandId)
-{
-    switch (commandId) {
-    case 32776:
-        return site == 7;
-    case 32808:
-    case 32814:
-        return site == 11 || site == 16;
-    default:
-        return true;
-    }
-}
-
 int ToggleLoginMode(int currentMode, int commandId)
 {
     switch (commandId) {
-    case 32796:
+    case CMD_LOGIN_MODE_1:
         return currentMode == 1 ? 0 : 1;
-    case 32797:
+    case CMD_LOGIN_MODE_2:
         return currentMode == 2 ? 0 : 2;
     default:
         return currentMode;

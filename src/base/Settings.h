@@ -101,7 +101,7 @@ QStringList HistoryEntries(const SettingsBlock &block, int list);
 // caller calls SaveSoftDat after a change.
 bool ApplyOptionCommand(SettingsBlock &block, int site, int commandId);
 bool IsOptionChecked(const SettingsBlock &block, int site, int commandId);
-bool IsOptionEnabled(int site, int commandId);
 
-// Login-mode commands 32796 and 32797: the new mode for the running program.
+// Login-mode commands (CMD_LOGIN_MODE_1, CMD_LOGIN_MODE_2): the new mode for
+// the running program.
 int ToggleLoginMode(int currentMode, int commandId);

@@ -8,7 +8,6 @@
 #include "GleanerEngine.h"
 #include "JobReport.h"
 #include "SiteRegistry.h"
-#include "SiteTable.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -78,7 +77,7 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
 {
     CGleanerEngine engine(host, options.appDir);
     engine.ReportSettingsProblem();
-    engine.SetPhotoListTable(SitePhotoListers());
+    engine.SetSiteFamilies(SiteFamilyTable());
     engine.m_nSite = options.site;
     interrupt.Attach(&engine);
     DownloadListFile list;

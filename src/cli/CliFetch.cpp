@@ -1,6 +1,6 @@
 #include "CliFetch.h"
 
-#include "SiteTable.h"
+#include "SiteRegistry.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 

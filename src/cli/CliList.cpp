@@ -9,7 +9,6 @@
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "SiteRegistry.h"
-#include "SiteTable.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -34,22 +33,45 @@ struct ListOptions {
     ReportOutput report;
 };
 
+// The sites whose families have a sub-type box: "site 0".
+QString SitesWithSubTypes()
+{
+    QStringList sites;
+    for (const SiteFamily *family : SiteFamilyTable())
+        if (!family->m_subTypeChoices.isEmpty())
+            sites.append(QString::number(SiteIndex(family->m_site)));
+    return QStringLiteral("site ") + sites.join(QStringLiteral(", "));
+}
+
+// "0 (QQ空间相册), 1 (QQ群相册) or 2 (腾讯微博相册)"
+QString SubTypeChoices(const QStringList &choices)
+{
+    QStringList items;
+    for (int i = 0; i < choices.size(); ++i)
+        items.append(QStringLiteral("%1 (%2)").arg(i).arg(choices[i]));
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 // The site and sub-type as the window would have them: the options when
-// given, else what source detection picks for an address, else QQ.
+// given, else what source detection picks for an address, else the first
+// site.
 QString ChooseSite(const CliArgs &args, ListOptions &options)
 {
-    const SourceChoice detected = DetectSource(options.input, 0);
+    const SiteFamilies &families = SiteFamilyTable();
+    const SourceChoice detected = DetectSource(families, options.input, 0);
     options.site = HasWebAddress(options.input) ? detected.m_nSite : 0;
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
         return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
-    if (options.site != 0) {
+    const QStringList &choices = FamilyOf(families, options.site)->m_subTypeChoices;
+    if (choices.isEmpty()) {
         if (args.Has(QStringLiteral("subtype")))
-            return QStringLiteral("--subtype is only for site 0");
+            return QStringLiteral("--subtype is only for ") + SitesWithSubTypes();
         return QString();
     }
-    options.subType = detected.m_nSite == 0 ? qMax(detected.m_nSubType, 0) : 0;
-    if (!args.Number(QStringLiteral("subtype"), 0, 2, options.subType))
-        return QStringLiteral("--subtype takes 0 (QQ空间相册), 1 (QQ群相册) or 2 (腾讯微博相册)");
+    options.subType = detected.m_nSite == options.site ? qMax(detected.m_nSubType, 0) : 0;
+    if (!args.Number(QStringLiteral("subtype"), 0, int(choices.size()) - 1, options.subType))
+        return QStringLiteral("--subtype takes ") + SubTypeChoices(choices);
     return QString();
 }
 
@@ -152,8 +174,7 @@ struct ListSession {
         host.m_answer = options.answer;
         engine = std::make_unique<CGleanerEngine>(host, options.appDir);
         engine->ReportSettingsProblem();
-        engine->SetListCaseTable(SiteListCases());
-        engine->SetPhotoListTable(SitePhotoListers());
+        engine->SetSiteFamilies(SiteFamilyTable());
         engine->m_bReady = 1;
         interrupt.Attach(engine.get());
         engine->FetchAlbumList(options.site, options.subType);

@@ -7,7 +7,7 @@
 #include "CliInterrupt.h"
 #include "GleanerEngine.h"
 #include "JobReport.h"
-#include "SiteTable.h"
+#include "SiteRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +80,7 @@ int Retry(const RetryOptions &options, const JobReport &failed, FILE *out, FILE 
     CliHost host(err);
     host.m_strSavePath = FirstFailureFolder(failed);
     CGleanerEngine engine(host, options.appDir);
+    engine.SetSiteFamilies(SiteFamilyTable());
     engine.m_nSite = options.site;
     interrupt.Attach(&engine);
     const bool started = engine.StartRetry(failed);

@@ -3,7 +3,7 @@
 #include "CliArgs.h"
 #include "CliFetch.h"
 #include "Settings.h"
-#include "SiteTable.h"
+#include "SiteRegistry.h"
 
 #include <QDir>
 

@@ -6,6 +6,7 @@
 #include "Sleep.h"
 #include "URLSource2.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -57,13 +58,17 @@ const QString kStoppedReason = QStringLiteral("stopped");
 // counts them in g_nDownloaded; a stopped album takes the outcomes as they
 // are, while its last transfers end.
 struct AlbumRun {
-    AlbumRun(const DownloadParams &p, const TransferLimits &l) : params(p), limits(l), pacing(p.m_nWorkers) {}
+    AlbumRun(const DownloadParams &p, const TransferLimits &l, const std::vector<PlaceholderRule> &r)
+        : params(p), limits(l), placeholders(r), pacing(p.m_nWorkers)
+    {
+    }
 
     std::vector<Picture> pictures;
     std::mutex outcomeLock;
     std::vector<PictureOutcome> outcomes;
     DownloadParams params;
     TransferLimits limits;
+    std::vector<PlaceholderRule> placeholders;
     HostPacing pacing;
     std::atomic<size_t> next{0};
     std::atomic<bool> cancel{false};
@@ -75,8 +80,12 @@ struct AlbumRun {
 // How often the coordinator looks at the count while pictures arrive.
 constexpr std::chrono::milliseconds kProgressEvery(100);
 
-// A Topit reply this short is the site's placeholder, not the picture.
-constexpr qint64 kTopitPlaceholderBytes = 600;
+bool IsPlaceholder(const AlbumRun &run, const QString &url, qint64 bytes)
+{
+    return std::any_of(run.placeholders.cbegin(), run.placeholders.cend(), [&](const PlaceholderRule &rule) {
+        return url.indexOf(rule.m_strHost) >= 1 && bytes < rule.m_nBytes;
+    });
+}
 
 // The first picture that finds the folder full or closed stops the job:
 // every other picture would fail the same way.
@@ -144,8 +153,7 @@ PictureOutcome FetchPicture(const Picture &picture, AlbumRun &run)
     outcome.m_bArrived = FetchInto(response, request, url, run);
     outcome.m_strSavedPath = response.m_strSavedPath;
     outcome.m_strReason = response.m_strError;
-    const bool placeholder = outcome.m_bArrived && url.indexOf(QLatin1String(kTopitHostWord)) >= 1
-                             && response.m_nBodyLength < kTopitPlaceholderBytes;
+    const bool placeholder = outcome.m_bArrived && IsPlaceholder(run, url, response.m_nBodyLength);
     if (fallback.isEmpty() || run.cancel.load() || (outcome.m_bArrived && !placeholder))
         return outcome;
     if (placeholder) {
@@ -192,9 +200,9 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
 }
 
 std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &params,
-                                  const TransferLimits &limits)
+                                  const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
 {
-    auto run = std::make_shared<AlbumRun>(params, limits);
+    auto run = std::make_shared<AlbumRun>(params, limits, placeholders);
     run->pictures.reserve(size_t(job.Count()));
     for (int i = 0; i < job.Count(); ++i) {
         const PhotoEntry photo = job.At(i);
@@ -300,7 +308,7 @@ void WaitForIdleWorkers()
 }
 
 AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
-                        const TransferLimits &limits)
+                        const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
 {
     WaitForIdleWorkers();
     g_nDownloaded = 0;
@@ -311,7 +319,7 @@ AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CE
 
     g_bDownloading = true;
     const auto started = std::chrono::steady_clock::now();
-    auto run = MakeRun(job, params, limits);
+    auto run = MakeRun(job, params, limits, placeholders);
     QStringList targets;
     for (const Picture &picture : run->pictures)
         targets.append(picture.savePath);

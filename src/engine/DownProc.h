@@ -19,9 +19,12 @@ extern std::atomic<bool> g_bDownloading;
 // Set by the stop button, cleared before each album's download.
 extern std::atomic<bool> g_bStopDownload;
 
-// The name of the Topit picture host, between dots: a short reply from it
-// is a placeholder picture.
-inline constexpr char kTopitHostWord[] = ".topit.";
+// A reply shorter than m_nBytes from a host whose address holds m_strHost
+// is a site's placeholder, not the picture: the fallback takes its place.
+struct PlaceholderRule {
+    QString m_strHost;
+    qint64 m_nBytes = 0;
+};
 
 // Wakes a running DownPicFunc after g_bStopDownload was set, so that it
 // returns at once instead of at the next finished picture.
@@ -49,7 +52,8 @@ struct AlbumResult {
 // host when the album is done. A picture counts as arrived only once its
 // whole body is in its file.
 AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
-                        const TransferLimits &limits = TransferLimits());
+                        const TransferLimits &limits = TransferLimits(),
+                        const std::vector<PlaceholderRule> &placeholders = {});
 
 // Waits until the workers of an earlier, stopped album have ended.
 void WaitForIdleWorkers();

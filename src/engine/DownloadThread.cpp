@@ -66,7 +66,7 @@ bool CGleanerEngine::ResumeUnlessStopped()
 
 bool CGleanerEngine::ListPhotos(const PhotoLister &lister, int albumIndex)
 {
-    const PhotoLister list = lister ? lister : FindPhotoLister(m_photoListers, m_nSite, m_nSubType);
+    const PhotoLister list = lister ? lister : FindPhotoLister(Family(), m_nSubType);
     if (!list) {
         m_host.MessageBox(QStringLiteral("Error ListType Code."));
         return false;
@@ -186,7 +186,7 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
     g_bStopDownload = false;
     const AlbumResult result = m_strFolderProblem.isEmpty()
-                                   ? DownPicFunc(m_job, Params(), m_host, m_ini.m_limits)
+                                   ? DownPicFunc(m_job, Params(), m_host, m_ini.m_limits, m_placeholders)
                                    : FolderlessResult(m_job.Count(), m_strFolderProblem);
     m_nRunFailed += result.m_nFailed;
     RecordOutcomes(result, album);
@@ -199,7 +199,7 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     if (m_nDownState.load() == DOWN_STOP || result.m_bStopped)
         return;
     if (options & OPT_FIX_FORMAT)
-        FixJobFormats(m_job, m_nSite);
+        FixJobFormats(m_job, Family() ? Family()->m_strUnknownContentExt : QString());
     if (options & OPT_FIX_ORDER)
         FixJobOrder(m_job, QDateTime::currentDateTime());
 }

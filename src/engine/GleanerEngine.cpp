@@ -16,6 +16,15 @@ CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir)
     m_ini = LoadIniSettings(appDir);
 }
 
+void CGleanerEngine::SetSiteFamilies(SiteFamilies families)
+{
+    m_families = std::move(families);
+    m_placeholders.clear();
+    for (const SiteFamily *family : m_families)
+        if (family->m_pPlaceholderHost)
+            m_placeholders.push_back({QString::fromUtf8(family->m_pPlaceholderHost), family->m_nPlaceholderBytes});
+}
+
 void CGleanerEngine::ReportSettingsProblem()
 {
     if (!m_strSettingsProblem.isEmpty())

@@ -8,15 +8,16 @@
 #include "EngineHost.h"
 #include "Ini.h"
 #include "JobReport.h"
-#include "ListDispatch.h"
 #include "PhotoListing.h"
 #include "Records.h"
 #include "Settings.h"
+#include "SiteFamily.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <any>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -46,8 +47,11 @@ public:
     // damaged or unreadable file); nothing when it was sound. The front end
     // calls it when it can show a message.
     void ReportSettingsProblem();
-    void SetPhotoListTable(PhotoListTable table) { m_photoListers = std::move(table); }
-    void SetListCaseTable(const ListCaseTable &table) { m_listCases = table; }
+    // The site families, one per site index (the registry's table).
+    void SetSiteFamilies(SiteFamilies families);
+    const SiteFamilies &Families() const { return m_families; }
+    // The current site's family; nullptr for an index outside the table.
+    const SiteFamily *Family() const { return FamilyOf(m_families, m_nSite); }
 
     // The list-fetch button: empties the album list and starts the list
     // fetch thread when idle, asks a running fetch to stop otherwise. False
@@ -135,6 +139,8 @@ public:
     DownloadJob m_job;
 
 private:
+    friend class SiteContext;
+
     QString m_strSettingsProblem;
 
     void LockForListFetch();
@@ -180,8 +186,11 @@ private:
     QString m_strFolderProblem; // why the album's folder could not be made
     QSet<QString> m_jobNames; // case-folded file names of the job
     int m_nNamesCounted = 0;  // job entries already in m_jobNames
-    PhotoListTable m_photoListers;
-    ListCaseTable m_listCases{};
+    SiteFamilies m_families;
+    // What the current family keeps from its list fetch for its download.
+    std::any m_familyState;
+    // Placeholder rules of every family, for the picture workers.
+    std::vector<PlaceholderRule> m_placeholders;
     std::mutex m_threadLock;
     std::thread m_downloadThread;
     std::thread m_listThread;

@@ -3,6 +3,7 @@
 #include "GleanerEngine.h"
 
 #include "ListDispatch.h"
+#include "SiteContext.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
@@ -98,14 +99,17 @@ void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
     }
     LockForListFetch();
     bool autoDownload = false;
-    if (m_nSite != 0 && !HasWebAddress(input)) {
+    const SiteFamily *family = Family();
+    if (!family || (!family->m_bBareInput && !HasWebAddress(input))) {
         m_host.MessageBox(kNoAddressMessage);
     } else {
         if (subTypeChoice >= 0)
             m_nSubType = subTypeChoice;
         ClearPageFailure();
-        if (m_nSite >= 0 && m_nSite < kSiteCount && m_listCases[size_t(m_nSite)])
-            m_listCases[size_t(m_nSite)](*this, input, autoDownload);
+        if (family->m_fnListCase) {
+            SiteContext site(*this);
+            family->m_fnListCase(site, input, autoDownload);
+        }
         // An empty list after a failed page is the site's or the network's
         // trouble, not an account without albums.
         const QString failure = LastPageFailure();

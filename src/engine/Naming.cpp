@@ -122,9 +122,8 @@ bool FixPictureFormat(QString &path, const QString &fallbackExt)
     return true;
 }
 
-void FixJobFormats(DownloadJob &job, int site)
+void FixJobFormats(DownloadJob &job, const QString &fallback)
 {
-    const QString fallback = site == 17 ? QStringLiteral(".mp4") : QString();
     for (QString &name : job.m_arrFileNames) {
         QString path = job.m_strFolder + name;
         if (FixPictureFormat(path, fallback))
@@ -144,7 +143,7 @@ void CGleanerEngine::ReplaceAlbumPlaceholders(QString &text, int albumIndex) con
     text.replace(QLatin1String("?1"), album.m_strName);
     text.replace(QLatin1String("?3"), QString::number(albumIndex + 1));
     text.replace(QLatin1String("?4"), QString::number(m_pAlbums->Count() - albumIndex));
-    if (m_nSite == 0)
+    if (Family() && Family()->m_bAlbumTimeInNames)
         text.replace(QLatin1String("?5"), album.m_strCreateTime);
     text.replace(QLatin1String("?9"), Number4(albumIndex + 1));
 }

@@ -29,8 +29,9 @@ bool FixPictureFormat(QString &path, const QString &fallbackExt);
 bool SetFileTimes(const QString &path, const QDateTime &time);
 
 // After an album's download: FixPictureFormat on every file of the job
-// (".mp4" for unknown content when site is 17), storing the new names back.
-void FixJobFormats(DownloadJob &job, int site);
+// (unknown content gets `fallback` when it is given), storing the new names
+// back.
+void FixJobFormats(DownloadJob &job, const QString &fallback);
 // After an album's download: gives the files, in job order, the times now,
 // now - 60 s, now - 120 s, ... so that their order by time is the album's.
 void FixJobOrder(const DownloadJob &job, const QDateTime &now);

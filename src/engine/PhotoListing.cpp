@@ -1,13 +1,12 @@
 #include "PhotoListing.h"
 
 #include "GleanerEngine.h"
+#include "SiteContext.h"
 
 namespace {
 
-bool Matches(const PhotoListRow &row, int site, int subType)
+bool Matches(const PhotoListRow &row, int subType)
 {
-    if (row.m_nSite != site)
-        return false;
     switch (row.m_nSubType) {
     case SUB_ANY:
         return true;
@@ -26,14 +25,17 @@ bool ListingEnded(const CGleanerEngine &engine)
 
 } // namespace
 
-PhotoLister FindPhotoLister(const PhotoListTable &table, int site, int subType)
+PhotoLister FindPhotoLister(const SiteFamily *family, int subType)
 {
-    for (const PhotoListRow &row : table) {
-        if (!Matches(row, site, subType))
+    if (!family)
+        return PhotoLister();
+    for (const PhotoListRow &row : family->m_photoRows) {
+        if (!Matches(row, subType))
             continue;
         return [chain = row.m_chain](CGleanerEngine &engine, int albumIndex) {
+            SiteContext site(engine);
             for (PhotoListFn list : chain) {
-                list(engine, albumIndex);
+                list(site, albumIndex);
                 if (ListingEnded(engine))
                     return;
             }

@@ -9,6 +9,8 @@
 #include "GleanerEngine.h"
 #include "Ini.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
+#include "SiteRegistry.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
 #include "WebBrowser.h"
@@ -73,52 +75,24 @@ bool PageReady(const QString &html, const QString &wanted, const QString &loadin
     return html.contains(wanted) && (loading.isEmpty() || !html.contains(loading));
 }
 
-enum LoginWindow { PAGE_WINDOW, BROWSER_WINDOW };
-
-struct LoginItem {
-    int m_nId;
-    LoginWindow m_window;
-    const char *m_pHome; // the start page when the box gives none
-    bool m_bBoxFirst;    // the box's text, when not empty, is the start page
-};
-
-const LoginItem kLoginPages[] = {
-    {32782, PAGE_WINDOW, "https://t.qq.com/", false},
-    {32789, PAGE_WINDOW, "https://passport.baidu.com/", false},
-    {32790, BROWSER_WINDOW, "", true},
-    {32791, PAGE_WINDOW, "http://www.renren.com/", false},
-    {32792, BROWSER_WINDOW, "https://www.yupoo.com/account/login/", true},
-    {32793, PAGE_WINDOW, "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false},
-    {32794, BROWSER_WINDOW, "https://weibo.com/login.php", true},
-    {32803, BROWSER_WINDOW, "https://login.taobao.com/member/login.jhtml", true},
-    {32780, BROWSER_WINDOW, "https://www.jd.com/", true},
-    {32813, BROWSER_WINDOW, "https://huaban.com/", true},
-    {32815, PAGE_WINDOW, "https://passport.hupu.com/login", false},
-    {32817, BROWSER_WINDOW, "https://www.instagram.com/", true},
-};
-
-const QString kQzoneHome = QStringLiteral("https://qzone.qq.com/");
-const QString kQzoneUserHome = QStringLiteral("https://user.qzone.qq.com/");
 // Where the custom login starts when the box holds no address.
 const QString kCustomLoginStart = QStringLiteral("about:blank");
 
 } // namespace
 
-LoginTarget LoginTargetFor(int command, const QString &box, bool qzoneSubType, int loginMode)
+LoginTarget LoginTargetFor(int command, const QString &box, bool firstSubType, int loginMode)
 {
-    if (command == 32781) {
-        if (box.isEmpty())
-            return {kQzoneHome, false};
-        return {kQzoneUserHome + (IsAllDigits(box) && qzoneSubType ? box : QString()), false};
-    }
-    if (command == 32795)
+    if (command == CMD_LOGIN_CUSTOM)
         return {box.startsWith(QLatin1String("http")) ? box : kCustomLoginStart, loginMode == 2};
-    for (const LoginItem &item : kLoginPages)
-        if (item.m_nId == command) {
-            const QString address = item.m_bBoxFirst && (!box.isEmpty() || !*item.m_pHome)
-                                        ? box
-                                        : QString::fromUtf8(item.m_pHome);
-            return {address, item.m_window == BROWSER_WINDOW};
+    for (const SiteFamily *family : SiteFamilyTable())
+        for (const LoginPage &page : family->m_logins) {
+            if (page.m_nCommand != command)
+                continue;
+            const bool browser = page.m_window == LoginWindow::Browser;
+            if (page.m_fnStartPage)
+                return {page.m_fnStartPage(box, firstSubType), browser};
+            const bool fromBox = page.m_bBoxFirst && (!box.isEmpty() || !*page.m_pHome);
+            return {fromBox ? box : QString::fromUtf8(page.m_pHome), browser};
         }
     return {};
 }

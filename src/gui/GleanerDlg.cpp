@@ -69,6 +69,12 @@ bool IsTemporaryFolder(const QString &folder)
            || lower.contains(QLatin1String("\\temp\\")) || lower.contains(QLatin1String("\\locals"));
 }
 
+// The family shows a sub-type box.
+bool HasSubTypes(const SiteFamily *family)
+{
+    return family && !family->m_subTypeChoices.isEmpty();
+}
+
 } // namespace
 
 QString GetClipboardText()
@@ -80,8 +86,7 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
     : QMainWindow(parent), m_strAppDir(WithSlash(appDir))
 {
     m_pEngine = std::make_unique<CGleanerEngine>(*this, m_strAppDir);
-    m_pEngine->SetListCaseTable(SiteListCases());
-    m_pEngine->SetPhotoListTable(SitePhotoListers());
+    m_pEngine->SetSiteFamilies(SiteFamilyTable());
     m_pWindowState =
         std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
     BuildControls();
@@ -295,31 +300,34 @@ void CGleanerDlg::DetectSourceFromInput()
     const QString input = m_pInput->currentText();
     const int current = m_pSite->currentIndex();
     if (!HasWebAddress(input)) {
-        // A bare QQ number leaves site and sub-type alone.
-        if (current != 0)
+        // A bare number leaves site and sub-type alone where bare input
+        // is listed.
+        const SiteFamily *family = FamilyOf(m_pEngine->Families(), current);
+        if (!family || !family->m_bBareInput)
             OnSiteSelected();
         return;
     }
-    const SourceChoice choice = DetectSource(input, current);
+    const SourceChoice choice = DetectSource(m_pEngine->Families(), input, current);
     {
         const QSignalBlocker block(m_pSite);
         m_pSite->setCurrentIndex(choice.m_nSite);
     }
     OnSiteSelected();
-    if (choice.m_nSite == 0 && choice.m_nSubType > 0)
+    if (HasSubTypes(m_pEngine->Family()) && choice.m_nSubType > 0)
         m_pSubType->setCurrentIndex(choice.m_nSubType);
 }
 
 void CGleanerDlg::OnSiteSelected()
 {
     m_pEngine->m_nSite = m_pSite->currentIndex();
-    if (m_pEngine->m_nSite != 0) {
+    const SiteFamily *family = m_pEngine->Family();
+    if (!HasSubTypes(family)) {
         m_pSubType->hide();
         return;
     }
     const QSignalBlocker block(m_pSubType);
     m_pSubType->clear();
-    m_pSubType->addItems({QStringLiteral("QQ空间相册"), QStringLiteral("QQ群相册"), QStringLiteral("腾讯微博相册")});
+    m_pSubType->addItems(family->m_subTypeChoices);
     m_pSubType->setCurrentIndex(0);
     m_pSubType->show();
 }
@@ -343,7 +351,8 @@ void CGleanerDlg::OnFetchClicked()
     SetupAlbumGrid();
     m_pGrid->ClearImages();
     const int site = m_pSite->currentIndex();
-    m_pEngine->StartOrStopListFetch(site, site == 0 ? m_pSubType->currentIndex() : -1);
+    const bool subTypes = HasSubTypes(FamilyOf(m_pEngine->Families(), site));
+    m_pEngine->StartOrStopListFetch(site, subTypes ? m_pSubType->currentIndex() : -1);
 }
 
 void CGleanerDlg::OnDownloadClicked()

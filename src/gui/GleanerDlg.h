@@ -43,9 +43,9 @@ struct LoginTarget {
     QString m_strUrl;
     bool m_bBrowserWindow = false; // the login window; else the page window
 };
-// box: the trimmed input text; qzoneSubType: the sub-type box shows its
+// box: the trimmed input text; firstSubType: the sub-type box shows its
 // first entry.
-LoginTarget LoginTargetFor(int command, const QString &box, bool qzoneSubType, int loginMode);
+LoginTarget LoginTargetFor(int command, const QString &box, bool firstSubType, int loginMode);
 
 class CGleanerDlg : public QMainWindow, public CEngineHost {
     Q_OBJECT

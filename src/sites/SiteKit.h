@@ -2,6 +2,7 @@
 // markers, fetching a page as text, and the stop flags.
 #pragma once
 
+#include "ListDispatch.h"
 #include "ReplyFlags.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "BaiduTieba.h"
 #include "DuitangHuaban51.h"
 #include "InstagramDoubanWeChat.h"
+#include "MenuCommands.h"
 #include "NeteaseLofter.h"
 #include "Poco.h"
 #include "QqFamily.h"
@@ -11,89 +12,271 @@
 #include "RenrenTopit.h"
 #include "ShopItems.h"
 #include "SinaWeibo.h"
+#include "SiteContext.h"
 #include "Yupoo.h"
 #include "ZolPchomeMoko.h"
 
-const ListCaseTable &SiteListCases()
+#include "ListDispatch.h"
+
+namespace {
+
+// Operations still written against the whole engine, called through the
+// adapter context.
+template <void (*F)(CGleanerEngine &, QString &, bool &)>
+void Case(SiteContext &site, QString &input, bool &autoDownload)
 {
-    static const ListCaseTable table = [] {
-        ListCaseTable cases{};
-        cases[0] = FetchQqAlbumList;
-        cases[1] = FetchBaiduAlbumList;
-        cases[2] = FetchNeteaseAlbumList;
-        cases[3] = FetchRenrenAlbumList;
-        cases[4] = FetchSinaAlbumList;
-        cases[5] = FetchInstagramAlbumList;
-        cases[6] = FetchPocoAlbumList;
-        cases[7] = FetchYupooAlbumList;
-        cases[8] = Fetch51AlbumList;
-        cases[9] = FetchZolAlbumList;
-        cases[10] = FetchDoubanPchomeAlbumList;
-        cases[11] = FetchShopAlbumList;
-        cases[12] = FetchMokoAlbumList;
-        cases[13] = FetchBabytreeAlbumList;
-        cases[14] = FetchPconlineAlbumList;
-        cases[15] = FetchHupuAlbumList;
-        cases[16] = FetchJdAlbumList;
-        cases[17] = FetchWeChatShopAlbumList;
-        cases[18] = FetchDuitangAlbumList;
-        cases[19] = FetchLofterAlbumList;
-        cases[20] = FetchTopitAlbumList;
-        return cases;
-    }();
+    F(site.Engine(), input, autoDownload);
+}
+
+template <void (*F)(CGleanerEngine &, int)>
+void List(SiteContext &site, int albumIndex)
+{
+    F(site.Engine(), albumIndex);
+}
+
+int QqSubTypeOf(const QString &input)
+{
+    if (FoundAfterStart(input, QStringLiteral("//t.qq.com")))
+        return 2;
+    if (FoundAfterStart(input, QStringLiteral("qun.qzone.qq.com")) || FoundAfterStart(input, QStringLiteral("qun.qq.com")))
+        return 1;
+    return 0;
+}
+
+QString QzoneLoginStart(const QString &box, bool firstSubType)
+{
+    if (box.isEmpty())
+        return QStringLiteral("https://qzone.qq.com/");
+    return QStringLiteral("https://user.qzone.qq.com/") + (IsAllDigits(box) && firstSubType ? box : QString());
+}
+
+const SiteFamily kQzone{
+    .m_site = Site::Qzone,
+    .m_pName = "QQ空间/QQ群/腾讯微博",
+    .m_domains = {"qq.com/"},
+    .m_notDomains = {"163.com/"},
+    .m_fnSubTypeOf = QqSubTypeOf,
+    .m_subTypeChoices = {QStringLiteral("QQ空间相册"), QStringLiteral("QQ群相册"), QStringLiteral("腾讯微博相册")},
+    .m_bBareInput = true,
+    .m_fnListCase = Case<FetchQqAlbumList>,
+    .m_photoRows = {{0, {List<ListQzonePhotos>, List<ListQzonePhotosLegacy>}},
+                    {1, {List<ListQqGroupPhotos>}},
+                    {2, {List<ListTencentWeiboPhotos>}},
+                    {SUB_ANY, {}}},
+    .m_logins = {{CMD_LOGIN_QZONE, 0, "QQ空间/QQ群", LoginWindow::Page, "", false, QzoneLoginStart},
+                 {CMD_LOGIN_TENCENT_WEIBO, 11, "腾讯微博（登录时勾上下次自动登录）", LoginWindow::Page, "https://t.qq.com/",
+                  false}},
+    .m_bAlbumTimeInNames = true,
+};
+
+const SiteFamily kBaidu{
+    .m_site = Site::Baidu,
+    .m_pName = "百度相册/贴吧",
+    .m_domains = {"baidu.com"},
+    .m_fnListCase = Case<FetchBaiduAlbumList>,
+    .m_photoRows = {{0, {List<ListBaiduPhotos>}},
+                    {1, {List<ListTiebaAlbumPhotos>}},
+                    {SUB_ANY, {List<ListTiebaPostPhotos>}}},
+    .m_logins = {{CMD_LOGIN_BAIDU, 2, "百度", LoginWindow::Page, "https://passport.baidu.com/", false}},
+};
+
+const SiteFamily kNetease{
+    .m_site = Site::Netease,
+    .m_pName = "网易相册",
+    .m_domains = {"163.com"},
+    .m_fnListCase = Case<FetchNeteaseAlbumList>,
+    .m_photoRows = {{1, {List<ListNeteaseWorkPhotos>}}, {SUB_ANY, {List<ListNeteasePhotos>}}},
+};
+
+const SiteFamily kRenren{
+    .m_site = Site::Renren,
+    .m_pName = "人人网",
+    .m_domains = {"renren.com"},
+    .m_fnListCase = Case<FetchRenrenAlbumList>,
+    .m_photoRows = {{0, {List<ListRenrenPhotos>, List<ListRenrenPhotosByPage>, List<ListRenrenPhotosByLink>}},
+                    {10, {List<ListRenrenSitePhotos>}},
+                    {SUB_ANY, {}}},
+    .m_logins = {{CMD_LOGIN_RENREN, 9, "人人", LoginWindow::Page, "http://www.renren.com/", false}},
+};
+
+const SiteFamily kSina{
+    .m_site = Site::Sina,
+    .m_pName = "新浪博客/微博",
+    .m_domains = {"sina.com", "weibo.com/"},
+    .m_fnListCase = Case<FetchSinaAlbumList>,
+    .m_photoRows = {{0, {List<ListSinaBlogPhotos>}},
+                    {1, {List<ListSinaArticlePhotos>}},
+                    {2, {List<ListWeiboPhotos>}},
+                    {SUB_ANY, {}}},
+    .m_logins = {{CMD_LOGIN_WEIBO, 1, "新浪微博（登录时勾上下次自动登录）", LoginWindow::Browser,
+                  "https://weibo.com/login.php", true}},
+};
+
+const SiteFamily kInstagram{
+    .m_site = Site::Instagram,
+    .m_pName = "Instagram",
+    .m_domains = {"instagram.com"},
+    .m_fnListCase = Case<FetchInstagramAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListInstagramPhotos>}}},
+    .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, "Instagram", LoginWindow::Browser, "https://www.instagram.com/", true}},
+};
+
+const SiteFamily kPoco{
+    .m_site = Site::Poco,
+    .m_pName = "POCO",
+    .m_domains = {"poco.cn"},
+    .m_fnListCase = Case<FetchPocoAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListPocoPhotos>}}},
+};
+
+const SiteFamily kYupoo{
+    .m_site = Site::Yupoo,
+    .m_pName = "又拍",
+    .m_domains = {"yupoo.com", "x.yupoo.com"},
+    .m_fnListCase = Case<FetchYupooAlbumList>,
+    .m_photoRows = {{1, {List<ListYupooPhotos>}}, {SUB_ANY, {List<ListYupooPhotosOld>}}},
+    .m_logins = {{CMD_LOGIN_YUPOO, 5, "又拍（下载器没弹窗提示你登录，就不要在这里登录）", LoginWindow::Browser,
+                  "https://www.yupoo.com/account/login/", true}},
+    .m_ownOptions = {CMD_OPT_YUPOO_BIG},
+};
+
+const SiteFamily kHome51{
+    .m_site = Site::Home51,
+    .m_pName = "51社区",
+    .m_domains = {"51.com"},
+    .m_fnListCase = Case<Fetch51AlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<List51Photos>}}},
+};
+
+const SiteFamily kZol{
+    .m_site = Site::Zol,
+    .m_pName = "中关村在线",
+    .m_fnListCase = Case<FetchZolAlbumList>,
+    .m_photoRows = {{1, {List<ListZolProductPhotos>}}, {SUB_ANY, {List<ListZolPhotos>}}},
+};
+
+const SiteFamily kPchomeDouban{
+    .m_site = Site::PchomeDouban,
+    .m_pName = "PChome/豆瓣",
+    .m_domains = {"pchome.com.tw", "douban.com/"},
+    .m_fnListCase = Case<FetchDoubanPchomeAlbumList>,
+    .m_photoRows = {{0, {List<ListPchomePhotos>}}, {SUB_ANY, {List<ListDoubanPhotos>}}},
+};
+
+const SiteFamily kTaobao{
+    .m_site = Site::Taobao,
+    .m_pName = "淘宝/天猫/1688/阿里巴巴/速卖通",
+    .m_domains = {"taobao.com", "tmall.com/", "1688.com", "alibaba.com", "aliexpress.com"},
+    .m_fnListCase = Case<FetchShopAlbumList>,
+    .m_photoRows = {{2, {List<List1688Photos>}},
+                    {3, {List<ListAlibabaPhotos>}},
+                    {4, {List<ListAliExpressPhotos>}},
+                    {5, {List<ListAliExpressPhotosJson>}},
+                    {SUB_ANY, {List<ListTaobaoPhotos>}}},
+    .m_logins = {{CMD_LOGIN_TAOBAO, 8, "淘宝（Taobao）", LoginWindow::Browser,
+                  "https://login.taobao.com/member/login.jhtml", true}},
+    .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
+};
+
+const SiteFamily kMoko{
+    .m_site = Site::Moko,
+    .m_pName = "美空",
+    .m_domains = {"moko.cc"},
+    .m_fnListCase = Case<FetchMokoAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListMokoPhotos>}}},
+    .m_logins = {{CMD_LOGIN_MOKO, 10, "美空", LoginWindow::Page,
+                  "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false}},
+};
+
+const SiteFamily kBabytree{
+    .m_site = Site::Babytree,
+    .m_pName = "宝宝树",
+    .m_domains = {"babytree.com"},
+    .m_fnListCase = Case<FetchBabytreeAlbumList>,
+    .m_photoRows = {{0, {List<ListBabytreePhotos>}}, {SUB_ANY, {List<ListBabytreePhotosOld>}}},
+};
+
+const SiteFamily kPconline{
+    .m_site = Site::Pconline,
+    .m_pName = "太平洋电脑网",
+    .m_domains = {"pconline.com.cn"},
+    .m_fnListCase = Case<FetchPconlineAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListPconlinePhotos>}}},
+};
+
+const SiteFamily kHupu{
+    .m_site = Site::Hupu,
+    .m_pName = "虎扑",
+    .m_domains = {"hupu.com"},
+    .m_fnListCase = Case<FetchHupuAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListHupuPhotos>}}},
+    .m_logins = {{CMD_LOGIN_HUPU, 12, "虎扑", LoginWindow::Page, "https://passport.hupu.com/login", false}},
+};
+
+const SiteFamily kJd{
+    .m_site = Site::Jd,
+    .m_pName = "京东/中关村产品",
+    .m_domains = {"jd.com", "zol.com.cn", "jd.hk"},
+    .m_fnListCase = Case<FetchJdAlbumList>,
+    .m_photoRows = {{1, {List<ListZolProductPhotos>}}, {SUB_ANY, {List<ListJdPhotos>}}},
+    .m_logins = {{CMD_LOGIN_JD, 7, "京东(jd.com)", LoginWindow::Browser, "https://www.jd.com/", true}},
+    .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
+};
+
+const SiteFamily kWeChatShop{
+    .m_site = Site::WeChatShop,
+    .m_pName = "微商相册",
+    .m_domains = {"szwego.com"},
+    .m_fnListCase = Case<FetchWeChatShopAlbumList>,
+    // Instagram addresses listed here keep their own photo listing
+    // (sub-type 0); WeChat-business albums are sub-type 1.
+    .m_photoRows = {{0, {List<ListInstagramPhotos>}}, {SUB_ANY, {List<ListWeChatShopPhotos>}}},
+    .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
+    .m_strUnknownContentExt = QStringLiteral(".mp4"),
+};
+
+const SiteFamily kDuitangHuaban{
+    .m_site = Site::DuitangHuaban,
+    .m_pName = "堆糖/花瓣",
+    .m_domains = {"huaban.com", "duitang.com"},
+    .m_fnListCase = Case<FetchDuitangAlbumList>,
+    .m_photoRows = {{0, {List<ListDuitangPhotos>}}, {SUB_ANY, {List<ListHuabanPhotos>}}},
+    .m_logins = {{CMD_LOGIN_HUABAN, 4, "花瓣网", LoginWindow::Browser, "https://huaban.com/", true}},
+};
+
+const SiteFamily kLofter{
+    .m_site = Site::Lofter,
+    .m_pName = "LOFTER",
+    .m_domains = {"lofter.com"},
+    .m_fnListCase = Case<FetchLofterAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListLofterPhotos>}}},
+};
+
+const SiteFamily kTopit{
+    .m_site = Site::Topit,
+    .m_pName = "Topit",
+    .m_domains = {".topit."},
+    .m_fnListCase = Case<FetchTopitAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListTopitPhotos>}}},
+    // A reply this short from the picture host is the site's placeholder.
+    .m_pPlaceholderHost = ".topit.",
+    .m_nPlaceholderBytes = 600,
+};
+
+} // namespace
+
+const SiteFamilies &SiteFamilyTable()
+{
+    static const SiteFamilies table = {
+        &kQzone, &kBaidu,  &kNetease,  &kRenren,   &kSina,     &kInstagram,   &kPoco,
+        &kYupoo, &kHome51, &kZol,      &kPchomeDouban, &kTaobao, &kMoko,      &kBabytree,
+        &kPconline, &kHupu, &kJd,      &kWeChatShop, &kDuitangHuaban, &kLofter, &kTopit,
+    };
     return table;
 }
 
-const PhotoListTable &SitePhotoListers()
+const QStringList &SiteNames()
 {
-    // First match wins: a family's exact sub-types come before its
-    // SUB_ANY / SUB_NOT_ZERO row. An empty chain lists nothing on purpose.
-    static const PhotoListTable table = {
-        {0, 0, {ListQzonePhotos, ListQzonePhotosLegacy}},
-        {0, 1, {ListQqGroupPhotos}},
-        {0, 2, {ListTencentWeiboPhotos}},
-        {0, SUB_ANY, {}},
-        {1, 0, {ListBaiduPhotos}},
-        {1, 1, {ListTiebaAlbumPhotos}},
-        {1, SUB_ANY, {ListTiebaPostPhotos}},
-        {2, 1, {ListNeteaseWorkPhotos}},
-        {2, SUB_ANY, {ListNeteasePhotos}},
-        {3, 0, {ListRenrenPhotos, ListRenrenPhotosByPage, ListRenrenPhotosByLink}},
-        {3, 10, {ListRenrenSitePhotos}},
-        {3, SUB_ANY, {}},
-        {4, 0, {ListSinaBlogPhotos}},
-        {4, 1, {ListSinaArticlePhotos}},
-        {4, 2, {ListWeiboPhotos}},
-        {4, SUB_ANY, {}},
-        {5, SUB_ANY, {ListInstagramPhotos}},
-        {6, SUB_ANY, {ListPocoPhotos}},
-        {7, 1, {ListYupooPhotos}},
-        {7, SUB_ANY, {ListYupooPhotosOld}},
-        {8, SUB_ANY, {List51Photos}},
-        {9, 1, {ListZolProductPhotos}},
-        {9, SUB_ANY, {ListZolPhotos}},
-        {10, 0, {ListPchomePhotos}},
-        {10, SUB_ANY, {ListDoubanPhotos}},
-        {11, 2, {List1688Photos}},
-        {11, 3, {ListAlibabaPhotos}},
-        {11, 4, {ListAliExpressPhotos}},
-        {11, 5, {ListAliExpressPhotosJson}},
-        {11, SUB_ANY, {ListTaobaoPhotos}},
-        {12, SUB_ANY, {ListMokoPhotos}},
-        {13, 0, {ListBabytreePhotos}},
-        {13, SUB_ANY, {ListBabytreePhotosOld}},
-        {14, SUB_ANY, {ListPconlinePhotos}},
-        {15, SUB_ANY, {ListHupuPhotos}},
-        {16, 1, {ListZolProductPhotos}},
-        {16, SUB_ANY, {ListJdPhotos}},
-        // Instagram addresses listed under site 17 keep their own photo
-        // listing (sub-type 0); WeChat-business albums are sub-type 1.
-        {17, 0, {ListInstagramPhotos}},
-        {17, SUB_ANY, {ListWeChatShopPhotos}},
-        {18, 0, {ListDuitangPhotos}},
-        {18, SUB_ANY, {ListHuabanPhotos}},
-        {19, SUB_ANY, {ListLofterPhotos}},
-        {20, SUB_ANY, {ListTopitPhotos}},
-    };
-    return table;
+    static const QStringList names = FamilyNames(SiteFamilyTable());
+    return names;
 }

@@ -1,10 +1,9 @@
-// The tables of the site families: what each site does with the user's
-// input, and which operation lists an album's pictures for each site and
-// sub-type. Adding a family adds its entries here.
+// The table of the site families: one descriptor per site index, each
+// defined in its family's own file. Adding a family adds one line here.
 #pragma once
 
-#include "ListDispatch.h"
-#include "PhotoListing.h"
+#include "SiteFamily.h"
 
-const ListCaseTable &SiteListCases();
-const PhotoListTable &SitePhotoListers();
+const SiteFamilies &SiteFamilyTable();
+// The display names, in index order.
+const QStringList &SiteNames();

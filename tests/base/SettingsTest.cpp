@@ -506,18 +506,6 @@ TEST(OptionCommandTest, OtherCommandsAndSitesChangeNothing)
     EXPECT_EQ(block.Serialize(), before);
 }
 
-TEST(OptionCommandTest, SiteOnlyItemsAreEnabledForTheirSites)
-{
-    for (int site = 0; site < kSiteSlots; ++site) {
-        SCOPED_TRACE(site);
-        EXPECT_EQ(IsOptionEnabled(site, 32776), site == 7);
-        EXPECT_EQ(IsOptionEnabled(site, 32808), site == 11 || site == 16);
-        EXPECT_EQ(IsOptionEnabled(site, 32814), site == 11 || site == 16);
-        EXPECT_TRUE(IsOptionEnabled(site, 32774));
-        EXPECT_TRUE(IsOptionEnabled(site, 32812));
-    }
-}
-
 TEST(LoginModeTest, CommandsToggleTheirMode)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
 #include "ServerTest.h"
+#include "SiteContext.h"
 #include "SmallDisk.h"
 
 #include <QDir>
@@ -218,6 +219,8 @@ TEST_F(DownloadTest, AddressFormsAndFallbacks)
     server->Route("img.topit.me", "/big.jpg", Reply::Text(PictureBody("big", 4000), "image/jpeg"));
     m_albums[album].append("http://img.topit.me/small.jpg\r\nhttp://img.topit.me/big.jpg");
     m_albums[album].append("http://img.topit.me/exact.jpg\r\nhttp://img.topit.me/big.jpg");
+    const SiteFamily topit{.m_site = Site(0), .m_pName = "Topit", .m_pPlaceholderHost = ".topit.", .m_nPlaceholderBytes = 600};
+    engine->SetSiteFamilies({&topit});
 
     engine->DownloadAlbums(Lister());
 
@@ -513,23 +516,23 @@ TEST_F(DownloadTest, LongChineseAlbumNameStillDownloads)
 
 // The photo-listing table as the sites fill it.
 QStringList g_calls;
-void ListNothing(CGleanerEngine &, int) { g_calls.append("nothing"); }
-void ListOne(CGleanerEngine &engine, int album)
+void ListNothing(SiteContext &, int) { g_calls.append("nothing"); }
+void ListOne(SiteContext &site, int album)
 {
     g_calls.append("one");
     QString url = PictureUrl("/t/1.jpg");
-    engine.AddPicture(url, QString(), QString(), album);
+    site.AddPicture(url, QString(), QString(), album);
 }
-void ListNever(CGleanerEngine &, int) { g_calls.append("never"); }
+void ListNever(SiteContext &, int) { g_calls.append("never"); }
 
 TEST_F(DownloadTest, PhotoListingTableChoosesBySiteAndSubType)
 {
-    engine->SetPhotoListTable({
-        {0, 1, {ListOne}},
-        {0, SUB_NOT_ZERO, {ListNever}},
-        {0, 0, {ListNothing, ListOne, ListNever}},
-        {3, SUB_ANY, {}},
-    });
+    const SiteFamily first{.m_site = Site(0),
+                           .m_pName = "first",
+                           .m_photoRows = {{1, {ListOne}}, {SUB_NOT_ZERO, {ListNever}}, {0, {ListNothing, ListOne, ListNever}}}};
+    const SiteFamily quiet{.m_site = Site(1), .m_pName = "quiet"};
+    const SiteFamily empty{.m_site = Site(3), .m_pName = "empty", .m_photoRows = {{SUB_ANY, {}}}};
+    engine->SetSiteFamilies({&first, &quiet, &quiet, &empty});
     AddAlbum(QStringLiteral("album"), {"/t/1.jpg"});
     const struct {
         int site, subType;
@@ -555,7 +558,7 @@ TEST_F(DownloadTest, PhotoListingTableChoosesBySiteAndSubType)
 }
 
 std::atomic<bool> g_listing{false}, g_release{false};
-void ListWhenReleased(CGleanerEngine &, int)
+void ListWhenReleased(SiteContext &, int)
 {
     g_listing = true;
     while (!g_release.load())
@@ -564,7 +567,8 @@ void ListWhenReleased(CGleanerEngine &, int)
 
 TEST_F(DownloadTest, DownloadButtonStartsOnceAndThenStops)
 {
-    engine->SetPhotoListTable({{0, SUB_ANY, {ListWhenReleased}}});
+    const SiteFamily family{.m_site = Site(0), .m_pName = "waiting", .m_photoRows = {{SUB_ANY, {ListWhenReleased}}}};
+    engine->SetSiteFamilies({&family});
     AddAlbum(QStringLiteral("one"), {});
     AddAlbum(QStringLiteral("two"), {});
     g_listing = false;

@@ -1,8 +1,8 @@
 // The list-fetch dispatcher with scripted site cases: input checks, window
 // locking and restoring, completion texts, history, auto-download and stop.
-#include "ChangeSource.h"
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
+#include "SiteContext.h"
 #include "TestDirs.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +25,41 @@ struct CaseScript {
 };
 CaseScript g_script;
 
-void ScriptedCase(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void ScriptedCase(SiteContext &site, QString &input, bool &autoDownload)
 {
     ++g_script.calls;
     g_script.seenInput = input;
-    g_script.seenSubType = dlg.m_nSubType;
-    dlg.m_strSaveSubDir = g_script.saveSubDir;
+    g_script.seenSubType = site.SubType();
+    site.SetOwnerFolder(g_script.saveSubDir);
     for (int i = 0; i < g_script.albums || g_script.untilStopped; ++i) {
-        if (dlg.m_nListState.load() == LIST_STOP)
+        if (site.ListStopped())
             return;
         AlbumEntry album;
         album.m_strName = QStringLiteral("album %1").arg(i);
-        dlg.AddAlbum(album);
+        site.AddAlbum(album);
         if (g_script.untilStopped)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     autoDownload = g_script.autoDownload;
+}
+
+// A family for every index; sites 0 (which lists bare input) and 4 run the
+// scripted case, the others list nothing.
+SiteFamilies ScriptedFamilies()
+{
+    static const std::vector<SiteFamily> families = [] {
+        std::vector<SiteFamily> all;
+        for (int i = 0; i < kSiteCount; ++i)
+            all.push_back({.m_site = Site(i), .m_pName = "site"});
+        all[0].m_bBareInput = true;
+        all[0].m_fnListCase = ScriptedCase;
+        all[4].m_fnListCase = ScriptedCase;
+        return all;
+    }();
+    SiteFamilies table;
+    for (const SiteFamily &family : families)
+        table.push_back(&family);
+    return table;
 }
 
 class ListFetchTest : public ::testing::Test {
@@ -49,10 +68,7 @@ protected:
     {
         g_script = CaseScript();
         engine = std::make_unique<CGleanerEngine>(host, appDir.Path());
-        ListCaseTable cases{};
-        cases[0] = ScriptedCase;
-        cases[4] = ScriptedCase;
-        engine->SetListCaseTable(cases);
+        engine->SetSiteFamilies(ScriptedFamilies());
         engine->m_bReady = 1;
         host.m_strSavePath = appDir.File(QStringLiteral("save"));
     }
@@ -168,46 +184,5 @@ TEST_F(ListFetchTest, SecondPressStopsTheFetchAndKeepsWhatWasFound)
     engine->WaitForListFetch();
     EXPECT_EQ(engine->m_pAlbums->Count(), 1);
 }
-
-struct DetectCase {
-    const char *input;
-    int currentSite;
-    int site;
-    int subType;
-};
-
-class DetectSourceTest : public ::testing::TestWithParam<DetectCase> {};
-
-TEST_P(DetectSourceTest, PicksTheSiteOfTheAddress)
-{
-    const DetectCase &c = GetParam();
-    const SourceChoice choice = DetectSource(QString::fromUtf8(c.input), c.currentSite);
-    EXPECT_EQ(choice.m_nSite, c.site);
-    EXPECT_EQ(choice.m_nSubType, c.subType);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, DetectSourceTest,
-    ::testing::Values(
-        DetectCase{"123456789", 4, 4, -1},                          // not an address: site stays
-        DetectCase{"123456789", 0, 0, -1},                          // ...sub-type too
-        DetectCase{"user.qzone.qq.com/123", 3, 3, -1},              // no scheme: nothing changes
-        DetectCase{"https://user.qzone.qq.com/123", 4, 0, 0},
-        DetectCase{"http://qun.qzone.qq.com/group#!/123/photo", 0, 0, 1},
-        DetectCase{"http://t.qq.com/someone", 5, 0, 2},
-        DetectCase{"http://photo.163.com/x?from=qq.com/", 0, 2, -1}, // QQ and NetEase: NetEase
-        DetectCase{"https://www.zol.com.cn/u/1", 0, 16, -1},
-        DetectCase{"https://weibo.com/u/1", 0, 4, -1},
-        DetectCase{"https://someone.lofter.com/", 0, 19, -1},
-        DetectCase{"http://www.topit.me/user/1", 0, 20, -1},
-        DetectCase{"https://tieba.baidu.com/f?kw=x", 0, 1, -1},
-        DetectCase{"http://photo.renren.com/photo/1/album-2", 0, 3, -1},
-        DetectCase{"http://blog.sina.com.cn/s/articlelist_1_0_1.html", 0, 4, -1},
-        DetectCase{"https://www.poco.cn/user/user_center?user_id=1", 0, 6, -1},
-        DetectCase{"https://bob.x.yupoo.com/albums", 0, 7, -1},
-        DetectCase{"https://www.duitang.com/album/?id=1", 0, 18, -1},
-        DetectCase{"https://bbs.hupu.com/x", 0, 15, -1},
-        DetectCase{"https://unknown.example/x", 7, 7, -1},          // unknown address: site stays
-        DetectCase{"https://unknown.example/x", 0, 0, 0}));
 
 } // namespace

@@ -15,11 +15,16 @@ using namespace fixture;
 
 namespace {
 
+const SiteFamily kTimedFamily{.m_site = Site(0), .m_pName = "timed", .m_bAlbumTimeInNames = true};
+const SiteFamily kPlainFamily{.m_site = Site(1), .m_pName = "plain"};
+
 class NamingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         engine = std::make_unique<CGleanerEngine>(host, appDir.Path());
+        // Site 0 names "?5" after the album's creation time; the others do not.
+        engine->SetSiteFamilies({&kTimedFamily, &kPlainFamily, &kPlainFamily, &kPlainFamily, &kPlainFamily});
         for (const char *name : {"风景", "人物", "动物"}) {
             AlbumEntry album;
             album.m_strName = QString::fromUtf8(name);
@@ -291,7 +296,7 @@ TEST(FixPictureFormat, RenamesByContent)
     EXPECT_EQ(missing, dir.File("missing.jpg"));
 }
 
-TEST(FixJobFormats, StoresTheNewNamesAndUsesMp4ForUnknownContentOnSite17)
+TEST(FixJobFormats, StoresTheNewNamesAndUsesTheFallbackForUnknownContent)
 {
     TempDir dir;
     DownloadJob job;
@@ -301,14 +306,14 @@ TEST(FixJobFormats, StoresTheNewNamesAndUsesMp4ForUnknownContentOnSite17)
     job.Append({"u3", "3.jpg", ""}); // never arrived
     WriteFileBytes(dir.File("1.jpg"), "\x89PNG\r\n\x1A\n");
     WriteFileBytes(dir.File("2.jpg"), "\0\0\0\x18" "ftypmp42");
-    FixJobFormats(job, 17);
+    FixJobFormats(job, QStringLiteral(".mp4"));
     EXPECT_EQ(job.m_arrFileNames, (QStringList{"1.png", "2.mp4", "3.jpg"}));
 
     WriteFileBytes(dir.File("4.jpg"), "????");
     job.Clear();
     job.m_strFolder = dir.Path() + "/";
     job.Append({"u4", "4.jpg", ""});
-    FixJobFormats(job, 3);
+    FixJobFormats(job, QString());
     EXPECT_EQ(job.m_arrFileNames, QStringList{"4.jpg"});
 }
 

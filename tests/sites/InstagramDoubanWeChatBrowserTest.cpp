@@ -93,7 +93,7 @@ TEST_F(WeChatShopBrowserTest, ShopPageIsLoadedFirstAndTheCheckPageOnce)
     engine.m_job.Clear();
     engine.m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
     OnWorker([&engine] {
-        FindPhotoLister(SitePhotoListers(), engine.m_nSite, engine.m_nSubType)(engine, 0);
+        FindPhotoLister(engine.Family(), engine.m_nSubType)(engine, 0);
         return 0;
     });
     EXPECT_EQ(engine.m_job.m_arrUrls,

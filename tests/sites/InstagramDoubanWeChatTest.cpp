@@ -418,8 +418,7 @@ protected:
     {
         InstagramDoubanWeChatTest::SetUp();
         shopEngine = std::make_unique<CGleanerEngine>(shopHost, appDir.Path());
-        shopEngine->SetListCaseTable(SiteListCases());
-        shopEngine->SetPhotoListTable(SitePhotoListers());
+        shopEngine->SetSiteFamilies(SiteFamilyTable());
         shopEngine->m_bReady = 1;
     }
     void TearDown() override
@@ -528,7 +527,7 @@ TEST_F(WeChatShopTest, PicturesOrTheVideoOfAPostAndItsDescriptionFile)
         SCOPED_TRACE(c.album);
         shopEngine->m_job.Clear();
         shopEngine->m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
-        FindPhotoLister(SitePhotoListers(), shopEngine->m_nSite, shopEngine->m_nSubType)(*shopEngine, c.album);
+        FindPhotoLister(shopEngine->Family(), shopEngine->m_nSubType)(*shopEngine, c.album);
         EXPECT_EQ(shopEngine->m_job.m_arrUrls, c.urls);
         EXPECT_EQ(shopEngine->m_job.m_arrFileNames, c.names);
         // The album folder the pictures go to.

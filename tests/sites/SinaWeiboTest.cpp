@@ -640,8 +640,7 @@ protected:
     {
         WeiboPhotoTest::SetUp();
         engine = std::make_unique<CGleanerEngine>(browser, appDir.Path());
-        engine->SetListCaseTable(SiteListCases());
-        engine->SetPhotoListTable(SitePhotoListers());
+        engine->SetSiteFamilies(SiteFamilyTable());
         engine->m_bReady = 1;
         browser.m_strSavePath = saveDir.Path();
         // A cookie of the program's own store, which the browser's replace.

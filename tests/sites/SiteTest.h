@@ -46,8 +46,7 @@ protected:
     {
         ServerTest::SetUp();
         engine = std::make_unique<CGleanerEngine>(host, appDir.Path());
-        engine->SetListCaseTable(SiteListCases());
-        engine->SetPhotoListTable(SitePhotoListers());
+        engine->SetSiteFamilies(SiteFamilyTable());
         engine->m_bReady = 1;
         host.m_strSavePath = saveDir.Path();
     }
@@ -72,8 +71,7 @@ protected:
     void ListPhotos(int albumIndex)
     {
         StartJob();
-        const PhotoLister lister =
-            FindPhotoLister(SitePhotoListers(), engine->m_nSite, engine->m_nSubType);
+        const PhotoLister lister = FindPhotoLister(engine->Family(), engine->m_nSubType);
         ASSERT_TRUE(lister);
         lister(*engine, albumIndex);
     }
