@@ -38,13 +38,6 @@ void Cut(QString &text, const char *marker)
     CutThrough(text, Text(marker));
 }
 
-// text up to the first marker; all of it when the marker is missing.
-QString Before(QString text, const char *marker)
-{
-    KeepBefore(text, Text(marker));
-    return text;
-}
-
 bool Has(const QString &text, const char *marker)
 {
     return text.contains(Text(marker));

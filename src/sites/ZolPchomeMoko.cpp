@@ -29,7 +29,7 @@ const QByteArray kMokoSideBox = QByteArrayLiteral("<div class=\"sBox");
 const QString kMokoNextPage = QStringLiteral("class=\"b bC\">&gt;</a>");
 const QString kMokoNextPageDecoded = QStringLiteral("class=\"b bC\">></a>");
 
-HttpRequest PageRequest()
+HttpRequest GzipRequest()
 {
     HttpRequest request;
     request.m_strHeaders = kGzipHeader;
@@ -196,7 +196,7 @@ QStringList MokoPostLists(CGleanerEngine &dlg, const QString &input)
 {
     if (input.contains(QLatin1String("/category/")) || input.contains(QLatin1String("/new/")))
         return {BeforeLastSlash(input)};
-    HttpRequest request = PageRequest();
+    HttpRequest request = GzipRequest();
     request.m_strUrl = input;
     request.m_strStopAt = kMokoSideBox;
     QString text;
@@ -250,7 +250,7 @@ bool MokoHasNext(const QString &text)
 // Pages through one post list; false when the list fetch was asked to stop.
 bool ListMokoPostList(CGleanerEngine &dlg, const QString &list)
 {
-    HttpRequest request = PageRequest();
+    HttpRequest request = GzipRequest();
     for (int page = 1; !ListStopped(dlg); ++page) {
         request.m_strUrl = QStringLiteral("%1/%2.html").arg(list, QString::number(page));
         QString text;
@@ -280,7 +280,7 @@ struct PagedList {
 void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<QString(int)> &address,
                const std::function<bool(int, QString &)> &add)
 {
-    HttpRequest request = PageRequest();
+    HttpRequest request = GzipRequest();
     for (int page = 1; !list.m_pStopped(dlg); ++page) {
         request.m_strUrl = address(page);
         QString text;
@@ -349,7 +349,7 @@ void ListMokoAlbums(CGleanerEngine &dlg, const QString &input)
 void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
-    HttpRequest request = PageRequest();
+    HttpRequest request = GzipRequest();
     request.m_strUrl = HttpsRoot(hosts::kMoko) + album.m_strUrl;
     QString text;
     if (!FetchText(request, text, kSystemCodePageReply))
