@@ -113,6 +113,9 @@ struct SiteFamily {
     // m_pPlaceholderHost is a placeholder picture; the fallback replaces it.
     const char *m_pPlaceholderHost = nullptr;
     qint64 m_nPlaceholderBytes = 0;
+
+    // __FILE__ of the family's own file: its test is "<name>Test.cpp".
+    const char *m_pSourceFile = nullptr;
 };
 
 // Indexed by site index; the registry keeps one descriptor per index.

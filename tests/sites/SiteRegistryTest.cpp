@@ -6,6 +6,8 @@
 #include "Settings.h"
 #include "SiteRegistry.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -56,6 +58,18 @@ TEST(SiteRegistryTest, PhotoRowsCoverEverySubTypeOnce)
             any = any || row.m_nSubType == SUB_ANY;
             EXPECT_TRUE(seen.insert(row.m_nSubType).second);
         }
+    }
+}
+
+// A family's file names its test: "Douban.cpp" is tested by "DoubanTest.cpp".
+TEST(SiteRegistryTest, EveryFamilyHasItsTestFile)
+{
+    for (const SiteFamily *family : SiteFamilyTable()) {
+        SCOPED_TRACE(family->m_pName);
+        ASSERT_NE(family->m_pSourceFile, nullptr);
+        const QString test = QStringLiteral(GLEANER_TESTS_DIR "/sites/%1Test.cpp")
+                                 .arg(QFileInfo(QString::fromUtf8(family->m_pSourceFile)).completeBaseName());
+        EXPECT_TRUE(QFileInfo::exists(test)) << test.toStdString();
     }
 }
 

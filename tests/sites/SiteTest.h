@@ -12,6 +12,7 @@
 #include "SiteRegistry.h"
 #include "StringCtrl.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -39,6 +40,17 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace fixture {
 
+// A canned reply kept under tests/fixtures/ (relative: "<family>/<file>"),
+// as bytes. A missing file fails the test.
+inline std::string FixtureText(const std::string &relative)
+{
+    QFile file(QStringLiteral(GLEANER_TESTS_DIR "/fixtures/") + QString::fromStdString(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no fixture " << relative;
+        return std::string();
+    }
+    return file.readAll().toStdString();
+}
 
 class SiteTest : public ServerTest {
 protected:
