@@ -2,7 +2,7 @@
 // list each album's pictures and hands them to the picture coordinator.
 #include "GleanerEngine.h"
 
-#include "DownProc.h"
+#include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "Naming.h"
 #include "StringCtrl.h"
@@ -186,7 +186,7 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
     g_bStopDownload = false;
     const AlbumResult result = m_strFolderProblem.isEmpty()
-                                   ? DownPicFunc(m_job, Params(), m_host, m_ini.m_limits, m_placeholders)
+                                   ? DownloadPictures(m_job, Params(), m_host, m_ini.m_limits, m_placeholders)
                                    : FolderlessResult(m_job.Count(), m_strFolderProblem);
     m_nRunFailed += result.m_nFailed;
     RecordOutcomes(result, album);

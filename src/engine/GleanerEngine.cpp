@@ -1,6 +1,6 @@
 #include "GleanerEngine.h"
 
-#include "DownProc.h"
+#include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "StringCtrl.h"
 

@@ -3,7 +3,7 @@
 // engine and answers its questions through CEngineHost.
 #pragma once
 
-#include "DownProc.h"
+#include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "EngineHost.h"
 #include "Ini.h"

@@ -4,7 +4,7 @@
 // SleepMs, while the window thread does the browser's work.
 #include "GleanerDlg.h"
 
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "DlgWeb.h"
 #include "GleanerEngine.h"
 #include "Ini.h"

@@ -1,7 +1,7 @@
 #include "GleanerDlg.h"
 
 #include "ChangeSource.h"
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
@@ -114,7 +114,7 @@ void CGleanerDlg::BuildControls()
     auto *inputRow = new QHBoxLayout;
     m_pSite = new QComboBox(central);
     m_pSubType = new QComboBox(central);
-    m_pInput = new CComboBox2(central);
+    m_pInput = new CHistoryBox(central);
     m_pFetch = new QPushButton(QStringLiteral("获取相册"), central);
     m_pFetch->setDefault(true);
     m_pDownload = new QPushButton(QStringLiteral("下载"), central);
@@ -127,7 +127,7 @@ void CGleanerDlg::BuildControls()
     layout->addLayout(inputRow);
 
     auto *pathRow = new QHBoxLayout;
-    m_pSavePath = new CComboBox2(central);
+    m_pSavePath = new CHistoryBox(central);
     m_pSetPath = new QPushButton(QStringLiteral("设置"), central);
     m_pOpenPath = new QPushButton(QStringLiteral("打开"), central);
     pathRow->addWidget(new QLabel(QStringLiteral("保存路径："), central));
@@ -190,7 +190,7 @@ void CGleanerDlg::BuildControls()
             [this] { OpenExternally(m_config.UpdateAddress()); });
     connect(m_pContactLink, &QLabel::linkActivated, this,
             [this] { OpenExternally(LinkAddress("contact", "")); });
-    connect(m_pInput, &CComboBox2::TextEdited, this, &CGleanerDlg::DetectSourceFromInput);
+    connect(m_pInput, &CHistoryBox::TextEdited, this, &CGleanerDlg::DetectSourceFromInput);
     connect(m_pSite, &QComboBox::currentIndexChanged, this, &CGleanerDlg::OnSiteSelected);
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <type_traits>
 
-class CComboBox2;
+class CHistoryBox;
 class CDlgFind;
 class CGleanerEngine;
 class CMyGridCtrl;
@@ -122,10 +122,10 @@ public:
     // Controls, for the tests and the screenshots.
     QComboBox *m_pSite = nullptr;     // 1002
     QComboBox *m_pSubType = nullptr;  // 1035
-    CComboBox2 *m_pInput = nullptr;   // 1001
+    CHistoryBox *m_pInput = nullptr;   // 1001
     QPushButton *m_pFetch = nullptr;  // 1004
     QPushButton *m_pDownload = nullptr; // 1005
-    CComboBox2 *m_pSavePath = nullptr;  // 1000
+    CHistoryBox *m_pSavePath = nullptr;  // 1000
     QPushButton *m_pSetPath = nullptr;  // 1007
     QPushButton *m_pOpenPath = nullptr; // 1008
     QGroupBox *m_pAlbumGroup = nullptr; // 1011

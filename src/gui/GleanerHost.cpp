@@ -3,7 +3,7 @@
 // thread and the caller waits for it.
 #include "GleanerDlg.h"
 
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "GleanerEngine.h"
 #include "MyGridCtrl.h"
 

@@ -1,7 +1,7 @@
 // The window's menus: logins, settings and options, download lists, help.
 #include "GleanerDlg.h"
 
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "GleanerEngine.h"
 #include "MenuCommands.h"
 #include "Settings.h"

@@ -50,9 +50,10 @@ int IntAtStart(const QString &text)
     return number.startsWith(QLatin1Char('-')) ? -LeadingNumber(number.mid(1)) : LeadingNumber(number);
 }
 
-QString Before(const QString &text, const char *marker)
+QString Before(QString text, const char *marker)
 {
-    return TextBefore(text, QString::fromUtf8(marker));
+    KeepBefore(text, QString::fromUtf8(marker));
+    return text;
 }
 
 // ---- requests -----------------------------------------------------------------

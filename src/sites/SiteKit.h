@@ -45,7 +45,7 @@ int IntAtStart(const QString &text);
 // StringCtrl.h (ExtractBetween, CutThrough, KeepBefore, SplitText, ...).
 
 // The text before marker's first occurrence; all of it when marker is absent.
-QString Before(const QString &text, const char *marker);
+QString Before(QString text, const char *marker);
 
 // ---- requests -----------------------------------------------------------------
 // A page request, built with named steps:

@@ -1,6 +1,6 @@
 // The download thread and the picture coordinator, end to end against the
 // loopback fixture server.
-#include "DownProc.h"
+#include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
 #include "RecordingHost.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "BrowserFixture.h"
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "CookieStore.h"
 #include "GleanerEngine.h"
 #include "Ini.h"

@@ -1,6 +1,6 @@
 // The main window, driven offscreen as a user drives it, against QQ Zone
 // and QQ group replies from the fixture server.
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "DlgFind.h"
 #include "GleanerDlg.h"
 #include "GleanerEngine.h"
@@ -511,16 +511,16 @@ TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
 
 namespace {
 
-TEST(ComboBox2Test, TypingFiltersTheHistoryAndHidesTheData)
+TEST(HistoryBoxTest, TypingFiltersTheHistoryAndHidesTheData)
 {
-    CComboBox2 box;
-    box.SetHistory({QStringLiteral("Alice Albums"), QStringLiteral("bob") + CComboBox2::kDataSeparator + "secret",
+    CHistoryBox box;
+    box.SetHistory({QStringLiteral("Alice Albums"), QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
                     QStringLiteral("ALICE 2")});
     EXPECT_EQ(box.itemText(1), QStringLiteral("bob"));
-    EXPECT_EQ(CComboBox2::HiddenData(box.itemData(1).toString()), QStringLiteral("secret"));
+    EXPECT_EQ(CHistoryBox::HiddenData(box.itemData(1).toString()), QStringLiteral("secret"));
 
     QStringList edited;
-    QObject::connect(&box, &CComboBox2::TextEdited, [&edited](const QString &text) { edited.append(text); });
+    QObject::connect(&box, &CHistoryBox::TextEdited, [&edited](const QString &text) { edited.append(text); });
     box.show();
     box.setFocus();
     QTest::keyClicks(&box, QStringLiteral("alic"));

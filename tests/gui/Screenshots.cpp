@@ -1,7 +1,7 @@
 // Renders the main window (list and thumbnail views) and each dialog into
 // PNG files, offscreen, with covers served by the loopback fixture server:
 //   gui_screenshots OUTPUT_DIR
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 #include "DlgFind.h"
 #include "FixtureServer.h"
 #include "GleanerDlg.h"

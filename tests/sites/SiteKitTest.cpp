@@ -46,6 +46,13 @@ protected:
     }
 };
 
+TEST(SiteKitText, BeforeKeepsAllWhenTheMarkerIsMissing)
+{
+    EXPECT_EQ(Before(QStringLiteral("a/b/c"), "/"), "a");
+    EXPECT_EQ(Before(QStringLiteral("abc"), "/"), "abc");
+    EXPECT_EQ(Before(QStringLiteral("/abc"), "/"), "");
+}
+
 TEST_F(SiteKitTest, PagesEndAtTheEndMarkerOrAFailedPage)
 {
     server->Route(kHost, "/list", [](const RecordedRequest &request) {

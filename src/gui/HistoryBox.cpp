@@ -1,21 +1,21 @@
-#include "ComboBox2.h"
+#include "HistoryBox.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
 
-const QString CComboBox2::kDataSeparator = QStringLiteral("kro?!oxff");
+const QString CHistoryBox::kDataSeparator = QStringLiteral("kro?!oxff");
 
 namespace {
 
 QString ShownPart(const QString &entry)
 {
-    const qsizetype at = entry.indexOf(CComboBox2::kDataSeparator);
+    const qsizetype at = entry.indexOf(CHistoryBox::kDataSeparator);
     return at < 0 ? entry : entry.left(at);
 }
 
 } // namespace
 
-CComboBox2::CComboBox2(QWidget *parent) : QComboBox(parent)
+CHistoryBox::CHistoryBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -31,31 +31,31 @@ CComboBox2::CComboBox2(QWidget *parent) : QComboBox(parent)
     });
 }
 
-QString CComboBox2::HiddenData(const QString &entry)
+QString CHistoryBox::HiddenData(const QString &entry)
 {
     const qsizetype at = entry.indexOf(kDataSeparator);
     return at < 0 ? QString() : entry.mid(at + kDataSeparator.size());
 }
 
-void CComboBox2::SetHistory(const QStringList &entries)
+void CHistoryBox::SetHistory(const QStringList &entries)
 {
     m_entries = entries;
     Refill(m_entries);
 }
 
-void CComboBox2::AddEntry(const QString &entry)
+void CHistoryBox::AddEntry(const QString &entry)
 {
     m_entries.append(entry);
     Refill(m_entries);
 }
 
-void CComboBox2::InsertEntryAtTop(const QString &entry)
+void CHistoryBox::InsertEntryAtTop(const QString &entry)
 {
     m_entries.prepend(entry);
     Refill(m_entries);
 }
 
-void CComboBox2::Refill(const QStringList &entries)
+void CHistoryBox::Refill(const QStringList &entries)
 {
     // Changing the items must not change what the user is typing.
     const QString text = currentText();
@@ -69,7 +69,7 @@ void CComboBox2::Refill(const QStringList &entries)
     lineEdit()->setCursorPosition(caret);
 }
 
-void CComboBox2::FilterFor(const QString &typed)
+void CHistoryBox::FilterFor(const QString &typed)
 {
     QStringList matching;
     for (const QString &entry : m_entries)
@@ -87,7 +87,7 @@ void CComboBox2::FilterFor(const QString &typed)
     lineEdit()->setFocus();
 }
 
-void CComboBox2::showPopup()
+void CHistoryBox::showPopup()
 {
     if (!m_bFiltering && count() != m_entries.size())
         Refill(m_entries);

@@ -14,7 +14,7 @@ class CEngineHost;
 
 // Pictures finished (successfully or not) in the current album.
 extern std::atomic<int> g_nDownloaded;
-// True while DownPicFunc runs.
+// True while DownloadPictures runs.
 extern std::atomic<bool> g_bDownloading;
 // Set by the stop button, cleared before each album's download.
 extern std::atomic<bool> g_bStopDownload;
@@ -26,7 +26,7 @@ struct PlaceholderRule {
     qint64 m_nBytes = 0;
 };
 
-// Wakes a running DownPicFunc after g_bStopDownload was set, so that it
+// Wakes a running DownloadPictures after g_bStopDownload was set, so that it
 // returns at once instead of at the next finished picture.
 void NotifyDownloadStop();
 
@@ -51,7 +51,7 @@ struct AlbumResult {
 // second). Shows "已下载%d/%d......", reports the failed pictures and tells the
 // host when the album is done. A picture counts as arrived only once its
 // whole body is in its file.
-AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
+AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
                         const TransferLimits &limits = TransferLimits(),
                         const std::vector<PlaceholderRule> &placeholders = {});
 

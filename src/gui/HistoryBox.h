@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QStringList>
 
-class CComboBox2 : public QComboBox {
+class CHistoryBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit CComboBox2(QWidget *parent = nullptr);
+    explicit CHistoryBox(QWidget *parent = nullptr);
 
     // Entries may carry hidden data after this separator; only the part
     // before it is shown.

@@ -1,4 +1,4 @@
-#include "DownProc.h"
+#include "PictureWorkers.h"
 
 #include "EngineHost.h"
 #include "HostPacing.h"
@@ -307,7 +307,7 @@ void WaitForIdleWorkers()
     board.changed.wait(lock, [&] { return board.liveWorkers == 0; });
 }
 
-AlbumResult DownPicFunc(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
+AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
                         const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
 {
     WaitForIdleWorkers();
