@@ -32,6 +32,11 @@ const AlbumEntry &SiteContext::Album(int index) const
     return m_engine.m_pAlbums->At(index);
 }
 
+AlbumEntry &SiteContext::EditAlbum(int index)
+{
+    return m_engine.m_pAlbums->At(index);
+}
+
 int SiteContext::AlbumCount() const
 {
     return m_engine.m_pAlbums->Count();

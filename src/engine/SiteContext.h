@@ -25,6 +25,9 @@ public:
     int SubType() const;
     void SetSubType(int subType);
     const AlbumEntry &Album(int index) const;
+    // An album being listed, to correct from its own page (its real name,
+    // its count) before its folder is made.
+    AlbumEntry &EditAlbum(int index);
     int AlbumCount() const;
     // The download job of the album being listed.
     int PictureCount() const;
