@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "SiteFamily.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -186,6 +187,9 @@ private:
     QString m_strFolderProblem; // why the album's folder could not be made
     QSet<QString> m_jobNames; // case-folded file names of the job
     int m_nNamesCounted = 0;  // job entries already in m_jobNames
+    // Per case-folded "stem/extension": the counter from which a free
+    // "stem(k)extension" is looked for.
+    QHash<QString, unsigned> m_nextCounter;
     SiteFamilies m_families;
     // What the current family keeps from its list fetch for its download.
     std::any m_familyState;

@@ -217,15 +217,24 @@ void CGleanerEngine::OpenAlbumFolder(int albumIndex)
 }
 
 // A name no other picture of the job has, ignoring case: "name(2).jpg",
-// "name(3).jpg", ... as needed, each cut to fit one name component.
+// "name(3).jpg", ... as needed, each cut to fit one name component. Names
+// of the job are only ever added, so every counter below the one kept for
+// stem and extension is still taken: the search starts there, and a
+// thousand pictures of one title cost a thousand look-ups, not half a
+// million.
 QString CGleanerEngine::UniqueFileName(const QString &stem, const QString &extension)
 {
     for (; m_nNamesCounted < m_job.Count(); ++m_nNamesCounted)
         m_jobNames.insert(m_job.m_arrFileNames[m_nNamesCounted].toCaseFolded());
     QString candidate = FitNameComponent(stem, extension);
-    for (unsigned counter = 2; m_jobNames.contains(candidate.toCaseFolded()); ++counter)
+    if (!m_jobNames.contains(candidate.toCaseFolded()))
+        return candidate;
+    unsigned &counter = m_nextCounter[(stem + QLatin1Char('/') + extension).toCaseFolded()];
+    for (counter = std::max(counter, 2u);; ++counter) {
         candidate = FitNameComponent(stem, QStringLiteral("(%1)").arg(counter) + extension);
-    return candidate;
+        if (!m_jobNames.contains(candidate.toCaseFolded()))
+            return candidate;
+    }
 }
 
 void CGleanerEngine::WriteDescription(const QString &description, int albumIndex, bool first)
@@ -279,6 +288,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
         // The names of the album before are no longer in the job, however
         // many of them were counted.
         m_jobNames.clear();
+        m_nextCounter.clear();
         m_nNamesCounted = 0;
     }
 

@@ -89,6 +89,11 @@ TEST_F(NamingTest, SameNamesGetCountersIgnoringCase)
     // A new album starts a fresh set of names.
     StartAlbum();
     EXPECT_EQ(Add({"Sunset"}), QStringList{"Sunset.jpg"});
+    EXPECT_EQ(Add({"Sunset"}), QStringList{"Sunset(2).jpg"}); // counters start again too
+
+    // A counted name another title already holds is passed over.
+    StartAlbum();
+    EXPECT_EQ(Add({"A(3)", "A", "A", "A"}), (QStringList{"A(3).jpg", "A.jpg", "A(2).jpg", "A(4).jpg"}));
 
     // Small albums one after another: each sees its own names, never those
     // of the album before.
