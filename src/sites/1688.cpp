@@ -1,0 +1,108 @@
+#include "1688.h"
+
+#include "GleanerEngine.h"
+#include "ListDispatch.h"
+#include "ShopItems.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+
+namespace {
+
+const QString k1688LoginPage = QStringLiteral("淘宝会员（仅限会员名）请在此登录");
+const QString k1688DumpMessage =
+    QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
+const QString k1688NothingMessage = QStringLiteral(
+    "没有获取到1688商品。请输入商品详情页的网址(网址里含有“/offer/”)，店铺首页和商品列表页不能直接下载。");
+
+// A shop's address as its offer list, the paging keys out of the way.
+void OfferListAddress(QString &input)
+{
+    if (input.contains(QLatin1String("/page/"))) {
+        if (!input.contains(QLatin1Char('?')))
+            input += QLatin1Char('?');
+        input.replace(QLatin1String("pageNum="), QLatin1String("Kro1="));
+        input.replace(QLatin1String("showType="), QLatin1String("Kro2="));
+    } else {
+        KeepBeforeEach(input, {"com"});
+        input += QLatin1String("com/page/offerlist.htm?");
+    }
+}
+
+} // namespace
+
+void Fetch1688Offer(CGleanerEngine &dlg, QString &input)
+{
+    if (!input.contains(QLatin1String(".com/offer")))
+        OfferListAddress(input);
+    List1688Item(dlg, input);
+    dlg.m_nSubType = 2;
+    if (dlg.m_pAlbums->Count() == 0)
+        dlg.Host().MessageBox(k1688NothingMessage);
+}
+
+void List1688Item(CGleanerEngine &dlg, const QString &input)
+{
+    dlg.m_strParam1.clear();
+    if (input.indexOf(QLatin1String(".com/offer")) <= 0)
+        return;
+    QString text;
+    if (!shop::FetchItemPage(input, shop::ItemHeader(input), text))
+        return;
+    QString company = ExtractBetween(text, QStringLiteral("_compname\">"), QStringLiteral("</"));
+    CutThrough(company, QStringLiteral("\">"), true);
+    if (company.isEmpty()) {
+        company = ExtractBetween(text, QStringLiteral("chinaname hidden\""), QStringLiteral("</"));
+        CutThrough(company, QStringLiteral("\">"), true);
+    }
+    if (company.isEmpty()) {
+        dlg.Host().MessageBox(FoundAfterStart(text, k1688LoginPage)
+                                  ? shop::LoginMessage(QStringLiteral("1688"))
+                                  : shop::UnreadableMessage(QStringLiteral("1688")));
+        return;
+    }
+    dlg.m_strSaveSubDir = CleanedName(company);
+    QString rest = text;
+    CutThrough(rest, QStringLiteral("class=\"box-img"), true);
+    QString title = Take(rest, "title=\"", "\"");
+    title.remove(QStringLiteral("点击查看大图："));
+    shop::AddItem(dlg, title, input);
+    if (!ListStopped(dlg))
+        dlg.m_strParam1 = text;
+}
+
+void List1688Photos(CGleanerEngine &dlg, int albumIndex)
+{
+    QString text, header;
+    if (!shop::ItemText(dlg, albumIndex, text, header))
+        return;
+    if (!FoundAfterStart(text, QStringLiteral("data-tfs-url=\""))) {
+        shop::Dump(dlg, QStringLiteral("log.err"), text);
+        dlg.Host().MessageBox(k1688DumpMessage);
+        return;
+    }
+    QString descriptionUrl = Value(text, "data-tfs-url=\"", "\"");
+    if (!descriptionUrl.isEmpty() && !descriptionUrl.contains(QLatin1String("http")))
+        descriptionUrl.prepend(QLatin1String("https:"));
+    if (!shop::Option(dlg, OPT_DESC_PICS_ONLY)) {
+        QString marker = QStringLiteral("\"original\":\"");
+        if (CountOccurrences(text, marker) == 0)
+            marker = QStringLiteral("image:url(");
+        int i = 0;
+        for (const QString &piece : PiecesAfter(text, marker)) {
+            ++i;
+            QString address = TextBefore(piece, QStringLiteral("\""));
+            if (address.size() < 7)
+                continue;
+            if (!address.contains(QLatin1String("http")))
+                address.prepend(QLatin1String("http:"));
+            if (!shop::Add(dlg, address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
+                return;
+        }
+    }
+    // The description is a script of its own that carries the HTML.
+    QString description;
+    if (!shop::Option(dlg, OPT_MAIN_PICS_ONLY) && !descriptionUrl.isEmpty()
+        && shop::FetchItemPage(descriptionUrl, shop::ItemHeader(dlg.m_pAlbums->At(albumIndex).m_strUrl),
+                               description))
+        shop::AddDescriptionPictures(dlg, description, header, albumIndex);
+}

@@ -1,0 +1,14 @@
+// 1688 offers (site 11, sub-type 2): the offer page gives the company, the
+// title and the main pictures; the description is a script of its own.
+#pragma once
+
+#include <QString>
+
+class CGleanerEngine;
+
+// The 1688 branch of site 11's list fetch: an offer address is listed; a
+// shop's address is made its offer list, which is no offer.
+void Fetch1688Offer(CGleanerEngine &dlg, QString &input);
+
+void List1688Item(CGleanerEngine &dlg, const QString &input);
+void List1688Photos(CGleanerEngine &dlg, int albumIndex);

@@ -1,0 +1,49 @@
+#include "Alibaba.h"
+
+#include "GleanerEngine.h"
+#include "ShopItems.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+
+void ListAlibabaItem(CGleanerEngine &dlg, const QString &input)
+{
+    dlg.m_strParam1.clear();
+    if (input.indexOf(QLatin1String("product-detail")) <= 0)
+        return;
+    QString text;
+    if (!shop::FetchItemPage(input, shop::ItemHeader(input), text))
+        return;
+    QString rest = text;
+    const QString title = Take(rest, "ma-title-text\" title=\"", "\">");
+    CutThrough(rest, QStringLiteral("company-name\">"), true);
+    QString company = Value(rest, "text\">", "</");
+    if (company.isEmpty())
+        company = Value(rest, "company-name\">", "</");
+    if (company.isEmpty()) {
+        dlg.Host().MessageBox(shop::UnreadableMessage(QStringLiteral("阿里巴巴国际站")));
+        return;
+    }
+    dlg.m_strSaveSubDir = CleanedName(company);
+    shop::AddItem(dlg, title, input);
+    if (!ListStopped(dlg))
+        dlg.m_strParam1 = text;
+}
+
+void ListAlibabaPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    QString text, header;
+    if (!shop::ItemText(dlg, albumIndex, text, header) || shop::Option(dlg, OPT_DESC_PICS_ONLY))
+        return;
+    int i = 0;
+    for (QString piece : PiecesAfter(text, QStringLiteral("class=\"thumb\""))) {
+        ++i;
+        QString address = Take(piece, "src=\"", "\"");
+        // The thumbnail suffix gives way to the plain extension.
+        if (KeepBefore(address, QStringLiteral("jpg_")) > 10)
+            address += QLatin1String("jpg");
+        if (!address.contains(QLatin1String("http")))
+            address.prepend(QLatin1String("http:"));
+        if (!shop::Add(dlg, address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
+            return;
+    }
+}

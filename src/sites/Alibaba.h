@@ -1,0 +1,10 @@
+// Alibaba's international item pages (site 11, sub-type 3): the page gives
+// the company, the title and the thumbnails of the main pictures.
+#pragma once
+
+#include <QString>
+
+class CGleanerEngine;
+
+void ListAlibabaItem(CGleanerEngine &dlg, const QString &input);
+void ListAlibabaPhotos(CGleanerEngine &dlg, int albumIndex);

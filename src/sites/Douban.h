@@ -1,0 +1,15 @@
+// Douban albums and film photos (site 10, sub-types 1 and 2): the album or
+// film page is one album, its pictures read page after page by the next
+// link.
+#pragma once
+
+#include <QString>
+
+class CGleanerEngine;
+
+// The Douban branch of site 10's list fetch.
+void FetchDoubanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+
+void ListDoubanAlbum(CGleanerEngine &dlg, const QString &input);
+void ListDoubanFilm(CGleanerEngine &dlg, const QString &input);
+void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex);

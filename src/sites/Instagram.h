@@ -1,0 +1,13 @@
+// Instagram users (site 5; site 17 takes their addresses too): a user is one
+// album, its posts paged through the GraphQL query interface.
+#pragma once
+
+#include <QString>
+
+class CGleanerEngine;
+
+// The list-fetch case (see ListDispatch.h).
+void FetchInstagramAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+
+void ListInstagramUser(CGleanerEngine &dlg, const QString &user);
+void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex);

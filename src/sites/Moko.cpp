@@ -1,0 +1,163 @@
+// Moko users' posts: the post lists are paged HTML in UTF-8, the posts in
+// the system code page.
+#include "Moko.h"
+
+#include "GleanerEngine.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
+// The Moko list pages end where the side box starts.
+const QByteArray kMokoSideBox = QByteArrayLiteral("<div class=\"sBox");
+// The next-page arrow, with its entity and decoded.
+const QString kMokoNextPage = QStringLiteral("class=\"b bC\">&gt;</a>");
+const QString kMokoNextPageDecoded = QStringLiteral("class=\"b bC\">></a>");
+
+HttpRequest GzipRequest()
+{
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader;
+    return request;
+}
+
+void AddListPicture(CGleanerEngine &dlg, QString address, const QString &description, const QString &headers,
+                    int albumIndex)
+{
+    dlg.AddPicture(address, description, headers, albumIndex);
+}
+
+QString BeforeLastSlash(const QString &address)
+{
+    return address.left(address.lastIndexOf(QLatin1Char('/')));
+}
+
+// The post lists linked from a user's list page, each once; the owner's
+// name goes to the save folder.
+QStringList ReadMokoPostLists(CGleanerEngine &dlg, QString text)
+{
+    CutThrough(text, QStringLiteral("imgUserLogo"), true);
+    dlg.m_strSaveSubDir = CleanedName(Take(text, "title=\"", "'s"));
+    CutThrough(text, QStringLiteral("class=\"mwC\""), true);
+    KeepBefore(text, QString::fromLatin1(kMokoSideBox));
+    QStringList lists;
+    for (const QString &piece : PiecesAfter(text, QStringLiteral("href=\""))) {
+        const QString list =
+            BeforeLastSlash(HttpsRoot(hosts::kMoko) + piece.left(piece.indexOf(QLatin1Char('"'))));
+        if (!lists.contains(list))
+            lists.append(list);
+    }
+    return lists;
+}
+
+QStringList MokoPostLists(CGleanerEngine &dlg, const QString &input)
+{
+    if (input.contains(QLatin1String("/category/")) || input.contains(QLatin1String("/new/")))
+        return {BeforeLastSlash(input)};
+    HttpRequest request = GzipRequest();
+    request.m_strUrl = input;
+    request.m_strStopAt = kMokoSideBox;
+    QString text;
+    if (!FetchText(request, text))
+        return {};
+    return ReadMokoPostLists(dlg, text);
+}
+
+// The "show" layout: the count stands first.
+AlbumEntry ReadMokoShowAlbum(QString piece)
+{
+    AlbumEntry album;
+    album.m_nPicCount = IntAtStart(Take(piece, "mC\">", "</"));
+    album.m_strName = Take(piece, "title=\"", "\"");
+    album.m_strUrl = Take(piece, "href=\"", "\"");
+    album.m_strCoverUrl = Take(piece, "src2=\"", "\"");
+    return album;
+}
+
+// The other layout: the count follows the cover, after the link.
+AlbumEntry ReadMokoTwAlbum(QString piece)
+{
+    AlbumEntry album;
+    album.m_nPicCount = IntAtStart(Value(piece, "/>(", ")"));
+    album.m_strUrl = Value(piece, "href=\"", "\"");
+    album.m_strName = Value(piece, "title=\"", "\"");
+    album.m_strCoverUrl = Value(piece, "src2=\"", "\"");
+    return album;
+}
+
+// Adds the albums of one post-list page; false when the page had none or
+// the list fetch was asked to stop.
+bool AddMokoAlbums(CGleanerEngine &dlg, const QString &text)
+{
+    const bool show = FoundAfterStart(text, QStringLiteral("class=\"show"));
+    const QStringList pieces =
+        PiecesAfter(text, show ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
+    for (const QString &piece : pieces) {
+        dlg.AddAlbum(show ? ReadMokoShowAlbum(piece) : ReadMokoTwAlbum(piece));
+        if (ListStopped(dlg))
+            return false;
+    }
+    return !pieces.isEmpty();
+}
+
+bool MokoHasNext(const QString &text)
+{
+    return text.contains(kMokoNextPage) || text.contains(kMokoNextPageDecoded);
+}
+
+// Pages through one post list; false when the list fetch was asked to stop.
+bool ListMokoPostList(CGleanerEngine &dlg, const QString &list)
+{
+    HttpRequest request = GzipRequest();
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        request.m_strUrl = QStringLiteral("%1/%2.html").arg(list, QString::number(page));
+        QString text;
+        if (!FetchText(request, text))
+            return true;
+        const bool more = MokoHasNext(text);
+        if (page == 1 && dlg.m_strSaveSubDir.isEmpty())
+            dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "'s"));
+        if (!AddMokoAlbums(dlg, text))
+            return !ListStopped(dlg);
+        if (!more)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FetchMokoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    if (!input.contains(QLatin1String("/post"))) {
+        CutThrough(input, HostName(hosts::kMokoDomain) + QLatin1Char('/'));
+        KeepBefore(input, QStringLiteral("/"));
+        input = HttpsRoot(hosts::kMoko) + QStringLiteral("/post/") + input + QStringLiteral("/list.html");
+    }
+    ListMokoAlbums(dlg, input);
+}
+
+void ListMokoAlbums(CGleanerEngine &dlg, const QString &input)
+{
+    for (const QString &list : MokoPostLists(dlg, input))
+        if (!ListMokoPostList(dlg, list))
+            return;
+}
+
+void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request = GzipRequest();
+    request.m_strUrl = HttpsRoot(hosts::kMoko) + album.m_strUrl;
+    QString text;
+    if (!FetchText(request, text, kSystemCodePageReply))
+        return;
+    for (QString piece : PiecesAfter(text, QStringLiteral("class=\"picBox\">"))) {
+        AddListPicture(dlg, Take(piece, "src2=\"", "\""), album.m_strName, QString(), albumIndex);
+        if (DownStopped(dlg))
+            return;
+    }
+}

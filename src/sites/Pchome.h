@@ -1,0 +1,14 @@
+// PChome albums (site 10, sub-type 0): a user's album list and albums, page
+// after page.
+#pragma once
+
+#include <QString>
+
+class CGleanerEngine;
+
+// The PChome branch of site 10's list fetch: the input names the user.
+void FetchPchomeAlbumList(CGleanerEngine &dlg, QString &input);
+
+// A PChome user's albums, by the bare user id.
+void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id);
+void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex);

@@ -1,0 +1,162 @@
+// ZOL users' albums: the album list and the albums are plain paged HTML in
+// the system code page.
+#include "Zol.h"
+
+#include "GleanerEngine.h"
+#include "ListDispatch.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+#include "ZolProducts.h"
+
+#include <functional>
+
+namespace {
+
+constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
+
+const QString kZolNextPage = QStringLiteral("class=\"nor\">下一页");
+const QString kZolItemMarker = QStringLiteral("id=\"pic_");
+
+HttpRequest GzipRequest()
+{
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader;
+    return request;
+}
+
+void AddListPicture(CGleanerEngine &dlg, QString address, const QString &description, const QString &headers,
+                    int albumIndex)
+{
+    dlg.AddPicture(address, description, headers, albumIndex);
+}
+
+AlbumEntry ReadZolAlbum(QString piece)
+{
+    AlbumEntry album;
+    // Pages of an album are its link with the page number in place of "1".
+    album.m_strUrl = Take(piece, "href=\"", "1.html");
+    album.m_strCoverUrl = Take(piece, "src=\"", "\"");
+    album.m_strName = Take(piece, "title=\"", "\"");
+    album.m_nPicCount = IntAtStart(Take(piece, "K_11\">", "张"));
+    return album;
+}
+
+// Adds the albums of one list page; false when the page had none or the
+// list fetch was asked to stop.
+bool AddZolAlbums(CGleanerEngine &dlg, const QString &text)
+{
+    const QStringList pieces = PiecesAfter(text, kZolItemMarker);
+    for (const QString &piece : pieces) {
+        dlg.AddAlbum(ReadZolAlbum(piece));
+        if (ListStopped(dlg))
+            return false;
+    }
+    return !pieces.isEmpty();
+}
+
+// The full-size address of a thumbnail: without its size folder after the
+// image host ("cn/t_s120x90/"), or else without the size suffix of its file
+// name (from the first "_" to the extension).
+QString ZolFullSize(QString address)
+{
+    if (address.indexOf(QLatin1String("cn/t_s")) > 0) {
+        const QString size = Value(address, "cn/t_s", "/");
+        if (!size.isEmpty())
+            address.remove(QStringLiteral("/t_s") + size);
+        return address;
+    }
+    const qsizetype underscore = address.indexOf(QLatin1Char('_'));
+    const qsizetype dot = underscore < 0 ? -1 : address.indexOf(QLatin1Char('.'), underscore);
+    if (dot > underscore)
+        address.remove(underscore, dot - underscore);
+    return address;
+}
+
+// Adds the pictures of one album page; false when the page had none or the
+// download was stopped.
+bool AddZolPictures(CGleanerEngine &dlg, const QString &text, int albumIndex)
+{
+    const QStringList pieces = PiecesAfter(text, kZolItemMarker);
+    for (QString piece : pieces) {
+        const QString address = Value(piece, "src=\"", "\"");
+        const QString description = Take(piece, "title=\"", "\"");
+        if (address.isEmpty())
+            continue;
+        AddListPicture(dlg, ZolFullSize(address), description, QString(), albumIndex);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return !pieces.isEmpty();
+}
+
+// How a paged ZOL or PChome list is read: the stop check of the phase,
+// the reply's code page, and the mark of a further page.
+struct PagedList {
+    bool (*m_pStopped)(const CGleanerEngine &dlg);
+    unsigned m_nDecode;
+    QString m_strNextPage;
+};
+
+// Reads page 1, 2, ... until a page fails, lists nothing (add returns
+// false), or shows no next page; add gets every page's text.
+void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<QString(int)> &address,
+               const std::function<bool(int, QString &)> &add)
+{
+    HttpRequest request = GzipRequest();
+    for (int page = 1; !list.m_pStopped(dlg); ++page) {
+        request.m_strUrl = address(page);
+        QString text;
+        if (!FetchText(request, text, list.m_nDecode))
+            return;
+        const bool more = text.contains(list.m_strNextPage);
+        if (!add(page, text) || !more)
+            return;
+    }
+}
+
+} // namespace
+
+// Every paging loop below also ends at a page that lists nothing, so a site
+// that keeps its next-page link past the end cannot keep it going.
+
+void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
+        FetchZolProductList(dlg, input, autoDownload);
+        return;
+    }
+    dlg.m_nSubType = 0;
+    // A user's address of either scheme names the user right after the host.
+    if (HasWebAddress(input)) {
+        CutThroughEach(input, {"cn/"});
+        KeepBeforeEach(input, {"/"});
+    }
+    ListZolAlbums(dlg, input);
+}
+
+void ListZolAlbums(CGleanerEngine &dlg, const QString &id)
+{
+    dlg.m_strParam1 = id;
+    if (id.isEmpty())
+        return;
+    const QString list = HttpsRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_").arg(id);
+    ReadPages(
+        {&ListStopped, kSystemCodePageReply, kZolNextPage}, dlg,
+        [&list](int page) { return list + QString::number(page) + QStringLiteral(".html"); },
+        [&dlg](int page, QString &text) {
+            if (page == 1)
+                dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "的全部相册"));
+            return AddZolAlbums(dlg, text);
+        });
+}
+
+void ListZolPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString album = HttpsRoot(hosts::kZolPhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    ReadPages(
+        {&DownStopped, kSystemCodePageReply, kZolNextPage}, dlg,
+        [&album](int page) { return album + QString::number(page) + QStringLiteral(".html"); },
+        [&dlg, albumIndex](int, QString &text) { return AddZolPictures(dlg, text, albumIndex); });
+}
