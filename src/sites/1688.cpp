@@ -28,18 +28,6 @@ void OfferListAddress(QString &input)
     }
 }
 
-} // namespace
-
-void Fetch1688Offer(CGleanerEngine &dlg, QString &input)
-{
-    if (!input.contains(QLatin1String(".com/offer")))
-        OfferListAddress(input);
-    List1688Item(dlg, input);
-    dlg.m_nSubType = 2;
-    if (dlg.m_pAlbums->Count() == 0)
-        dlg.Host().MessageBox(k1688NothingMessage);
-}
-
 void List1688Item(CGleanerEngine &dlg, const QString &input)
 {
     dlg.m_strParam1.clear();
@@ -68,6 +56,18 @@ void List1688Item(CGleanerEngine &dlg, const QString &input)
     shop::AddItem(dlg, title, input);
     if (!ListStopped(dlg))
         dlg.m_strParam1 = text;
+}
+
+} // namespace
+
+void Fetch1688Offer(CGleanerEngine &dlg, QString &input)
+{
+    if (!input.contains(QLatin1String(".com/offer")))
+        OfferListAddress(input);
+    List1688Item(dlg, input);
+    dlg.m_nSubType = 2;
+    if (dlg.m_pAlbums->Count() == 0)
+        dlg.Host().MessageBox(k1688NothingMessage);
 }
 
 void List1688Photos(CGleanerEngine &dlg, int albumIndex)

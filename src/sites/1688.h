@@ -10,5 +10,4 @@ class CGleanerEngine;
 // shop's address is made its offer list, which is no offer.
 void Fetch1688Offer(CGleanerEngine &dlg, QString &input);
 
-void List1688Item(CGleanerEngine &dlg, const QString &input);
 void List1688Photos(CGleanerEngine &dlg, int albumIndex);

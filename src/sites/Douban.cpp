@@ -94,6 +94,16 @@ void AddDoubanPicture(CGleanerEngine &dlg, QString &piece, int albumIndex)
     dlg.AddPicture(address, description, header, albumIndex);
 }
 
+void ListDoubanAlbum(CGleanerEngine &dlg, const QString &input)
+{
+    ListDoubanPage(dlg, input, false);
+}
+
+void ListDoubanFilm(CGleanerEngine &dlg, const QString &input)
+{
+    ListDoubanPage(dlg, input, true);
+}
+
 } // namespace
 
 void FetchDoubanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
@@ -113,16 +123,6 @@ void FetchDoubanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownloa
         dlg.m_nSubType = 1;
     }
     autoDownload = true;
-}
-
-void ListDoubanAlbum(CGleanerEngine &dlg, const QString &input)
-{
-    ListDoubanPage(dlg, input, false);
-}
-
-void ListDoubanFilm(CGleanerEngine &dlg, const QString &input)
-{
-    ListDoubanPage(dlg, input, true);
 }
 
 void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex)

@@ -10,6 +10,4 @@ class CGleanerEngine;
 // The Douban branch of site 10's list fetch.
 void FetchDoubanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 
-void ListDoubanAlbum(CGleanerEngine &dlg, const QString &input);
-void ListDoubanFilm(CGleanerEngine &dlg, const QString &input);
 void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex);

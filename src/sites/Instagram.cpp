@@ -3,8 +3,10 @@
 // the profile id in m_strParam3.
 #include "Instagram.h"
 
+#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -39,25 +41,6 @@ QString InstagramPostsAddress(const QString &profileId, const QString &cursor)
            + QStringLiteral("\",\"first\":12}");
 }
 
-} // namespace
-
-void FetchInstagramAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
-{
-    // Without a path after the host the input names no user.
-    if (!input.contains(HostName(hosts::kInstagramDomain)) || !input.contains(QLatin1String(".com/")))
-        return;
-    dlg.m_strParam1 = input;
-    KeepBefore(dlg.m_strParam1, QStringLiteral(".com/"));
-    CutThroughEach(input, {"com/"});
-    KeepBeforeEach(input, {"/", "?", "#"});
-    // The site's own pages ("https://www.instagram.com/") name no user.
-    if (input.isEmpty())
-        return;
-    ListInstagramUser(dlg, input);
-    autoDownload = true;
-    dlg.m_nSubType = 0;
-}
-
 void ListInstagramUser(CGleanerEngine &dlg, const QString &user)
 {
     HttpRequest request(dlg.m_strParam1 + QStringLiteral(".com/") + user);
@@ -75,6 +58,25 @@ void ListInstagramUser(CGleanerEngine &dlg, const QString &user)
     album.m_nPicCount = -1;
     dlg.m_strParam2 = user;
     dlg.AddAlbum(album);
+}
+
+} // namespace
+
+void FetchInstagramAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    // Without a path after the host the input names no user.
+    if (!input.contains(HostName(hosts::kInstagramDomain)) || !input.contains(QLatin1String(".com/")))
+        return;
+    dlg.m_strParam1 = input;
+    KeepBefore(dlg.m_strParam1, QStringLiteral(".com/"));
+    CutThroughEach(input, {"com/"});
+    KeepBeforeEach(input, {"/", "?", "#"});
+    // The site's own pages ("https://www.instagram.com/") name no user.
+    if (input.isEmpty())
+        return;
+    ListInstagramUser(dlg, input);
+    autoDownload = true;
+    dlg.m_nSubType = 0;
 }
 
 void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex)
@@ -125,3 +127,14 @@ void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+const SiteFamily kInstagram{
+    .m_site = Site::Instagram,
+    .m_pName = "Instagram",
+    .m_domains = {"instagram.com"},
+    .m_fnListCase = EngineCase<FetchInstagramAlbumList>,
+    .m_photoRows = {{SUB_ANY, {EngineList<ListInstagramPhotos>}}},
+    .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, "Instagram", LoginWindow::Browser, "https://www.instagram.com/",
+                  true}},
+    .m_pSourceFile = __FILE__,
+};

@@ -2,12 +2,15 @@
 // album, its posts paged through the GraphQL query interface.
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
 
+extern const SiteFamily kInstagram;
+
 // The list-fetch case (see ListDispatch.h).
 void FetchInstagramAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 
-void ListInstagramUser(CGleanerEngine &dlg, const QString &user);
 void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex);

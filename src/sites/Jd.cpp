@@ -3,8 +3,10 @@
 // listing.
 #include "Jd.h"
 
+#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
 #include "ShopItems.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -100,24 +102,6 @@ bool AddJdVariants(CGleanerEngine &dlg, const QStringList &variants, const QStri
     return true;
 }
 
-} // namespace
-
-void FetchJdAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
-{
-    if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
-        FetchZolProductList(dlg, input, autoDownload);
-        return;
-    }
-    KeepBeforeEach(input, {"#"});
-    dlg.m_nSubType = 0;
-    if (!input.contains(HostName(hosts::kJdItem))) {
-        dlg.Host().MessageBox(kJdNotItemMessage);
-        return;
-    }
-    ListJdItem(dlg, input);
-    autoDownload = dlg.m_pAlbums->Count() == 1;
-}
-
 void ListJdItem(CGleanerEngine &dlg, const QString &input)
 {
     if (!RequireBrowser(dlg))
@@ -147,6 +131,22 @@ void ListJdItem(CGleanerEngine &dlg, const QString &input)
     } else {
         dlg.Host().MessageBox(shop::LoginMessage(QStringLiteral("京东")));
     }
+}
+
+void FetchJdAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
+        FetchZolProductList(dlg, input, autoDownload);
+        return;
+    }
+    KeepBeforeEach(input, {"#"});
+    dlg.m_nSubType = 0;
+    if (!input.contains(HostName(hosts::kJdItem))) {
+        dlg.Host().MessageBox(kJdNotItemMessage);
+        return;
+    }
+    ListJdItem(dlg, input);
+    autoDownload = dlg.m_pAlbums->Count() == 1;
 }
 
 void ListJdPhotos(CGleanerEngine &dlg, int albumIndex)
@@ -181,3 +181,16 @@ void ListJdPhotos(CGleanerEngine &dlg, int albumIndex)
     shop::AddDescriptionPictures(
         dlg, description, QStringLiteral("Referer: ") + dlg.m_pAlbums->At(albumIndex).m_strUrl, albumIndex);
 }
+
+} // namespace
+
+const SiteFamily kJd{
+    .m_site = Site::Jd,
+    .m_pName = "京东/中关村产品",
+    .m_domains = {"jd.com", "zol.com.cn", "jd.hk"},
+    .m_fnListCase = EngineCase<FetchJdAlbumList>,
+    .m_photoRows = {{1, {EngineList<ListZolProductPhotos>}}, {SUB_ANY, {EngineList<ListJdPhotos>}}},
+    .m_logins = {{CMD_LOGIN_JD, 7, "京东(jd.com)", LoginWindow::Browser, "https://www.jd.com/", true}},
+    .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
+    .m_pSourceFile = __FILE__,
+};

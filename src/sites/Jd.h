@@ -3,12 +3,6 @@
 // description give the pictures.
 #pragma once
 
-#include <QString>
+#include "SiteFamily.h"
 
-class CGleanerEngine;
-
-// The list-fetch case of site 16 (see ListDispatch.h).
-void FetchJdAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-
-void ListJdItem(CGleanerEngine &dlg, const QString &input);
-void ListJdPhotos(CGleanerEngine &dlg, int albumIndex);
+extern const SiteFamily kJd;

@@ -2,7 +2,9 @@
 // the system code page.
 #include "Moko.h"
 
+#include "EngineCalls.h"
 #include "GleanerEngine.h"
+#include "MenuCommands.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -128,7 +130,12 @@ bool ListMokoPostList(CGleanerEngine &dlg, const QString &list)
     return false;
 }
 
-} // namespace
+void ListMokoAlbums(CGleanerEngine &dlg, const QString &input)
+{
+    for (const QString &list : MokoPostLists(dlg, input))
+        if (!ListMokoPostList(dlg, list))
+            return;
+}
 
 void FetchMokoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
 {
@@ -138,13 +145,6 @@ void FetchMokoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
         input = HttpsRoot(hosts::kMoko) + QStringLiteral("/post/") + input + QStringLiteral("/list.html");
     }
     ListMokoAlbums(dlg, input);
-}
-
-void ListMokoAlbums(CGleanerEngine &dlg, const QString &input)
-{
-    for (const QString &list : MokoPostLists(dlg, input))
-        if (!ListMokoPostList(dlg, list))
-            return;
 }
 
 void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
@@ -161,3 +161,16 @@ void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+} // namespace
+
+const SiteFamily kMoko{
+    .m_site = Site::Moko,
+    .m_pName = "美空",
+    .m_domains = {"moko.cc"},
+    .m_fnListCase = EngineCase<FetchMokoAlbumList>,
+    .m_photoRows = {{SUB_ANY, {EngineList<ListMokoPhotos>}}},
+    .m_logins = {{CMD_LOGIN_MOKO, 10, "美空", LoginWindow::Page,
+                  "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false}},
+    .m_pSourceFile = __FILE__,
+};

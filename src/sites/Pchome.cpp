@@ -116,11 +116,6 @@ void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<Q
     }
 }
 
-} // namespace
-
-// Every paging loop below also ends at a page that lists nothing, so a site
-// that keeps its next-page link past the end cannot keep it going.
-
 void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id)
 {
     dlg.m_strParam1 = id;
@@ -133,15 +128,7 @@ void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id)
         [&dlg](int, QString &text) { return AddPchomeAlbums(dlg, text); });
 }
 
-void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex)
-{
-    const QString album =
-        HttpsRoot(hosts::kPchomePhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl + QLatin1Char('*');
-    ReadPages(
-        {&DownStopped, kBig5Reply, kPchomeNextPage}, dlg,
-        [&album](int page) { return album + QString::number(page); },
-        [&dlg, albumIndex](int, QString &text) { return AddPchomePictures(dlg, text, albumIndex); });
-}
+} // namespace
 
 void FetchPchomeAlbumList(CGleanerEngine &dlg, QString &input)
 {
@@ -150,4 +137,14 @@ void FetchPchomeAlbumList(CGleanerEngine &dlg, QString &input)
     dlg.m_strSaveSubDir = input;
     ListPchomeAlbums(dlg, input);
     dlg.m_nSubType = 0;
+}
+
+void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString album =
+        HttpsRoot(hosts::kPchomePhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl + QLatin1Char('*');
+    ReadPages(
+        {&DownStopped, kBig5Reply, kPchomeNextPage}, dlg,
+        [&album](int page) { return album + QString::number(page); },
+        [&dlg, albumIndex](int, QString &text) { return AddPchomePictures(dlg, text, albumIndex); });
 }

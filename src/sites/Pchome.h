@@ -9,6 +9,4 @@ class CGleanerEngine;
 // The PChome branch of site 10's list fetch: the input names the user.
 void FetchPchomeAlbumList(CGleanerEngine &dlg, QString &input);
 
-// A PChome user's albums, by the bare user id.
-void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id);
 void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex);

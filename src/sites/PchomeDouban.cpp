@@ -3,10 +3,13 @@
 #include "PchomeDouban.h"
 
 #include "Douban.h"
+#include "EngineCalls.h"
 #include "ListDispatch.h"
 #include "Pchome.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
+
+namespace {
 
 void FetchDoubanPchomeAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
 {
@@ -15,3 +18,14 @@ void FetchDoubanPchomeAlbumList(CGleanerEngine &dlg, QString &input, bool &autoD
     else
         FetchPchomeAlbumList(dlg, input);
 }
+
+} // namespace
+
+const SiteFamily kPchomeDouban{
+    .m_site = Site::PchomeDouban,
+    .m_pName = "PChome/豆瓣",
+    .m_domains = {"pchome.com.tw", "douban.com/"},
+    .m_fnListCase = EngineCase<FetchDoubanPchomeAlbumList>,
+    .m_photoRows = {{0, {EngineList<ListPchomePhotos>}}, {SUB_ANY, {EngineList<ListDoubanPhotos>}}},
+    .m_pSourceFile = __FILE__,
+};

@@ -2,9 +2,6 @@
 // site box entry.
 #pragma once
 
-#include <QString>
+#include "SiteFamily.h"
 
-class CGleanerEngine;
-
-// The list-fetch case (see ListDispatch.h).
-void FetchDoubanPchomeAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+extern const SiteFamily kPchomeDouban;

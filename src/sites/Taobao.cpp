@@ -6,8 +6,10 @@
 #include "1688.h"
 #include "AliExpress.h"
 #include "Alibaba.h"
+#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
 #include "ShopItems.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -33,25 +35,6 @@ void TaobaoAddress(QString &input)
         KeepBeforeEach(input, {"com"});
         input += QLatin1String("com/?search=y");
     }
-}
-
-} // namespace
-
-void FetchShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
-{
-    KeepBeforeEach(input, {"#"});
-    if (FoundAfterStart(input, HostName(hosts::kAliExpressDomain))) {
-        ListAliExpressItem(dlg, input);
-    } else if (FoundAfterStart(input, HostName(hosts::kAlibabaDomain))) {
-        ListAlibabaItem(dlg, input);
-        dlg.m_nSubType = 3;
-    } else if (FoundAfterStart(input, HostName(hosts::k1688Domain) + QLatin1Char('/'))) {
-        Fetch1688Offer(dlg, input);
-    } else {
-        TaobaoAddress(input);
-        ListTaobaoItem(dlg, input);
-    }
-    autoDownload = dlg.m_pAlbums->Count() == 1;
 }
 
 void ListTaobaoItem(CGleanerEngine &dlg, const QString &input)
@@ -97,3 +80,38 @@ void ListTaobaoPhotos(CGleanerEngine &dlg, int albumIndex)
     if (!shop::Option(dlg, OPT_MAIN_PICS_ONLY))
         shop::AddDescriptionPictures(dlg, dlg.m_strParam2, QString(), albumIndex);
 }
+
+void FetchShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    KeepBeforeEach(input, {"#"});
+    if (FoundAfterStart(input, HostName(hosts::kAliExpressDomain))) {
+        ListAliExpressItem(dlg, input);
+    } else if (FoundAfterStart(input, HostName(hosts::kAlibabaDomain))) {
+        ListAlibabaItem(dlg, input);
+        dlg.m_nSubType = 3;
+    } else if (FoundAfterStart(input, HostName(hosts::k1688Domain) + QLatin1Char('/'))) {
+        Fetch1688Offer(dlg, input);
+    } else {
+        TaobaoAddress(input);
+        ListTaobaoItem(dlg, input);
+    }
+    autoDownload = dlg.m_pAlbums->Count() == 1;
+}
+
+} // namespace
+
+const SiteFamily kTaobao{
+    .m_site = Site::Taobao,
+    .m_pName = "淘宝/天猫/1688/阿里巴巴/速卖通",
+    .m_domains = {"taobao.com", "tmall.com/", "1688.com", "alibaba.com", "aliexpress.com"},
+    .m_fnListCase = EngineCase<FetchShopAlbumList>,
+    .m_photoRows = {{2, {EngineList<List1688Photos>}},
+                    {3, {EngineList<ListAlibabaPhotos>}},
+                    {4, {EngineList<ListAliExpressPhotos>}},
+                    {5, {EngineList<ListAliExpressPhotosJson>}},
+                    {SUB_ANY, {EngineList<ListTaobaoPhotos>}}},
+    .m_logins = {{CMD_LOGIN_TAOBAO, 8, "淘宝（Taobao）", LoginWindow::Browser,
+                  "https://login.taobao.com/member/login.jhtml", true}},
+    .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
+    .m_pSourceFile = __FILE__,
+};

@@ -3,12 +3,6 @@
 // browser, give its main and description pictures.
 #pragma once
 
-#include <QString>
+#include "SiteFamily.h"
 
-class CGleanerEngine;
-
-// The list-fetch case of site 11 (see ListDispatch.h).
-void FetchShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-
-void ListTaobaoItem(CGleanerEngine &dlg, const QString &input);
-void ListTaobaoPhotos(CGleanerEngine &dlg, int albumIndex);
+extern const SiteFamily kTaobao;

@@ -2,9 +2,11 @@
 // time stamp in m_strParam1.
 #include "WeChatShop.h"
 
+#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "Instagram.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -90,28 +92,6 @@ QString JobNumberedName(const CGleanerEngine &dlg, const char *extension)
     return QString::number(dlg.m_job.Count() + 1) + QLatin1String(extension);
 }
 
-} // namespace
-
-void FetchWeChatShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
-{
-    if (input.contains(HostName(hosts::kInstagramDomain))) {
-        FetchInstagramAlbumList(dlg, input, autoDownload);
-        return;
-    }
-    dlg.m_strParam2 = input;
-    // The shop page sets the cookies its album interface wants.
-    if (!RequireBrowser(dlg))
-        return;
-    dlg.Host().CaptureBrowserPage(input, QStringLiteral("s"), QString(), 0);
-    if (!FoundAfterStart(input, QStringLiteral("shop_detail/")))
-        return;
-    CutThroughEach(input, {"shop_detail/"});
-    KeepBeforeEach(input, {"/"});
-    input = input.trimmed();
-    ListWeChatShopPosts(dlg, input);
-    dlg.m_nSubType = 1;
-}
-
 void ListWeChatShopPosts(CGleanerEngine &dlg, const QString &shopId)
 {
     QString referer = dlg.m_strParam2;
@@ -155,6 +135,26 @@ void ListWeChatShopPosts(CGleanerEngine &dlg, const QString &shopId)
     }
 }
 
+void FetchWeChatShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (input.contains(HostName(hosts::kInstagramDomain))) {
+        FetchInstagramAlbumList(dlg, input, autoDownload);
+        return;
+    }
+    dlg.m_strParam2 = input;
+    // The shop page sets the cookies its album interface wants.
+    if (!RequireBrowser(dlg))
+        return;
+    dlg.Host().CaptureBrowserPage(input, QStringLiteral("s"), QString(), 0);
+    if (!FoundAfterStart(input, QStringLiteral("shop_detail/")))
+        return;
+    CutThroughEach(input, {"shop_detail/"});
+    KeepBeforeEach(input, {"/"});
+    input = input.trimmed();
+    ListWeChatShopPosts(dlg, input);
+    dlg.m_nSubType = 1;
+}
+
 void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
@@ -177,3 +177,18 @@ void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex)
         WriteUtf16TextFile(dlg.m_job.m_strFolder + kWeChatShopDescriptionFile,
                            Utf16Bytes(album.m_strCreateTime));
 }
+
+} // namespace
+
+const SiteFamily kWeChatShop{
+    .m_site = Site::WeChatShop,
+    .m_pName = "微商相册",
+    .m_domains = {"szwego.com"},
+    .m_fnListCase = EngineCase<FetchWeChatShopAlbumList>,
+    // Instagram addresses listed here keep their own photo listing
+    // (sub-type 0); WeChat-business albums are sub-type 1.
+    .m_photoRows = {{0, {EngineList<ListInstagramPhotos>}}, {SUB_ANY, {EngineList<ListWeChatShopPhotos>}}},
+    .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
+    .m_strUnknownContentExt = QStringLiteral(".mp4"),
+    .m_pSourceFile = __FILE__,
+};

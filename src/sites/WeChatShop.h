@@ -3,12 +3,6 @@
 // typed here are listed as Instagram users.
 #pragma once
 
-#include <QString>
+#include "SiteFamily.h"
 
-class CGleanerEngine;
-
-// The list-fetch case (see ListDispatch.h).
-void FetchWeChatShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-
-void ListWeChatShopPosts(CGleanerEngine &dlg, const QString &shopId);
-void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex);
+extern const SiteFamily kWeChatShop;

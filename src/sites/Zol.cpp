@@ -2,8 +2,10 @@
 // the system code page.
 #include "Zol.h"
 
+#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -116,26 +118,6 @@ void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<Q
     }
 }
 
-} // namespace
-
-// Every paging loop below also ends at a page that lists nothing, so a site
-// that keeps its next-page link past the end cannot keep it going.
-
-void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
-{
-    if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
-        FetchZolProductList(dlg, input, autoDownload);
-        return;
-    }
-    dlg.m_nSubType = 0;
-    // A user's address of either scheme names the user right after the host.
-    if (HasWebAddress(input)) {
-        CutThroughEach(input, {"cn/"});
-        KeepBeforeEach(input, {"/"});
-    }
-    ListZolAlbums(dlg, input);
-}
-
 void ListZolAlbums(CGleanerEngine &dlg, const QString &id)
 {
     dlg.m_strParam1 = id;
@@ -152,6 +134,21 @@ void ListZolAlbums(CGleanerEngine &dlg, const QString &id)
         });
 }
 
+void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
+        FetchZolProductList(dlg, input, autoDownload);
+        return;
+    }
+    dlg.m_nSubType = 0;
+    // A user's address of either scheme names the user right after the host.
+    if (HasWebAddress(input)) {
+        CutThroughEach(input, {"cn/"});
+        KeepBeforeEach(input, {"/"});
+    }
+    ListZolAlbums(dlg, input);
+}
+
 void ListZolPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const QString album = HttpsRoot(hosts::kZolPhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl;
@@ -160,3 +157,13 @@ void ListZolPhotos(CGleanerEngine &dlg, int albumIndex)
         [&album](int page) { return album + QString::number(page) + QStringLiteral(".html"); },
         [&dlg, albumIndex](int, QString &text) { return AddZolPictures(dlg, text, albumIndex); });
 }
+
+} // namespace
+
+const SiteFamily kZol{
+    .m_site = Site::Zol,
+    .m_pName = "中关村在线",
+    .m_fnListCase = EngineCase<FetchZolAlbumList>,
+    .m_photoRows = {{1, {EngineList<ListZolProductPhotos>}}, {SUB_ANY, {EngineList<ListZolPhotos>}}},
+    .m_pSourceFile = __FILE__,
+};

@@ -2,13 +2,6 @@
 // products): a user's album list and albums, page after page.
 #pragma once
 
-#include <QString>
+#include "SiteFamily.h"
 
-class CGleanerEngine;
-
-// The list-fetch case (see ListDispatch.h).
-void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-
-// A ZOL user's albums, by the bare user id.
-void ListZolAlbums(CGleanerEngine &dlg, const QString &id);
-void ListZolPhotos(CGleanerEngine &dlg, int albumIndex);
+extern const SiteFamily kZol;

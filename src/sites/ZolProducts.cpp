@@ -25,16 +25,6 @@ void ZolSectionName(QString piece, QString &section)
     section = name;
 }
 
-} // namespace
-
-void FetchZolProductList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
-{
-    KeepBeforeEach(input, {"#"});
-    dlg.m_nSubType = 1;
-    ListZolProduct(dlg, input);
-    autoDownload = dlg.m_pAlbums->Count() == 1;
-}
-
 void ListZolProduct(CGleanerEngine &dlg, const QString &input)
 {
     QString text;
@@ -49,6 +39,16 @@ void ListZolProduct(CGleanerEngine &dlg, const QString &input)
     shop::AddItem(dlg, title, input);
     if (!ListStopped(dlg))
         dlg.m_strParam1 = text;
+}
+
+} // namespace
+
+void FetchZolProductList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    KeepBeforeEach(input, {"#"});
+    dlg.m_nSubType = 1;
+    ListZolProduct(dlg, input);
+    autoDownload = dlg.m_pAlbums->Count() == 1;
 }
 
 void ListZolProductPhotos(CGleanerEngine &dlg, int albumIndex)

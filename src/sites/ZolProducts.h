@@ -9,5 +9,4 @@ class CGleanerEngine;
 // The ZOL product branch of the ZOL and JD list fetches.
 void FetchZolProductList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 
-void ListZolProduct(CGleanerEngine &dlg, const QString &input);
 void ListZolProductPhotos(CGleanerEngine &dlg, int albumIndex);
