@@ -2,7 +2,9 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
 #include "ShopItems.h"
+#include "SiteContext.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 
@@ -28,9 +30,9 @@ void OfferListAddress(QString &input)
     }
 }
 
-void List1688Item(CGleanerEngine &dlg, const QString &input)
+void List1688Item(SiteContext &site, const QString &input)
 {
-    dlg.m_strParam1.clear();
+    site.Engine().m_strParam1.clear();
     if (input.indexOf(QLatin1String(".com/offer")) <= 0)
         return;
     QString text;
@@ -43,47 +45,45 @@ void List1688Item(CGleanerEngine &dlg, const QString &input)
         CutThrough(company, QStringLiteral("\">"), true);
     }
     if (company.isEmpty()) {
-        dlg.Host().MessageBox(FoundAfterStart(text, k1688LoginPage)
-                                  ? shop::LoginMessage(QStringLiteral("1688"))
-                                  : shop::UnreadableMessage(QStringLiteral("1688")));
+        site.Tell(FoundAfterStart(text, k1688LoginPage) ? shop::LoginMessage(QStringLiteral("1688"))
+                                                        : shop::UnreadableMessage(QStringLiteral("1688")));
         return;
     }
-    dlg.m_strSaveSubDir = CleanedName(company);
+    site.SetOwnerFolder(CleanedName(company));
     QString rest = text;
     CutThrough(rest, QStringLiteral("class=\"box-img"), true);
     QString title = Take(rest, "title=\"", "\"");
     title.remove(QStringLiteral("点击查看大图："));
-    shop::AddItem(dlg, title, input);
-    if (!ListStopped(dlg))
-        dlg.m_strParam1 = text;
+    if (shop::AddItem(site, title, input))
+        site.Engine().m_strParam1 = text;
 }
 
 } // namespace
 
-void Fetch1688Offer(CGleanerEngine &dlg, QString &input)
+void Fetch1688Offer(SiteContext &site, QString &input)
 {
     if (!input.contains(QLatin1String(".com/offer")))
         OfferListAddress(input);
-    List1688Item(dlg, input);
-    dlg.m_nSubType = 2;
-    if (dlg.m_pAlbums->Count() == 0)
-        dlg.Host().MessageBox(k1688NothingMessage);
+    List1688Item(site, input);
+    site.SetSubType(2);
+    if (site.AlbumCount() == 0)
+        site.Tell(k1688NothingMessage);
 }
 
-void List1688Photos(CGleanerEngine &dlg, int albumIndex)
+void List1688Photos(SiteContext &site, int albumIndex)
 {
     QString text, header;
-    if (!shop::ItemText(dlg, albumIndex, text, header))
+    if (!shop::ItemText(site, albumIndex, text, header))
         return;
     if (!FoundAfterStart(text, QStringLiteral("data-tfs-url=\""))) {
-        shop::Dump(dlg, QStringLiteral("log.err"), text);
-        dlg.Host().MessageBox(k1688DumpMessage);
+        shop::Dump(site, QStringLiteral("log.err"), text);
+        site.Tell(k1688DumpMessage);
         return;
     }
     QString descriptionUrl = Value(text, "data-tfs-url=\"", "\"");
     if (!descriptionUrl.isEmpty() && !descriptionUrl.contains(QLatin1String("http")))
         descriptionUrl.prepend(QLatin1String("https:"));
-    if (!shop::Option(dlg, OPT_DESC_PICS_ONLY)) {
+    if (!shop::Option(site, OPT_DESC_PICS_ONLY)) {
         QString marker = QStringLiteral("\"original\":\"");
         if (CountOccurrences(text, marker) == 0)
             marker = QStringLiteral("image:url(");
@@ -95,14 +95,14 @@ void List1688Photos(CGleanerEngine &dlg, int albumIndex)
                 continue;
             if (!address.contains(QLatin1String("http")))
                 address.prepend(QLatin1String("http:"));
-            if (!shop::Add(dlg, address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
+            if (!site.AddPicture(address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
                 return;
         }
     }
     // The description is a script of its own that carries the HTML.
     QString description;
-    if (!shop::Option(dlg, OPT_MAIN_PICS_ONLY) && !descriptionUrl.isEmpty()
-        && shop::FetchItemPage(descriptionUrl, shop::ItemHeader(dlg.m_pAlbums->At(albumIndex).m_strUrl),
+    if (!shop::Option(site, OPT_MAIN_PICS_ONLY) && !descriptionUrl.isEmpty()
+        && shop::FetchItemPage(descriptionUrl, shop::ItemHeader(site.Album(albumIndex).m_strUrl),
                                description))
-        shop::AddDescriptionPictures(dlg, description, header, albumIndex);
+        shop::AddDescriptionPictures(site, description, header, albumIndex);
 }

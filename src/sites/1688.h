@@ -4,10 +4,10 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The 1688 branch of site 11's list fetch: an offer address is listed; a
 // shop's address is made its offer list, which is no offer.
-void Fetch1688Offer(CGleanerEngine &dlg, QString &input);
+void Fetch1688Offer(SiteContext &site, QString &input);
 
-void List1688Photos(CGleanerEngine &dlg, int albumIndex);
+void List1688Photos(SiteContext &site, int albumIndex);

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
-void ListAliExpressItem(CGleanerEngine &dlg, const QString &input);
-void ListAliExpressPhotos(CGleanerEngine &dlg, int albumIndex);
-void ListAliExpressPhotosJson(CGleanerEngine &dlg, int albumIndex);
+void ListAliExpressItem(SiteContext &site, const QString &input);
+void ListAliExpressPhotos(SiteContext &site, int albumIndex);
+void ListAliExpressPhotosJson(SiteContext &site, int albumIndex);

@@ -1,13 +1,15 @@
 #include "Alibaba.h"
 
 #include "GleanerEngine.h"
+#include "Records.h"
 #include "ShopItems.h"
+#include "SiteContext.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 
-void ListAlibabaItem(CGleanerEngine &dlg, const QString &input)
+void ListAlibabaItem(SiteContext &site, const QString &input)
 {
-    dlg.m_strParam1.clear();
+    site.Engine().m_strParam1.clear();
     if (input.indexOf(QLatin1String("product-detail")) <= 0)
         return;
     QString text;
@@ -20,19 +22,18 @@ void ListAlibabaItem(CGleanerEngine &dlg, const QString &input)
     if (company.isEmpty())
         company = Value(rest, "company-name\">", "</");
     if (company.isEmpty()) {
-        dlg.Host().MessageBox(shop::UnreadableMessage(QStringLiteral("阿里巴巴国际站")));
+        site.Tell(shop::UnreadableMessage(QStringLiteral("阿里巴巴国际站")));
         return;
     }
-    dlg.m_strSaveSubDir = CleanedName(company);
-    shop::AddItem(dlg, title, input);
-    if (!ListStopped(dlg))
-        dlg.m_strParam1 = text;
+    site.SetOwnerFolder(CleanedName(company));
+    if (shop::AddItem(site, title, input))
+        site.Engine().m_strParam1 = text;
 }
 
-void ListAlibabaPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListAlibabaPhotos(SiteContext &site, int albumIndex)
 {
     QString text, header;
-    if (!shop::ItemText(dlg, albumIndex, text, header) || shop::Option(dlg, OPT_DESC_PICS_ONLY))
+    if (!shop::ItemText(site, albumIndex, text, header) || shop::Option(site, OPT_DESC_PICS_ONLY))
         return;
     int i = 0;
     for (QString piece : PiecesAfter(text, QStringLiteral("class=\"thumb\""))) {
@@ -43,7 +44,7 @@ void ListAlibabaPhotos(CGleanerEngine &dlg, int albumIndex)
             address += QLatin1String("jpg");
         if (!address.contains(QLatin1String("http")))
             address.prepend(QLatin1String("http:"));
-        if (!shop::Add(dlg, address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
+        if (!site.AddPicture(address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
             return;
     }
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
-void ListAlibabaItem(CGleanerEngine &dlg, const QString &input);
-void ListAlibabaPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListAlibabaItem(SiteContext &site, const QString &input);
+void ListAlibabaPhotos(SiteContext &site, int albumIndex);

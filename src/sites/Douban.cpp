@@ -4,6 +4,8 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -38,9 +40,9 @@ int DoubanPictureCount(QString &text)
 
 // The album or film page: film pages take their name from the title and go
 // into one folder for all films.
-void ListDoubanPage(CGleanerEngine &dlg, const QString &input, bool film)
+void ListDoubanPage(SiteContext &site, const QString &input, bool film)
 {
-    dlg.m_strParam1.clear();
+    site.Engine().m_strParam1.clear();
     HttpRequest request = DoubanRequest(input);
     request.m_strUrl = input;
     QString page;
@@ -51,33 +53,34 @@ void ListDoubanPage(CGleanerEngine &dlg, const QString &input, bool film)
     AlbumEntry album;
     if (film) {
         album.m_strName = Value(text, "<title>", "</title>");
-        dlg.m_strSaveSubDir = kDoubanFilmFolder;
+        site.SetOwnerFolder(kDoubanFilmFolder);
     } else {
         album.m_strName = Value(text, "的相册-", "</title>");
-        dlg.m_strSaveSubDir = Value(text, "<title>", "的相册");
-        if (dlg.m_strSaveSubDir.isEmpty()) {
-            dlg.m_strSaveSubDir = Value(text, "title>", "图片").trimmed();
-            album.m_strName = dlg.m_strSaveSubDir;
+        QString owner = Value(text, "<title>", "的相册");
+        if (owner.isEmpty()) {
+            owner = Value(text, "title>", "图片").trimmed();
+            album.m_strName = owner;
         }
-        if (dlg.m_strSaveSubDir.isEmpty()) {
-            dlg.Host().MessageBox(kDoubanNoAlbum);
+        if (owner.isEmpty()) {
+            site.Tell(kDoubanNoAlbum);
             return;
         }
-        CleanFileName(dlg.m_strSaveSubDir, kNoFallbackNumber, true);
+        CleanFileName(owner, kNoFallbackNumber, true);
+        site.SetOwnerFolder(owner);
     }
     CutThrough(text, QStringLiteral("pl photitle"), true);
 
     album.m_strUrl = input;
     album.m_nKind = 0;
     album.m_nPicCount = DoubanPictureCount(text);
-    dlg.AddAlbum(album);
-    if (!ListStopped(dlg))
-        dlg.m_strParam1 = page; // the photo listing starts from this page
+    if (site.AddAlbum(album))
+        site.Engine().m_strParam1 = page; // the photo listing starts from this page
 }
 
-// The picture of one piece of a Douban page; the extractions consume the
-// piece in the page's order, so what is left holds the paging links.
-void AddDoubanPicture(CGleanerEngine &dlg, QString &piece, int albumIndex)
+// The picture of one piece of a Douban page; false when the download should
+// end. The extractions consume the piece in the page's order, so what is
+// left holds the paging links.
+bool AddDoubanPicture(SiteContext &site, QString &piece, int albumIndex)
 {
     const QString href = Take(piece, "href=\"", "\"");
     const QString header = QStringLiteral("Referer: ") + href;
@@ -90,44 +93,34 @@ void AddDoubanPicture(CGleanerEngine &dlg, QString &piece, int albumIndex)
     if (description.isEmpty())
         description = Take(piece, "class=\"name\">", "<");
     if (address.isEmpty())
-        return; // nothing to download; "http:" alone would only fail
-    dlg.AddPicture(address, description, header, albumIndex);
-}
-
-void ListDoubanAlbum(CGleanerEngine &dlg, const QString &input)
-{
-    ListDoubanPage(dlg, input, false);
-}
-
-void ListDoubanFilm(CGleanerEngine &dlg, const QString &input)
-{
-    ListDoubanPage(dlg, input, true);
+        return !site.DownStopped(); // nothing to download; "http:" alone would only fail
+    return site.AddPicture(address, description, header, albumIndex);
 }
 
 } // namespace
 
-void FetchDoubanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchDoubanAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (!input.contains(QLatin1String("/photos"))) {
-        dlg.Host().MessageBox(kDoubanInputHelp);
+        site.Tell(kDoubanInputHelp);
         return;
     }
     KeepBeforeEach(input, {"&", "*", "?"});
     if (!input.endsWith(QLatin1Char('/')))
         input += QLatin1Char('/');
     if (input.contains(HostName(hosts::kDoubanFilm))) {
-        ListDoubanFilm(dlg, input);
-        dlg.m_nSubType = 2;
+        ListDoubanPage(site, input, true);
+        site.SetSubType(2);
     } else {
-        ListDoubanAlbum(dlg, input);
-        dlg.m_nSubType = 1;
+        ListDoubanPage(site, input, false);
+        site.SetSubType(1);
     }
     autoDownload = true;
 }
 
-void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListDoubanPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request(DoubanRequest(album.m_strUrl));
     QString marker = QStringLiteral("class=\"photo_wrap\">");
     int pagesRead = 0;
@@ -136,7 +129,7 @@ void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex)
     for (;;) {
         QString text;
         if (pagesRead == 0) {
-            text = dlg.m_strParam1;
+            text = site.Engine().m_strParam1;
         } else {
             request.m_strUrl = address;
             if (!FetchText(request, text))
@@ -149,11 +142,9 @@ void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex)
         QStringList pieces = PiecesAfter(text, marker);
         if (pieces.isEmpty())
             return;
-        for (QString &piece : pieces) {
-            AddDoubanPicture(dlg, piece, albumIndex);
-            if (DownStopped(dlg))
+        for (QString &piece : pieces)
+            if (!AddDoubanPicture(site, piece, albumIndex))
                 return;
-        }
 
         QString rest = pieces.last();
         CutThrough(rest, QStringLiteral("class=\"next\">"), true);
@@ -161,7 +152,7 @@ void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex)
         address = Take(rest, "href=\"", "\"");
         SleepMs(kDoubanPagePauseMs);
         // A page that links to itself or an earlier page is not read again.
-        if (address.isEmpty() || asked.contains(address) || DownStopped(dlg))
+        if (address.isEmpty() || asked.contains(address) || site.DownStopped())
             return;
         asked.append(address);
     }

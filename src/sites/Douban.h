@@ -5,9 +5,9 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The Douban branch of site 10's list fetch.
-void FetchDoubanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+void FetchDoubanAlbumList(SiteContext &site, QString &input, bool &autoDownload);
 
-void ListDoubanPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListDoubanPhotos(SiteContext &site, int albumIndex);

@@ -3,10 +3,11 @@
 // the profile id in m_strParam3.
 #include "Instagram.h"
 
-#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -21,9 +22,9 @@ const QString kInstagramPostsQuery = QStringLiteral("17991233890457762");
 
 // Appends the embedded browser's cookies for url to headers; the fetch flags
 // that go with them (the engine's own store must not add a second line).
-unsigned AddBrowserCookies(CGleanerEngine &dlg, const QString &url, QString &headers)
+unsigned AddBrowserCookies(SiteContext &site, const QString &url, QString &headers)
 {
-    const QString cookies = dlg.GetEdgeCookies(url);
+    const QString cookies = site.BrowserCookies(url);
     if (cookies.isEmpty())
         return 0;
     if (!headers.isEmpty())
@@ -41,60 +42,60 @@ QString InstagramPostsAddress(const QString &profileId, const QString &cursor)
            + QStringLiteral("\",\"first\":12}");
 }
 
-void ListInstagramUser(CGleanerEngine &dlg, const QString &user)
+void ListInstagramUser(SiteContext &site, const QString &user)
 {
-    HttpRequest request(dlg.m_strParam1 + QStringLiteral(".com/") + user);
-    const unsigned flags = AddBrowserCookies(dlg, request.m_strUrl, request.m_strHeaders);
+    HttpRequest request(site.Engine().m_strParam1 + QStringLiteral(".com/") + user);
+    const unsigned flags = AddBrowserCookies(site, request.m_strUrl, request.m_strHeaders);
     QString text;
     if (!FetchText(request, text, kTextReply, flags))
         return;
-    dlg.m_strParam3 = Take(text, "\"profile_id\":\"", "\"");
-    dlg.m_strSaveSubDir.clear();
+    site.Engine().m_strParam3 = Take(text, "\"profile_id\":\"", "\"");
+    site.SetOwnerFolder(QString());
 
     AlbumEntry album;
     album.m_strUrl = request.m_strUrl;
     album.m_strName = user;
     album.m_nKind = 0;
     album.m_nPicCount = -1;
-    dlg.m_strParam2 = user;
-    dlg.AddAlbum(album);
+    site.Engine().m_strParam2 = user;
+    site.AddAlbum(album);
 }
 
 } // namespace
 
-void FetchInstagramAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     // Without a path after the host the input names no user.
     if (!input.contains(HostName(hosts::kInstagramDomain)) || !input.contains(QLatin1String(".com/")))
         return;
-    dlg.m_strParam1 = input;
-    KeepBefore(dlg.m_strParam1, QStringLiteral(".com/"));
+    site.Engine().m_strParam1 = input;
+    KeepBefore(site.Engine().m_strParam1, QStringLiteral(".com/"));
     CutThroughEach(input, {"com/"});
     KeepBeforeEach(input, {"/", "?", "#"});
     // The site's own pages ("https://www.instagram.com/") name no user.
     if (input.isEmpty())
         return;
-    ListInstagramUser(dlg, input);
+    ListInstagramUser(site, input);
     autoDownload = true;
-    dlg.m_nSubType = 0;
+    site.SetSubType(0);
 }
 
-void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListInstagramPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request;
     request.m_strHeaders =
         QStringLiteral(
             "User-Agent: Mozilla/5.0 (Windows NT 5.1) AppleWebKit/537.36 (KHTML, like Gecko) "
             "Chrome/30.0.1599.101 Safari/537.36\r\nAccept-Encoding: gzip, deflate\r\n"
             "Accept-Language:zh-CN,zh;q=0.8\r\nX-IG-App-ID: ")
-        + dlg.m_strParam3 + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
-    const unsigned flags = AddBrowserCookies(dlg, album.m_strUrl, request.m_strHeaders);
+        + site.Engine().m_strParam3 + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
+    const unsigned flags = AddBrowserCookies(site, album.m_strUrl, request.m_strHeaders);
 
     QString cursor;
     QString lastAdded;
     for (;;) {
-        request.m_strUrl = InstagramPostsAddress(dlg.m_strParam3, cursor);
+        request.m_strUrl = InstagramPostsAddress(site.Engine().m_strParam3, cursor);
         QString text;
         if (!FetchText(request, text, kTextReply, flags))
             return;
@@ -118,12 +119,11 @@ void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex)
                 continue;
             lastAdded = address;
             address.replace(QLatin1String("\\u0026"), QLatin1String("&"));
-            dlg.AddPicture(address, description, QString(), albumIndex);
-            if (DownStopped(dlg))
+            if (!site.AddPicture(address, description, QString(), albumIndex))
                 return;
         }
         SleepMs(kInstagramPagePauseMs);
-        if (!more || DownStopped(dlg))
+        if (!more || site.DownStopped())
             return;
     }
 }
@@ -132,8 +132,8 @@ const SiteFamily kInstagram{
     .m_site = Site::Instagram,
     .m_pName = "Instagram",
     .m_domains = {"instagram.com"},
-    .m_fnListCase = EngineCase<FetchInstagramAlbumList>,
-    .m_photoRows = {{SUB_ANY, {EngineList<ListInstagramPhotos>}}},
+    .m_fnListCase = FetchInstagramAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListInstagramPhotos}}},
     .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, "Instagram", LoginWindow::Browser, "https://www.instagram.com/",
                   true}},
     .m_pSourceFile = __FILE__,

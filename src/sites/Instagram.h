@@ -6,11 +6,11 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 extern const SiteFamily kInstagram;
 
 // The list-fetch case (see ListDispatch.h).
-void FetchInstagramAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownload);
 
-void ListInstagramPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListInstagramPhotos(SiteContext &site, int albumIndex);

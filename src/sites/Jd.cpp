@@ -3,11 +3,12 @@
 // listing.
 #include "Jd.h"
 
-#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "Records.h"
 #include "ShopItems.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -40,7 +41,7 @@ QString JdLargePicture(QString address)
 // The thumbnails of one JD page's picture strip; false when the download
 // should end. With once set, an address already in the job is left out
 // (variants often share pictures).
-bool AddJdThumbnails(CGleanerEngine &dlg, QString page, const QString &referer, const QString &variant,
+bool AddJdThumbnails(SiteContext &site, QString page, const QString &referer, const QString &variant,
                      int albumIndex, bool once)
 {
     if (!FoundAfterStart(page, QStringLiteral("class=\"spec-items")))
@@ -58,12 +59,12 @@ bool AddJdThumbnails(CGleanerEngine &dlg, QString page, const QString &referer, 
         address.remove(QLatin1Char('"'));
         address.remove(QLatin1Char('\''));
         address = JdLargePicture(address);
-        if (once && dlg.m_job.m_arrUrls.contains(address))
+        if (once && site.HasPicture(address))
             continue;
         const QString name =
             variant.isEmpty() ? shop::Numbered(shop::kMainPicture, j)
                               : QStringLiteral("%1_%2").arg(variant, shop::Numbered(shop::kMainPicture, j));
-        if (!shop::Add(dlg, address, name, headers, albumIndex))
+        if (!site.AddPicture(address, name, headers, albumIndex))
             return false;
     }
     return true;
@@ -71,19 +72,19 @@ bool AddJdThumbnails(CGleanerEngine &dlg, QString page, const QString &referer, 
 
 // The main pictures of every variant (colour, size) of a JD item; false
 // when the download should end.
-bool AddJdVariants(CGleanerEngine &dlg, const QStringList &variants, const QString &whole, int albumIndex)
+bool AddJdVariants(SiteContext &site, const QStringList &variants, const QString &whole, int albumIndex)
 {
-    const QString itemUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString itemUrl = site.Album(albumIndex).m_strUrl;
     bool ownMet = false;
     for (QString piece : variants) {
-        if (DownStopped(dlg))
+        if (site.DownStopped())
             return false;
         const QString sku = Take(piece, "data-sku=\"", "\"");
         const QString name = Take(piece, "data-value=\"", "\"");
         // An empty number would match every address.
         if (!sku.isEmpty() && itemUrl.contains(sku)) {
             ownMet = true;
-            if (!AddJdThumbnails(dlg, whole, itemUrl, name, albumIndex, true))
+            if (!AddJdThumbnails(site, whole, itemUrl, name, albumIndex, true))
                 return false;
             continue;
         }
@@ -94,22 +95,22 @@ bool AddJdVariants(CGleanerEngine &dlg, const QStringList &variants, const QStri
         if (pageUrl.size() < 15 || !shop::FetchItemPage(pageUrl, shop::ItemHeader(itemUrl), page))
             continue;
         SleepMs(kJdVariantPauseMs);
-        if (!AddJdThumbnails(dlg, page, pageUrl, name, albumIndex, true))
+        if (!AddJdThumbnails(site, page, pageUrl, name, albumIndex, true))
             return false;
     }
     if (!ownMet)
-        return AddJdThumbnails(dlg, whole, itemUrl, QString(), albumIndex, true);
+        return AddJdThumbnails(site, whole, itemUrl, QString(), albumIndex, true);
     return true;
 }
 
-void ListJdItem(CGleanerEngine &dlg, const QString &input)
+void ListJdItem(SiteContext &site, const QString &input)
 {
-    if (!RequireBrowser(dlg))
+    if (!RequireBrowser(site))
         return;
-    QString page = dlg.Host().CaptureBrowserPage(input, QStringLiteral(">商品介绍"),
-                                                 QStringLiteral("商品介绍加载中..."), 0);
-    dlg.m_strParam1 = page;
-    shop::Dump(dlg, QStringLiteral("log2.err"), page);
+    QString page =
+        site.CaptureBrowserPage(input, QStringLiteral(">商品介绍"), QStringLiteral("商品介绍加载中..."), 0);
+    site.Engine().m_strParam1 = page;
+    shop::Dump(site, QStringLiteral("log2.err"), page);
 
     QString title = Value(page, "sku-name\">", "</d");
     if (title.isEmpty())
@@ -126,32 +127,32 @@ void ListJdItem(CGleanerEngine &dlg, const QString &input)
     if (title.isEmpty())
         title = Value(page, "<h1>", "</");
     if (!title.isEmpty() && !FoundAfterStart(page, QStringLiteral("登录查看更多图片"))) {
-        dlg.m_strSaveSubDir = QStringLiteral("京东");
-        shop::AddItem(dlg, title, input);
+        site.SetOwnerFolder(QStringLiteral("京东"));
+        shop::AddItem(site, title, input);
     } else {
-        dlg.Host().MessageBox(shop::LoginMessage(QStringLiteral("京东")));
+        site.Tell(shop::LoginMessage(QStringLiteral("京东")));
     }
 }
 
-void FetchJdAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchJdAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
-        FetchZolProductList(dlg, input, autoDownload);
+        FetchZolProductList(site, input, autoDownload);
         return;
     }
     KeepBeforeEach(input, {"#"});
-    dlg.m_nSubType = 0;
+    site.SetSubType(0);
     if (!input.contains(HostName(hosts::kJdItem))) {
-        dlg.Host().MessageBox(kJdNotItemMessage);
+        site.Tell(kJdNotItemMessage);
         return;
     }
-    ListJdItem(dlg, input);
-    autoDownload = dlg.m_pAlbums->Count() == 1;
+    ListJdItem(site, input);
+    autoDownload = site.AlbumCount() == 1;
 }
 
-void ListJdPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListJdPhotos(SiteContext &site, int albumIndex)
 {
-    QString text = dlg.m_strParam1;
+    QString text = site.Engine().m_strParam1;
     if (FoundAfterStart(text, QStringLiteral("=summary-stock"))) {
         // The older engine's page source leaves attributes unquoted.
         text.replace(QLatin1String("=summary-stock"), QLatin1String("=\"summary-stock"));
@@ -163,23 +164,23 @@ void ListJdPhotos(CGleanerEngine &dlg, int albumIndex)
     QString area = text;
     CutThrough(area, QStringLiteral("=\"summary-stock"), true);
     KeepBefore(area, QStringLiteral("class=\"btn-append"));
-    if (!shop::Option(dlg, OPT_DESC_PICS_ONLY)) {
+    if (!shop::Option(site, OPT_DESC_PICS_ONLY)) {
         const QStringList variants = PiecesAfter(area, QStringLiteral("class=\"item"));
-        const bool done = !variants.isEmpty() && dlg.m_ini.m_nJdPicMode == 1
-                              ? AddJdVariants(dlg, variants, whole, albumIndex)
-                              : AddJdThumbnails(dlg, whole, dlg.m_pAlbums->At(albumIndex).m_strUrl, QString(),
-                                                albumIndex, false);
+        const bool done =
+            !variants.isEmpty() && site.Switches().m_nJdPicMode == 1
+                ? AddJdVariants(site, variants, whole, albumIndex)
+                : AddJdThumbnails(site, whole, site.Album(albumIndex).m_strUrl, QString(), albumIndex, false);
         if (!done)
             return;
     }
-    if (shop::Option(dlg, OPT_MAIN_PICS_ONLY))
+    if (shop::Option(site, OPT_MAIN_PICS_ONLY))
         return;
     // The description the page showed once "商品介绍" had loaded.
     QString description = whole;
     if (CutThrough(description, QStringLiteral("id=\"J-detail-content\""), true) < 0)
         return;
-    shop::AddDescriptionPictures(
-        dlg, description, QStringLiteral("Referer: ") + dlg.m_pAlbums->At(albumIndex).m_strUrl, albumIndex);
+    shop::AddDescriptionPictures(site, description,
+                                 QStringLiteral("Referer: ") + site.Album(albumIndex).m_strUrl, albumIndex);
 }
 
 } // namespace
@@ -188,8 +189,8 @@ const SiteFamily kJd{
     .m_site = Site::Jd,
     .m_pName = "京东/中关村产品",
     .m_domains = {"jd.com", "zol.com.cn", "jd.hk"},
-    .m_fnListCase = EngineCase<FetchJdAlbumList>,
-    .m_photoRows = {{1, {EngineList<ListZolProductPhotos>}}, {SUB_ANY, {EngineList<ListJdPhotos>}}},
+    .m_fnListCase = FetchJdAlbumList,
+    .m_photoRows = {{1, {ListZolProductPhotos}}, {SUB_ANY, {ListJdPhotos}}},
     .m_logins = {{CMD_LOGIN_JD, 7, "京东(jd.com)", LoginWindow::Browser, "https://www.jd.com/", true}},
     .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
     .m_pSourceFile = __FILE__,

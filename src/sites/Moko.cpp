@@ -2,9 +2,9 @@
 // the system code page.
 #include "Moko.h"
 
-#include "EngineCalls.h"
-#include "GleanerEngine.h"
 #include "MenuCommands.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -26,12 +26,6 @@ HttpRequest GzipRequest()
     return request;
 }
 
-void AddListPicture(CGleanerEngine &dlg, QString address, const QString &description, const QString &headers,
-                    int albumIndex)
-{
-    dlg.AddPicture(address, description, headers, albumIndex);
-}
-
 QString BeforeLastSlash(const QString &address)
 {
     return address.left(address.lastIndexOf(QLatin1Char('/')));
@@ -39,10 +33,10 @@ QString BeforeLastSlash(const QString &address)
 
 // The post lists linked from a user's list page, each once; the owner's
 // name goes to the save folder.
-QStringList ReadMokoPostLists(CGleanerEngine &dlg, QString text)
+QStringList ReadMokoPostLists(SiteContext &site, QString text)
 {
     CutThrough(text, QStringLiteral("imgUserLogo"), true);
-    dlg.m_strSaveSubDir = CleanedName(Take(text, "title=\"", "'s"));
+    site.SetOwnerFolder(CleanedName(Take(text, "title=\"", "'s")));
     CutThrough(text, QStringLiteral("class=\"mwC\""), true);
     KeepBefore(text, QString::fromLatin1(kMokoSideBox));
     QStringList lists;
@@ -55,7 +49,7 @@ QStringList ReadMokoPostLists(CGleanerEngine &dlg, QString text)
     return lists;
 }
 
-QStringList MokoPostLists(CGleanerEngine &dlg, const QString &input)
+QStringList MokoPostLists(SiteContext &site, const QString &input)
 {
     if (input.contains(QLatin1String("/category/")) || input.contains(QLatin1String("/new/")))
         return {BeforeLastSlash(input)};
@@ -65,7 +59,7 @@ QStringList MokoPostLists(CGleanerEngine &dlg, const QString &input)
     QString text;
     if (!FetchText(request, text))
         return {};
-    return ReadMokoPostLists(dlg, text);
+    return ReadMokoPostLists(site, text);
 }
 
 // The "show" layout: the count stands first.
@@ -92,16 +86,14 @@ AlbumEntry ReadMokoTwAlbum(QString piece)
 
 // Adds the albums of one post-list page; false when the page had none or
 // the list fetch was asked to stop.
-bool AddMokoAlbums(CGleanerEngine &dlg, const QString &text)
+bool AddMokoAlbums(SiteContext &site, const QString &text)
 {
     const bool show = FoundAfterStart(text, QStringLiteral("class=\"show"));
     const QStringList pieces =
         PiecesAfter(text, show ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
-    for (const QString &piece : pieces) {
-        dlg.AddAlbum(show ? ReadMokoShowAlbum(piece) : ReadMokoTwAlbum(piece));
-        if (ListStopped(dlg))
+    for (const QString &piece : pieces)
+        if (!site.AddAlbum(show ? ReadMokoShowAlbum(piece) : ReadMokoTwAlbum(piece)))
             return false;
-    }
     return !pieces.isEmpty();
 }
 
@@ -111,53 +103,53 @@ bool MokoHasNext(const QString &text)
 }
 
 // Pages through one post list; false when the list fetch was asked to stop.
-bool ListMokoPostList(CGleanerEngine &dlg, const QString &list)
+bool ListMokoPostList(SiteContext &site, const QString &list)
 {
     HttpRequest request = GzipRequest();
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         request.m_strUrl = QStringLiteral("%1/%2.html").arg(list, QString::number(page));
         QString text;
         if (!FetchText(request, text))
             return true;
         const bool more = MokoHasNext(text);
-        if (page == 1 && dlg.m_strSaveSubDir.isEmpty())
-            dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "'s"));
-        if (!AddMokoAlbums(dlg, text))
-            return !ListStopped(dlg);
+        if (page == 1 && site.OwnerFolder().isEmpty())
+            site.SetOwnerFolder(CleanedName(Take(text, "<title>", "'s")));
+        if (!AddMokoAlbums(site, text))
+            return !site.ListStopped();
         if (!more)
             return true;
     }
     return false;
 }
 
-void ListMokoAlbums(CGleanerEngine &dlg, const QString &input)
+void ListMokoAlbums(SiteContext &site, const QString &input)
 {
-    for (const QString &list : MokoPostLists(dlg, input))
-        if (!ListMokoPostList(dlg, list))
+    for (const QString &list : MokoPostLists(site, input))
+        if (!ListMokoPostList(site, list))
             return;
 }
 
-void FetchMokoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchMokoAlbumList(SiteContext &site, QString &input, bool &)
 {
     if (!input.contains(QLatin1String("/post"))) {
         CutThrough(input, HostName(hosts::kMokoDomain) + QLatin1Char('/'));
         KeepBefore(input, QStringLiteral("/"));
         input = HttpsRoot(hosts::kMoko) + QStringLiteral("/post/") + input + QStringLiteral("/list.html");
     }
-    ListMokoAlbums(dlg, input);
+    ListMokoAlbums(site, input);
 }
 
-void ListMokoPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListMokoPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request = GzipRequest();
     request.m_strUrl = HttpsRoot(hosts::kMoko) + album.m_strUrl;
     QString text;
     if (!FetchText(request, text, kSystemCodePageReply))
         return;
     for (QString piece : PiecesAfter(text, QStringLiteral("class=\"picBox\">"))) {
-        AddListPicture(dlg, Take(piece, "src2=\"", "\""), album.m_strName, QString(), albumIndex);
-        if (DownStopped(dlg))
+        QString address = Take(piece, "src2=\"", "\"");
+        if (!site.AddPicture(address, album.m_strName, QString(), albumIndex))
             return;
     }
 }
@@ -168,8 +160,8 @@ const SiteFamily kMoko{
     .m_site = Site::Moko,
     .m_pName = "美空",
     .m_domains = {"moko.cc"},
-    .m_fnListCase = EngineCase<FetchMokoAlbumList>,
-    .m_photoRows = {{SUB_ANY, {EngineList<ListMokoPhotos>}}},
+    .m_fnListCase = FetchMokoAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListMokoPhotos}}},
     .m_logins = {{CMD_LOGIN_MOKO, 10, "美空", LoginWindow::Page,
                   "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false}},
     .m_pSourceFile = __FILE__,

@@ -3,6 +3,8 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -23,12 +25,6 @@ HttpRequest GzipRequest()
     return request;
 }
 
-void AddListPicture(CGleanerEngine &dlg, QString address, const QString &description, const QString &headers,
-                    int albumIndex)
-{
-    dlg.AddPicture(address, description, headers, albumIndex);
-}
-
 AlbumEntry ReadPchomeAlbum(QString piece)
 {
     AlbumEntry album;
@@ -43,15 +39,13 @@ AlbumEntry ReadPchomeAlbum(QString piece)
 
 // Adds the albums of one list page; false when the page had none or the
 // list fetch was asked to stop.
-bool AddPchomeAlbums(CGleanerEngine &dlg, QString text)
+bool AddPchomeAlbums(SiteContext &site, QString text)
 {
     KeepBefore(text, QStringLiteral("MainListSection"));
     const QStringList pieces = PiecesAfter(text, QStringLiteral("class=\"MarkSet\""));
-    for (const QString &piece : pieces) {
-        dlg.AddAlbum(ReadPchomeAlbum(piece));
-        if (ListStopped(dlg))
+    for (const QString &piece : pieces)
+        if (!site.AddAlbum(ReadPchomeAlbum(piece)))
             return false;
-    }
     return !pieces.isEmpty();
 }
 
@@ -75,17 +69,16 @@ PchomePicture ReadPchomePicture(QString piece, const QString &user)
 
 // Adds the pictures of one album page; false when the page had none or the
 // download was stopped.
-bool AddPchomePictures(CGleanerEngine &dlg, QString text, int albumIndex)
+bool AddPchomePictures(SiteContext &site, QString text, int albumIndex)
 {
     CutThrough(text, QStringLiteral("PhotoList"), true);
     KeepBefore(text, QStringLiteral("PageInfo"));
     const QStringList pieces = PiecesAfter(text, QStringLiteral("Icon:'"));
     for (const QString &piece : pieces) {
         // The user id, not the save folder: that one ends in a backslash by now.
-        const PchomePicture picture = ReadPchomePicture(piece, dlg.m_strParam1);
-        AddListPicture(dlg, picture.m_strAddress, picture.m_strDescription,
-                       QStringLiteral("Referer: ") + picture.m_strPhotoPage, albumIndex);
-        if (DownStopped(dlg))
+        PchomePicture picture = ReadPchomePicture(piece, site.Engine().m_strParam1);
+        if (!site.AddPicture(picture.m_strAddress, picture.m_strDescription,
+                             QStringLiteral("Referer: ") + picture.m_strPhotoPage, albumIndex))
             return false;
     }
     return !pieces.isEmpty();
@@ -94,18 +87,18 @@ bool AddPchomePictures(CGleanerEngine &dlg, QString text, int albumIndex)
 // How a paged ZOL or PChome list is read: the stop check of the phase,
 // the reply's code page, and the mark of a further page.
 struct PagedList {
-    bool (*m_pStopped)(const CGleanerEngine &dlg);
+    bool (SiteContext::*m_pStopped)() const;
     unsigned m_nDecode;
     QString m_strNextPage;
 };
 
 // Reads page 1, 2, ... until a page fails, lists nothing (add returns
 // false), or shows no next page; add gets every page's text.
-void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<QString(int)> &address,
+void ReadPages(const PagedList &list, SiteContext &site, const std::function<QString(int)> &address,
                const std::function<bool(int, QString &)> &add)
 {
     HttpRequest request = GzipRequest();
-    for (int page = 1; !list.m_pStopped(dlg); ++page) {
+    for (int page = 1; !(site.*list.m_pStopped)(); ++page) {
         request.m_strUrl = address(page);
         QString text;
         if (!FetchText(request, text, list.m_nDecode))
@@ -116,35 +109,34 @@ void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<Q
     }
 }
 
-void ListPchomeAlbums(CGleanerEngine &dlg, const QString &id)
+void ListPchomeAlbums(SiteContext &site, const QString &id)
 {
-    dlg.m_strParam1 = id;
+    site.Engine().m_strParam1 = id;
     if (id.isEmpty())
         return;
     const QString list = HttpsRoot(hosts::kPchomePhoto) + QLatin1Char('/') + id + QLatin1Char('*');
     ReadPages(
-        {&ListStopped, kBig5Reply, kPchomeNextPage}, dlg,
+        {&SiteContext::ListStopped, kBig5Reply, kPchomeNextPage}, site,
         [&list](int page) { return list + QString::number(page); },
-        [&dlg](int, QString &text) { return AddPchomeAlbums(dlg, text); });
+        [&site](int, QString &text) { return AddPchomeAlbums(site, text); });
 }
 
 } // namespace
 
-void FetchPchomeAlbumList(CGleanerEngine &dlg, QString &input)
+void FetchPchomeAlbumList(SiteContext &site, QString &input)
 {
     CutThroughEach(input, {"com.tw/"});
     KeepBeforeEach(input, {"/", "&", "*", "?"});
-    dlg.m_strSaveSubDir = input;
-    ListPchomeAlbums(dlg, input);
-    dlg.m_nSubType = 0;
+    site.SetOwnerFolder(input);
+    ListPchomeAlbums(site, input);
+    site.SetSubType(0);
 }
 
-void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex)
+void ListPchomePhotos(SiteContext &site, int albumIndex)
 {
-    const QString album =
-        HttpsRoot(hosts::kPchomePhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl + QLatin1Char('*');
+    const QString album = HttpsRoot(hosts::kPchomePhoto) + site.Album(albumIndex).m_strUrl + QLatin1Char('*');
     ReadPages(
-        {&DownStopped, kBig5Reply, kPchomeNextPage}, dlg,
+        {&SiteContext::DownStopped, kBig5Reply, kPchomeNextPage}, site,
         [&album](int page) { return album + QString::number(page); },
-        [&dlg, albumIndex](int, QString &text) { return AddPchomePictures(dlg, text, albumIndex); });
+        [&site, albumIndex](int, QString &text) { return AddPchomePictures(site, text, albumIndex); });
 }

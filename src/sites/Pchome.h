@@ -4,9 +4,9 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The PChome branch of site 10's list fetch: the input names the user.
-void FetchPchomeAlbumList(CGleanerEngine &dlg, QString &input);
+void FetchPchomeAlbumList(SiteContext &site, QString &input);
 
-void ListPchomePhotos(CGleanerEngine &dlg, int albumIndex);
+void ListPchomePhotos(SiteContext &site, int albumIndex);

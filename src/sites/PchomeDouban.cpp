@@ -3,7 +3,6 @@
 #include "PchomeDouban.h"
 
 #include "Douban.h"
-#include "EngineCalls.h"
 #include "ListDispatch.h"
 #include "Pchome.h"
 #include "SiteHosts.h"
@@ -11,12 +10,12 @@
 
 namespace {
 
-void FetchDoubanPchomeAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchDoubanPchomeAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (FoundAfterStart(input, HostName(hosts::kDoubanDomain)))
-        FetchDoubanAlbumList(dlg, input, autoDownload);
+        FetchDoubanAlbumList(site, input, autoDownload);
     else
-        FetchPchomeAlbumList(dlg, input);
+        FetchPchomeAlbumList(site, input);
 }
 
 } // namespace
@@ -25,7 +24,7 @@ const SiteFamily kPchomeDouban{
     .m_site = Site::PchomeDouban,
     .m_pName = "PChome/豆瓣",
     .m_domains = {"pchome.com.tw", "douban.com/"},
-    .m_fnListCase = EngineCase<FetchDoubanPchomeAlbumList>,
-    .m_photoRows = {{0, {EngineList<ListPchomePhotos>}}, {SUB_ANY, {EngineList<ListDoubanPhotos>}}},
+    .m_fnListCase = FetchDoubanPchomeAlbumList,
+    .m_photoRows = {{0, {ListPchomePhotos}}, {SUB_ANY, {ListDoubanPhotos}}},
     .m_pSourceFile = __FILE__,
 };

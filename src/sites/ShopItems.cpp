@@ -4,6 +4,8 @@
 #include "ShopItems.h"
 
 #include "GleanerEngine.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
@@ -90,42 +92,35 @@ bool FetchItemPage(const QString &url, const QString &headers, QString &text)
     return FetchText(request, text, kSystemCodePageReply);
 }
 
-bool Option(const CGleanerEngine &dlg, quint16 bit)
+bool Option(const SiteContext &site, quint16 bit)
 {
-    return (dlg.Rule().m_nOptions & bit) != 0;
+    return (site.Options() & bit) != 0;
 }
 
-bool Add(CGleanerEngine &dlg, QString address, const QString &name, const QString &headers, int albumIndex,
-         const QString &extension)
-{
-    dlg.AddPicture(address, name, headers, albumIndex, QString(), extension);
-    return !DownStopped(dlg);
-}
-
-void AddItem(CGleanerEngine &dlg, const QString &title, const QString &input)
+bool AddItem(SiteContext &site, const QString &title, const QString &input)
 {
     AlbumEntry item;
     item.m_strName = title;
     item.m_strUrl = input;
     item.m_nPicCount = -1;
     item.m_nKind = 0;
-    dlg.AddAlbum(item);
+    return site.AddAlbum(item);
 }
 
-bool AddDescriptionPictures(CGleanerEngine &dlg, const QString &html, const QString &headers, int albumIndex)
+bool AddDescriptionPictures(SiteContext &site, const QString &html, const QString &headers, int albumIndex)
 {
     int number = 0;
-    for (const QString &address : DescriptionPictures(html))
-        if (!Add(dlg, address, Numbered(kDescriptionPicture, ++number), headers, albumIndex))
+    for (QString address : DescriptionPictures(html))
+        if (!site.AddPicture(address, Numbered(kDescriptionPicture, ++number), headers, albumIndex))
             return false;
     return true;
 }
 
-bool ItemText(CGleanerEngine &dlg, int albumIndex, QString &text, QString &pictureHeader)
+bool ItemText(SiteContext &site, int albumIndex, QString &text, QString &pictureHeader)
 {
-    const QString url = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString url = site.Album(albumIndex).m_strUrl;
     pictureHeader = QStringLiteral("Referer: ") + url;
-    text = dlg.m_strParam1;
+    text = site.Engine().m_strParam1;
     if (!text.isEmpty())
         return true;
     return FetchItemPage(url, ItemHeader(url), text);
@@ -142,10 +137,10 @@ QStringList QuotedList(const QString &list)
     return addresses;
 }
 
-void Dump(CGleanerEngine &dlg, const QString &file, const QString &text)
+void Dump(SiteContext &site, const QString &file, const QString &text)
 {
     // The program folder comes with or without its closing slash.
-    WriteUtf16TextFile(QDir(dlg.m_strAppDir).filePath(file), Utf16Bytes(text));
+    WriteUtf16TextFile(QDir(site.AppDir()).filePath(file), Utf16Bytes(text));
 }
 
 } // namespace shop

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class CGleanerEngine;
+class SiteContext;
 
 namespace shop {
 
@@ -19,21 +19,20 @@ QString Numbered(const QString &pattern, int number);
 // The header lines of an item page request: gzip, Chinese, the Referer.
 QString ItemHeader(const QString &referer);
 bool FetchItemPage(const QString &url, const QString &headers, QString &text);
-bool Option(const CGleanerEngine &dlg, quint16 bit);
-// Hands one picture over; false when the download should end.
-bool Add(CGleanerEngine &dlg, QString address, const QString &name, const QString &headers, int albumIndex,
-         const QString &extension = QStringLiteral(".jpg"));
-// The one album of an item, as every shop fills it.
-void AddItem(CGleanerEngine &dlg, const QString &title, const QString &input);
+// Whether the site's option bit (OPT_*) is set.
+bool Option(const SiteContext &site, quint16 bit);
+// The one album of an item, as every shop fills it; false when the list
+// fetch should end.
+bool AddItem(SiteContext &site, const QString &title, const QString &input);
 // Lists description pictures as "描述_001", ...; false when the download
 // should end.
-bool AddDescriptionPictures(CGleanerEngine &dlg, const QString &html, const QString &headers, int albumIndex);
+bool AddDescriptionPictures(SiteContext &site, const QString &html, const QString &headers, int albumIndex);
 // The item page the list phase kept, or the page fetched again; the
 // picture header line is the item address as Referer.
-bool ItemText(CGleanerEngine &dlg, int albumIndex, QString &text, QString &pictureHeader);
+bool ItemText(SiteContext &site, int albumIndex, QString &text, QString &pictureHeader);
 // Addresses separated by "\",\"", every one a picture (also a single one).
 QStringList QuotedList(const QString &list);
 // Leaves a page that could not be taken apart in the program folder.
-void Dump(CGleanerEngine &dlg, const QString &file, const QString &text);
+void Dump(SiteContext &site, const QString &file, const QString &text);
 
 } // namespace shop

@@ -6,11 +6,12 @@
 #include "1688.h"
 #include "AliExpress.h"
 #include "Alibaba.h"
-#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "Records.h"
 #include "ShopItems.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -37,65 +38,66 @@ void TaobaoAddress(QString &input)
     }
 }
 
-void ListTaobaoItem(CGleanerEngine &dlg, const QString &input)
+void ListTaobaoItem(SiteContext &site, const QString &input)
 {
-    if (!RequireBrowser(dlg))
+    if (!RequireBrowser(site))
         return;
     QStringList names = {kTaobaoDetailApi};
-    const bool wantDescription = !shop::Option(dlg, OPT_MAIN_PICS_ONLY);
+    const bool wantDescription = !shop::Option(site, OPT_MAIN_PICS_ONLY);
     if (wantDescription)
         names.append(kTaobaoDescApi);
-    const QMap<QString, QString> replies = dlg.Host().CaptureApiReplies(input, names);
-    dlg.m_strParam1 = replies.value(kTaobaoDetailApi);
+    const QMap<QString, QString> replies = site.CaptureApiReplies(input, names);
+    site.Engine().m_strParam1 = replies.value(kTaobaoDetailApi);
     // Cleared otherwise, so that no earlier item's description is read.
-    dlg.m_strParam2 = wantDescription ? replies.value(kTaobaoDescApi) : QString();
+    site.Engine().m_strParam2 = wantDescription ? replies.value(kTaobaoDescApi) : QString();
 
-    QString detail = dlg.m_strParam1;
+    QString detail = site.Engine().m_strParam1;
     const QString shopName = Take(detail, "\"shopName\":\"", "\"");
     const QString title = Take(detail, "\"title\":\"", "\"");
-    dlg.m_strSaveSubDir2 = CleanedName(shopName);
-    if (!title.isEmpty() && !shopName.isEmpty() && (!wantDescription || !dlg.m_strParam2.isEmpty())) {
-        dlg.m_strSaveSubDir = QStringLiteral("淘宝");
-        shop::AddItem(dlg, title, input);
+    site.SetSubFolder(CleanedName(shopName));
+    if (!title.isEmpty() && !shopName.isEmpty()
+        && (!wantDescription || !site.Engine().m_strParam2.isEmpty())) {
+        site.SetOwnerFolder(QStringLiteral("淘宝"));
+        shop::AddItem(site, title, input);
     } else {
-        dlg.Host().MessageBox(shop::LoginMessage(QStringLiteral("淘宝")));
+        site.Tell(shop::LoginMessage(QStringLiteral("淘宝")));
     }
 }
 
-void ListTaobaoPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListTaobaoPhotos(SiteContext &site, int albumIndex)
 {
-    QString text = dlg.m_strParam1;
+    QString text = site.Engine().m_strParam1;
     if (text.isEmpty())
         return;
-    if (!shop::Option(dlg, OPT_DESC_PICS_ONLY) && text.contains(QLatin1String("\"headImage"))) {
+    if (!shop::Option(site, OPT_DESC_PICS_ONLY) && text.contains(QLatin1String("\"headImage"))) {
         CutThrough(text, QStringLiteral("\"headImage"), true);
         CutThrough(text, QStringLiteral("["), true);
         KeepBefore(text, QStringLiteral("]"));
         int k = 0;
-        for (const QString &address : shop::QuotedList(text))
-            if (!shop::Add(dlg, address, shop::Numbered(shop::kMainPicture, ++k), QString(), albumIndex,
-                           QString()))
+        for (QString address : shop::QuotedList(text))
+            if (!site.AddPicture(address, shop::Numbered(shop::kMainPicture, ++k), QString(), albumIndex,
+                                 QString(), QString()))
                 return;
     }
-    if (!shop::Option(dlg, OPT_MAIN_PICS_ONLY))
-        shop::AddDescriptionPictures(dlg, dlg.m_strParam2, QString(), albumIndex);
+    if (!shop::Option(site, OPT_MAIN_PICS_ONLY))
+        shop::AddDescriptionPictures(site, site.Engine().m_strParam2, QString(), albumIndex);
 }
 
-void FetchShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchShopAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     KeepBeforeEach(input, {"#"});
     if (FoundAfterStart(input, HostName(hosts::kAliExpressDomain))) {
-        ListAliExpressItem(dlg, input);
+        ListAliExpressItem(site, input);
     } else if (FoundAfterStart(input, HostName(hosts::kAlibabaDomain))) {
-        ListAlibabaItem(dlg, input);
-        dlg.m_nSubType = 3;
+        ListAlibabaItem(site, input);
+        site.SetSubType(3);
     } else if (FoundAfterStart(input, HostName(hosts::k1688Domain) + QLatin1Char('/'))) {
-        Fetch1688Offer(dlg, input);
+        Fetch1688Offer(site, input);
     } else {
         TaobaoAddress(input);
-        ListTaobaoItem(dlg, input);
+        ListTaobaoItem(site, input);
     }
-    autoDownload = dlg.m_pAlbums->Count() == 1;
+    autoDownload = site.AlbumCount() == 1;
 }
 
 } // namespace
@@ -104,12 +106,12 @@ const SiteFamily kTaobao{
     .m_site = Site::Taobao,
     .m_pName = "淘宝/天猫/1688/阿里巴巴/速卖通",
     .m_domains = {"taobao.com", "tmall.com/", "1688.com", "alibaba.com", "aliexpress.com"},
-    .m_fnListCase = EngineCase<FetchShopAlbumList>,
-    .m_photoRows = {{2, {EngineList<List1688Photos>}},
-                    {3, {EngineList<ListAlibabaPhotos>}},
-                    {4, {EngineList<ListAliExpressPhotos>}},
-                    {5, {EngineList<ListAliExpressPhotosJson>}},
-                    {SUB_ANY, {EngineList<ListTaobaoPhotos>}}},
+    .m_fnListCase = FetchShopAlbumList,
+    .m_photoRows = {{2, {List1688Photos}},
+                    {3, {ListAlibabaPhotos}},
+                    {4, {ListAliExpressPhotos}},
+                    {5, {ListAliExpressPhotosJson}},
+                    {SUB_ANY, {ListTaobaoPhotos}}},
     .m_logins = {{CMD_LOGIN_TAOBAO, 8, "淘宝（Taobao）", LoginWindow::Browser,
                   "https://login.taobao.com/member/login.jhtml", true}},
     .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},

@@ -2,11 +2,12 @@
 // time stamp in m_strParam1.
 #include "WeChatShop.h"
 
-#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "Instagram.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -17,9 +18,9 @@ namespace {
 
 // Appends the embedded browser's cookies for url to headers; the fetch flags
 // that go with them (the engine's own store must not add a second line).
-unsigned AddBrowserCookies(CGleanerEngine &dlg, const QString &url, QString &headers)
+unsigned AddBrowserCookies(SiteContext &site, const QString &url, QString &headers)
 {
-    const QString cookies = dlg.GetEdgeCookies(url);
+    const QString cookies = site.BrowserCookies(url);
     if (cookies.isEmpty())
         return 0;
     if (!headers.isEmpty())
@@ -59,7 +60,7 @@ enum class PostPage { More, Done };
 
 // Adds the posts with pictures of one reply; the paging cursor follows the
 // last post added.
-PostPage AddWeChatShopPosts(CGleanerEngine &dlg, const QString &text)
+PostPage AddWeChatShopPosts(SiteContext &site, const QString &text)
 {
     const QStringList posts = PiecesAfter(text, QStringLiteral("\"digital_watermark\":"));
     if (posts.isEmpty())
@@ -69,7 +70,7 @@ PostPage AddWeChatShopPosts(CGleanerEngine &dlg, const QString &text)
         album.m_nKind = 0;
         album.m_strUrl = Value(post, "\"imgsSrc\":[", "]");
         if (album.m_strUrl.isEmpty()) {
-            if (ListStopped(dlg))
+            if (site.ListStopped())
                 return PostPage::Done;
             continue;
         }
@@ -78,37 +79,36 @@ PostPage AddWeChatShopPosts(CGleanerEngine &dlg, const QString &text)
         const QString title = Value(post, "\"title\":\"", "\"").replace(QLatin1String("\\n"), kCrLf);
         album.m_strCreateTime = title;
         album.m_strExtra = Value(post, "videoUrl\":\"", "\"");
-        dlg.m_strParam1 = Value(post, "time_stamp\":", ",").trimmed();
+        site.Engine().m_strParam1 = Value(post, "time_stamp\":", ",").trimmed();
         album.m_strName = title;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return PostPage::Done;
     }
     return PostPage::More;
 }
 
-QString JobNumberedName(const CGleanerEngine &dlg, const char *extension)
+QString JobNumberedName(const SiteContext &site, const char *extension)
 {
-    return QString::number(dlg.m_job.Count() + 1) + QLatin1String(extension);
+    return QString::number(site.PictureCount() + 1) + QLatin1String(extension);
 }
 
-void ListWeChatShopPosts(CGleanerEngine &dlg, const QString &shopId)
+void ListWeChatShopPosts(SiteContext &site, const QString &shopId)
 {
-    QString referer = dlg.m_strParam2;
+    QString referer = site.Engine().m_strParam2;
     KeepBefore(referer, QStringLiteral("#"));
-    dlg.m_strSaveSubDir = shopId;
-    QString source = dlg.m_strParam2;
+    site.SetOwnerFolder(shopId);
+    QString source = site.Engine().m_strParam2;
     const QString host = Value(source, "://", "/");
 
     HttpRequest request;
     request.m_strHeaders = WeChatShopHeaders(referer);
-    unsigned flags = AddBrowserCookies(dlg, dlg.m_strParam2, request.m_strHeaders);
+    unsigned flags = AddBrowserCookies(site, site.Engine().m_strParam2, request.m_strHeaders);
 
     int pages = 0;
     bool asked = false;
     QString lastAddress;
     for (;;) {
-        request.m_strUrl = WeChatShopPostsAddress(host, shopId, pages, dlg.m_strParam1);
+        request.m_strUrl = WeChatShopPostsAddress(host, shopId, pages, site.Engine().m_strParam1);
         // A page whose posts had no pictures leaves the stamp where it was:
         // the same request again would bring the same page forever.
         if (request.m_strUrl == lastAddress)
@@ -122,45 +122,45 @@ void ListWeChatShopPosts(CGleanerEngine &dlg, const QString &shopId)
             if (asked)
                 return;
             asked = true;
-            dlg.Host().OpenPageWindow(dlg.m_strParam2, kWeChatShopCheckWindowSeconds);
+            site.OpenPageWindow(site.Engine().m_strParam2, kWeChatShopCheckWindowSeconds);
             // What the check left in the browser goes with the next request.
             request.m_strHeaders = WeChatShopHeaders(referer);
-            flags = AddBrowserCookies(dlg, dlg.m_strParam2, request.m_strHeaders);
+            flags = AddBrowserCookies(site, site.Engine().m_strParam2, request.m_strHeaders);
             lastAddress.clear();
             continue;
         }
         ++pages;
-        if (AddWeChatShopPosts(dlg, text) == PostPage::Done)
+        if (AddWeChatShopPosts(site, text) == PostPage::Done)
             return;
     }
 }
 
-void FetchWeChatShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchWeChatShopAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (input.contains(HostName(hosts::kInstagramDomain))) {
-        FetchInstagramAlbumList(dlg, input, autoDownload);
+        FetchInstagramAlbumList(site, input, autoDownload);
         return;
     }
-    dlg.m_strParam2 = input;
+    site.Engine().m_strParam2 = input;
     // The shop page sets the cookies its album interface wants.
-    if (!RequireBrowser(dlg))
+    if (!RequireBrowser(site))
         return;
-    dlg.Host().CaptureBrowserPage(input, QStringLiteral("s"), QString(), 0);
+    site.CaptureBrowserPage(input, QStringLiteral("s"), QString(), 0);
     if (!FoundAfterStart(input, QStringLiteral("shop_detail/")))
         return;
     CutThroughEach(input, {"shop_detail/"});
     KeepBeforeEach(input, {"/"});
     input = input.trimmed();
-    ListWeChatShopPosts(dlg, input);
-    dlg.m_nSubType = 1;
+    ListWeChatShopPosts(site, input);
+    site.SetSubType(1);
 }
 
-void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListWeChatShopPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     if (!album.m_strExtra.isEmpty()) {
         QString address = QString(album.m_strExtra).remove(QLatin1Char('"')).trimmed();
-        dlg.AddPicture(address, JobNumberedName(dlg, ".mp4"), QString(), albumIndex);
+        site.AddPicture(address, JobNumberedName(site, ".mp4"), QString(), albumIndex);
     } else {
         QStringList pieces;
         SplitText(album.m_strUrl + QLatin1Char(','), QStringLiteral(","), pieces);
@@ -168,13 +168,12 @@ void ListWeChatShopPhotos(CGleanerEngine &dlg, int albumIndex)
             QString address = QString(piece).remove(QLatin1Char('"')).remove(QLatin1Char('\\')).trimmed();
             if (address.isEmpty())
                 continue;
-            dlg.AddPicture(address, JobNumberedName(dlg, ".jpg"), QString(), albumIndex);
-            if (DownStopped(dlg))
+            if (!site.AddPicture(address, JobNumberedName(site, ".jpg"), QString(), albumIndex))
                 break;
         }
     }
     if (!album.m_strCreateTime.isEmpty())
-        WriteUtf16TextFile(dlg.m_job.m_strFolder + kWeChatShopDescriptionFile,
+        WriteUtf16TextFile(site.AlbumFolder() + kWeChatShopDescriptionFile,
                            Utf16Bytes(album.m_strCreateTime));
 }
 
@@ -184,10 +183,10 @@ const SiteFamily kWeChatShop{
     .m_site = Site::WeChatShop,
     .m_pName = "微商相册",
     .m_domains = {"szwego.com"},
-    .m_fnListCase = EngineCase<FetchWeChatShopAlbumList>,
+    .m_fnListCase = FetchWeChatShopAlbumList,
     // Instagram addresses listed here keep their own photo listing
     // (sub-type 0); WeChat-business albums are sub-type 1.
-    .m_photoRows = {{0, {EngineList<ListInstagramPhotos>}}, {SUB_ANY, {EngineList<ListWeChatShopPhotos>}}},
+    .m_photoRows = {{0, {ListInstagramPhotos}}, {SUB_ANY, {ListWeChatShopPhotos}}},
     .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
     .m_strUnknownContentExt = QStringLiteral(".mp4"),
     .m_pSourceFile = __FILE__,

@@ -2,10 +2,11 @@
 // the system code page.
 #include "Zol.h"
 
-#include "EngineCalls.h"
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -28,12 +29,6 @@ HttpRequest GzipRequest()
     return request;
 }
 
-void AddListPicture(CGleanerEngine &dlg, QString address, const QString &description, const QString &headers,
-                    int albumIndex)
-{
-    dlg.AddPicture(address, description, headers, albumIndex);
-}
-
 AlbumEntry ReadZolAlbum(QString piece)
 {
     AlbumEntry album;
@@ -47,14 +42,12 @@ AlbumEntry ReadZolAlbum(QString piece)
 
 // Adds the albums of one list page; false when the page had none or the
 // list fetch was asked to stop.
-bool AddZolAlbums(CGleanerEngine &dlg, const QString &text)
+bool AddZolAlbums(SiteContext &site, const QString &text)
 {
     const QStringList pieces = PiecesAfter(text, kZolItemMarker);
-    for (const QString &piece : pieces) {
-        dlg.AddAlbum(ReadZolAlbum(piece));
-        if (ListStopped(dlg))
+    for (const QString &piece : pieces)
+        if (!site.AddAlbum(ReadZolAlbum(piece)))
             return false;
-    }
     return !pieces.isEmpty();
 }
 
@@ -78,7 +71,7 @@ QString ZolFullSize(QString address)
 
 // Adds the pictures of one album page; false when the page had none or the
 // download was stopped.
-bool AddZolPictures(CGleanerEngine &dlg, const QString &text, int albumIndex)
+bool AddZolPictures(SiteContext &site, const QString &text, int albumIndex)
 {
     const QStringList pieces = PiecesAfter(text, kZolItemMarker);
     for (QString piece : pieces) {
@@ -86,8 +79,8 @@ bool AddZolPictures(CGleanerEngine &dlg, const QString &text, int albumIndex)
         const QString description = Take(piece, "title=\"", "\"");
         if (address.isEmpty())
             continue;
-        AddListPicture(dlg, ZolFullSize(address), description, QString(), albumIndex);
-        if (DownStopped(dlg))
+        QString fullSize = ZolFullSize(address);
+        if (!site.AddPicture(fullSize, description, QString(), albumIndex))
             return false;
     }
     return !pieces.isEmpty();
@@ -96,18 +89,18 @@ bool AddZolPictures(CGleanerEngine &dlg, const QString &text, int albumIndex)
 // How a paged ZOL or PChome list is read: the stop check of the phase,
 // the reply's code page, and the mark of a further page.
 struct PagedList {
-    bool (*m_pStopped)(const CGleanerEngine &dlg);
+    bool (SiteContext::*m_pStopped)() const;
     unsigned m_nDecode;
     QString m_strNextPage;
 };
 
 // Reads page 1, 2, ... until a page fails, lists nothing (add returns
 // false), or shows no next page; add gets every page's text.
-void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<QString(int)> &address,
+void ReadPages(const PagedList &list, SiteContext &site, const std::function<QString(int)> &address,
                const std::function<bool(int, QString &)> &add)
 {
     HttpRequest request = GzipRequest();
-    for (int page = 1; !list.m_pStopped(dlg); ++page) {
+    for (int page = 1; !(site.*list.m_pStopped)(); ++page) {
         request.m_strUrl = address(page);
         QString text;
         if (!FetchText(request, text, list.m_nDecode))
@@ -118,44 +111,44 @@ void ReadPages(const PagedList &list, CGleanerEngine &dlg, const std::function<Q
     }
 }
 
-void ListZolAlbums(CGleanerEngine &dlg, const QString &id)
+void ListZolAlbums(SiteContext &site, const QString &id)
 {
-    dlg.m_strParam1 = id;
+    site.Engine().m_strParam1 = id;
     if (id.isEmpty())
         return;
     const QString list = HttpsRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_").arg(id);
     ReadPages(
-        {&ListStopped, kSystemCodePageReply, kZolNextPage}, dlg,
+        {&SiteContext::ListStopped, kSystemCodePageReply, kZolNextPage}, site,
         [&list](int page) { return list + QString::number(page) + QStringLiteral(".html"); },
-        [&dlg](int page, QString &text) {
+        [&site](int page, QString &text) {
             if (page == 1)
-                dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "的全部相册"));
-            return AddZolAlbums(dlg, text);
+                site.SetOwnerFolder(CleanedName(Take(text, "<title>", "的全部相册")));
+            return AddZolAlbums(site, text);
         });
 }
 
-void FetchZolAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchZolAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (FoundAfterStart(input, HostName(hosts::kZolProduct))) {
-        FetchZolProductList(dlg, input, autoDownload);
+        FetchZolProductList(site, input, autoDownload);
         return;
     }
-    dlg.m_nSubType = 0;
+    site.SetSubType(0);
     // A user's address of either scheme names the user right after the host.
     if (HasWebAddress(input)) {
         CutThroughEach(input, {"cn/"});
         KeepBeforeEach(input, {"/"});
     }
-    ListZolAlbums(dlg, input);
+    ListZolAlbums(site, input);
 }
 
-void ListZolPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListZolPhotos(SiteContext &site, int albumIndex)
 {
-    const QString album = HttpsRoot(hosts::kZolPhoto) + dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString album = HttpsRoot(hosts::kZolPhoto) + site.Album(albumIndex).m_strUrl;
     ReadPages(
-        {&DownStopped, kSystemCodePageReply, kZolNextPage}, dlg,
+        {&SiteContext::DownStopped, kSystemCodePageReply, kZolNextPage}, site,
         [&album](int page) { return album + QString::number(page) + QStringLiteral(".html"); },
-        [&dlg, albumIndex](int, QString &text) { return AddZolPictures(dlg, text, albumIndex); });
+        [&site, albumIndex](int, QString &text) { return AddZolPictures(site, text, albumIndex); });
 }
 
 } // namespace
@@ -163,7 +156,7 @@ void ListZolPhotos(CGleanerEngine &dlg, int albumIndex)
 const SiteFamily kZol{
     .m_site = Site::Zol,
     .m_pName = "中关村在线",
-    .m_fnListCase = EngineCase<FetchZolAlbumList>,
-    .m_photoRows = {{1, {EngineList<ListZolProductPhotos>}}, {SUB_ANY, {EngineList<ListZolPhotos>}}},
+    .m_fnListCase = FetchZolAlbumList,
+    .m_photoRows = {{1, {ListZolProductPhotos}}, {SUB_ANY, {ListZolPhotos}}},
     .m_pSourceFile = __FILE__,
 };

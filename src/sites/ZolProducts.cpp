@@ -4,7 +4,9 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
 #include "ShopItems.h"
+#include "SiteContext.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 
@@ -25,38 +27,37 @@ void ZolSectionName(QString piece, QString &section)
     section = name;
 }
 
-void ListZolProduct(CGleanerEngine &dlg, const QString &input)
+void ListZolProduct(SiteContext &site, const QString &input)
 {
     QString text;
     if (!shop::FetchItemPage(input, kGzipHeader, text))
         return;
     const QString title = CleanedName(Value(text, "page-title\">", "<"));
     if (title.isEmpty()) {
-        dlg.Host().MessageBox(shop::UnreadableMessage(QStringLiteral("中关村在线")));
+        site.Tell(shop::UnreadableMessage(QStringLiteral("中关村在线")));
         return;
     }
-    dlg.m_strSaveSubDir = QStringLiteral("Zol");
-    shop::AddItem(dlg, title, input);
-    if (!ListStopped(dlg))
-        dlg.m_strParam1 = text;
+    site.SetOwnerFolder(QStringLiteral("Zol"));
+    if (shop::AddItem(site, title, input))
+        site.Engine().m_strParam1 = text;
 }
 
 } // namespace
 
-void FetchZolProductList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchZolProductList(SiteContext &site, QString &input, bool &autoDownload)
 {
     KeepBeforeEach(input, {"#"});
-    dlg.m_nSubType = 1;
-    ListZolProduct(dlg, input);
-    autoDownload = dlg.m_pAlbums->Count() == 1;
+    site.SetSubType(1);
+    ListZolProduct(site, input);
+    autoDownload = site.AlbumCount() == 1;
 }
 
-void ListZolProductPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListZolProductPhotos(SiteContext &site, int albumIndex)
 {
-    QString text = dlg.m_strParam1;
+    QString text = site.Engine().m_strParam1;
     if (!FoundAfterStart(text, QStringLiteral("class=\"content"))) {
-        shop::Dump(dlg, QStringLiteral("log.err"), text);
-        dlg.Host().MessageBox(kZolDumpMessage);
+        shop::Dump(site, QStringLiteral("log.err"), text);
+        site.Tell(kZolDumpMessage);
         return;
     }
     CutThrough(text, QStringLiteral("class=\"content"), true);
@@ -67,7 +68,7 @@ void ListZolProductPhotos(CGleanerEngine &dlg, int albumIndex)
         QString address = Take(piece, "src=\"", "\"");
         if (address.size() >= 7) {
             address.replace(QLatin1String("_120x90/"), QLatin1String("/"));
-            if (!shop::Add(dlg, address, section, QString(), albumIndex))
+            if (!site.AddPicture(address, section, QString(), albumIndex))
                 return;
         }
         ZolSectionName(piece, section);

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The ZOL product branch of the ZOL and JD list fetches.
-void FetchZolProductList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+void FetchZolProductList(SiteContext &site, QString &input, bool &autoDownload);
 
-void ListZolProductPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListZolProductPhotos(SiteContext &site, int albumIndex);
