@@ -1,8 +1,8 @@
 #include "1688.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "Records.h"
+#include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
@@ -32,7 +32,7 @@ void OfferListAddress(QString &input)
 
 void List1688Item(SiteContext &site, const QString &input)
 {
-    site.Engine().m_strParam1.clear();
+    site.Family<shop::ItemState>().m_strPage.clear();
     if (input.indexOf(QLatin1String(".com/offer")) <= 0)
         return;
     QString text;
@@ -55,7 +55,7 @@ void List1688Item(SiteContext &site, const QString &input)
     QString title = Take(rest, "title=\"", "\"");
     title.remove(QStringLiteral("点击查看大图："));
     if (shop::AddItem(site, title, input))
-        site.Engine().m_strParam1 = text;
+        site.Family<shop::ItemState>().m_strPage = text;
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void Fetch1688Offer(SiteContext &site, QString &input)
     if (!input.contains(QLatin1String(".com/offer")))
         OfferListAddress(input);
     List1688Item(site, input);
-    site.SetSubType(2);
+    site.SetSubType(OFFER_1688);
     if (site.AlbumCount() == 0)
         site.Tell(k1688NothingMessage);
 }

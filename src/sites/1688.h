@@ -4,6 +4,8 @@
 
 #include <QString>
 
+enum Offer1688SubType : int { OFFER_1688 = 2 };
+
 class SiteContext;
 
 // The 1688 branch of site 11's list fetch: an offer address is listed; a

@@ -1,7 +1,7 @@
 #include "AliExpress.h"
 
-#include "GleanerEngine.h"
 #include "Records.h"
+#include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
@@ -9,7 +9,7 @@
 
 void ListAliExpressItem(SiteContext &site, const QString &input)
 {
-    site.Engine().m_strParam1.clear();
+    site.Family<shop::ItemState>().m_strPage.clear();
     QString text;
     if (!shop::FetchItemPage(input, shop::ItemHeader(input), text))
         return;
@@ -17,11 +17,11 @@ void ListAliExpressItem(SiteContext &site, const QString &input)
     QString store;
     if (title.isEmpty()) {
         // The page that carries its data in a script.
-        site.SetSubType(5);
+        site.SetSubType(ALIEXPRESS_DATA);
         title = Value(text, "\"subject\":\"", "\"");
         store = Value(text, "\"storeName\":\"", "\"");
     } else {
-        site.SetSubType(4);
+        site.SetSubType(ALIEXPRESS_PAGE);
         QString rest = text;
         CutThrough(rest, QStringLiteral("class=\"shop-name\">"), true);
         store = Value(rest, "\">", "</");
@@ -36,7 +36,7 @@ void ListAliExpressItem(SiteContext &site, const QString &input)
         store = QStringLiteral("AliExpress");
     site.SetOwnerFolder(CleanedName(store));
     if (shop::AddItem(site, title, input))
-        site.Engine().m_strParam1 = text;
+        site.Family<shop::ItemState>().m_strPage = text;
 }
 
 void ListAliExpressPhotos(SiteContext &site, int albumIndex)

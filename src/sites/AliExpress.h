@@ -5,6 +5,11 @@
 
 #include <QString>
 
+enum AliExpressSubType : int {
+    ALIEXPRESS_PAGE = 4, // the classic page, its pictures in "imageBigViewURL"
+    ALIEXPRESS_DATA = 5, // the page that carries its data in a script
+};
+
 class SiteContext;
 
 void ListAliExpressItem(SiteContext &site, const QString &input);

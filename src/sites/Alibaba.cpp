@@ -1,7 +1,7 @@
 #include "Alibaba.h"
 
-#include "GleanerEngine.h"
 #include "Records.h"
+#include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
@@ -9,7 +9,7 @@
 
 void ListAlibabaItem(SiteContext &site, const QString &input)
 {
-    site.Engine().m_strParam1.clear();
+    site.Family<shop::ItemState>().m_strPage.clear();
     if (input.indexOf(QLatin1String("product-detail")) <= 0)
         return;
     QString text;
@@ -27,7 +27,7 @@ void ListAlibabaItem(SiteContext &site, const QString &input)
     }
     site.SetOwnerFolder(CleanedName(company));
     if (shop::AddItem(site, title, input))
-        site.Engine().m_strParam1 = text;
+        site.Family<shop::ItemState>().m_strPage = text;
 }
 
 void ListAlibabaPhotos(SiteContext &site, int albumIndex)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+enum AlibabaSubType : int { ALIBABA_ITEM = 3 };
+
 class SiteContext;
 
 void ListAlibabaItem(SiteContext &site, const QString &input);

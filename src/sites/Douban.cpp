@@ -1,8 +1,5 @@
-// The list phase keeps the album's first page in m_strParam1; the photo
-// listing starts from it.
 #include "Douban.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "Records.h"
 #include "SiteContext.h"
@@ -42,7 +39,7 @@ int DoubanPictureCount(QString &text)
 // into one folder for all films.
 void ListDoubanPage(SiteContext &site, const QString &input, bool film)
 {
-    site.Engine().m_strParam1.clear();
+    site.Family<DoubanState>().m_strFirstPage.clear();
     HttpRequest request = DoubanRequest(input);
     request.m_strUrl = input;
     QString page;
@@ -74,7 +71,7 @@ void ListDoubanPage(SiteContext &site, const QString &input, bool film)
     album.m_nKind = 0;
     album.m_nPicCount = DoubanPictureCount(text);
     if (site.AddAlbum(album))
-        site.Engine().m_strParam1 = page; // the photo listing starts from this page
+        site.Family<DoubanState>().m_strFirstPage = page;
 }
 
 // The picture of one piece of a Douban page; false when the download should
@@ -110,10 +107,10 @@ void FetchDoubanAlbumList(SiteContext &site, QString &input, bool &autoDownload)
         input += QLatin1Char('/');
     if (input.contains(HostName(hosts::kDoubanFilm))) {
         ListDoubanPage(site, input, true);
-        site.SetSubType(2);
+        site.SetSubType(DOUBAN_FILM);
     } else {
         ListDoubanPage(site, input, false);
-        site.SetSubType(1);
+        site.SetSubType(DOUBAN_ALBUM);
     }
     autoDownload = true;
 }
@@ -129,7 +126,7 @@ void ListDoubanPhotos(SiteContext &site, int albumIndex)
     for (;;) {
         QString text;
         if (pagesRead == 0) {
-            text = site.Engine().m_strParam1;
+            text = site.Family<DoubanState>().m_strFirstPage;
         } else {
             request.m_strUrl = address;
             if (!FetchText(request, text))

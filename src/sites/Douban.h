@@ -5,6 +5,14 @@
 
 #include <QString>
 
+enum DoubanSubType : int { DOUBAN_ALBUM = 1, DOUBAN_FILM = 2 };
+
+// What the list fetch keeps: the album's first page, where the photo
+// listing starts.
+struct DoubanState {
+    QString m_strFirstPage;
+};
+
 class SiteContext;
 
 // The Douban branch of site 10's list fetch.

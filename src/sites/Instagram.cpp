@@ -1,9 +1,6 @@
-// The user's page gives the profile id the query interface asks for; the
-// list phase keeps the host root in m_strParam1, the user in m_strParam2 and
-// the profile id in m_strParam3.
+// The user's page gives the profile id the query interface asks for.
 #include "Instagram.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
 #include "Records.h"
@@ -44,12 +41,13 @@ QString InstagramPostsAddress(const QString &profileId, const QString &cursor)
 
 void ListInstagramUser(SiteContext &site, const QString &user)
 {
-    HttpRequest request(site.Engine().m_strParam1 + QStringLiteral(".com/") + user);
+    InstagramState &state = site.Family<InstagramState>();
+    HttpRequest request(state.m_strRoot + QStringLiteral(".com/") + user);
     const unsigned flags = AddBrowserCookies(site, request.m_strUrl, request.m_strHeaders);
     QString text;
     if (!FetchText(request, text, kTextReply, flags))
         return;
-    site.Engine().m_strParam3 = Take(text, "\"profile_id\":\"", "\"");
+    state.m_strProfileId = Take(text, "\"profile_id\":\"", "\"");
     site.SetOwnerFolder(QString());
 
     AlbumEntry album;
@@ -57,7 +55,7 @@ void ListInstagramUser(SiteContext &site, const QString &user)
     album.m_strName = user;
     album.m_nKind = 0;
     album.m_nPicCount = -1;
-    site.Engine().m_strParam2 = user;
+    state.m_strUser = user;
     site.AddAlbum(album);
 }
 
@@ -68,8 +66,9 @@ void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownlo
     // Without a path after the host the input names no user.
     if (!input.contains(HostName(hosts::kInstagramDomain)) || !input.contains(QLatin1String(".com/")))
         return;
-    site.Engine().m_strParam1 = input;
-    KeepBefore(site.Engine().m_strParam1, QStringLiteral(".com/"));
+    QString &root = site.Family<InstagramState>().m_strRoot;
+    root = input;
+    KeepBefore(root, QStringLiteral(".com/"));
     CutThroughEach(input, {"com/"});
     KeepBeforeEach(input, {"/", "?", "#"});
     // The site's own pages ("https://www.instagram.com/") name no user.
@@ -77,25 +76,26 @@ void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownlo
         return;
     ListInstagramUser(site, input);
     autoDownload = true;
-    site.SetSubType(0);
+    site.SetSubType(INSTAGRAM_USER);
 }
 
 void ListInstagramPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
+    const QString profileId = site.Family<InstagramState>().m_strProfileId;
     HttpRequest request;
     request.m_strHeaders =
         QStringLiteral(
             "User-Agent: Mozilla/5.0 (Windows NT 5.1) AppleWebKit/537.36 (KHTML, like Gecko) "
             "Chrome/30.0.1599.101 Safari/537.36\r\nAccept-Encoding: gzip, deflate\r\n"
             "Accept-Language:zh-CN,zh;q=0.8\r\nX-IG-App-ID: ")
-        + site.Engine().m_strParam3 + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
+        + profileId + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
     const unsigned flags = AddBrowserCookies(site, album.m_strUrl, request.m_strHeaders);
 
     QString cursor;
     QString lastAdded;
     for (;;) {
-        request.m_strUrl = InstagramPostsAddress(site.Engine().m_strParam3, cursor);
+        request.m_strUrl = InstagramPostsAddress(profileId, cursor);
         QString text;
         if (!FetchText(request, text, kTextReply, flags))
             return;

@@ -10,6 +10,16 @@ class SiteContext;
 
 extern const SiteFamily kInstagram;
 
+enum InstagramSubType : int { INSTAGRAM_USER = 0 };
+
+// What the list fetch keeps: the address up to the site's ".com/", the user
+// listed, and the profile id the query interface asks for.
+struct InstagramState {
+    QString m_strRoot;
+    QString m_strUser;
+    QString m_strProfileId;
+};
+
 // The list-fetch case (see ListDispatch.h).
 void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownload);
 

@@ -1,12 +1,12 @@
 // JD renders its items with scripts, so the list phase reads the item page
-// through the hidden browser and keeps it in m_strParam1 for the photo
-// listing.
+// through the hidden browser and keeps it for the photo listing.
 #include "Jd.h"
 
-#include "GleanerEngine.h"
+#include "Ini.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
 #include "Records.h"
+#include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
@@ -109,7 +109,7 @@ void ListJdItem(SiteContext &site, const QString &input)
         return;
     QString page =
         site.CaptureBrowserPage(input, QStringLiteral(">商品介绍"), QStringLiteral("商品介绍加载中..."), 0);
-    site.Engine().m_strParam1 = page;
+    site.Family<shop::ItemState>().m_strPage = page;
     shop::Dump(site, QStringLiteral("log2.err"), page);
 
     QString title = Value(page, "sku-name\">", "</d");
@@ -141,7 +141,7 @@ void FetchJdAlbumList(SiteContext &site, QString &input, bool &autoDownload)
         return;
     }
     KeepBeforeEach(input, {"#"});
-    site.SetSubType(0);
+    site.SetSubType(JD_ITEM);
     if (!input.contains(HostName(hosts::kJdItem))) {
         site.Tell(kJdNotItemMessage);
         return;
@@ -152,7 +152,7 @@ void FetchJdAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 
 void ListJdPhotos(SiteContext &site, int albumIndex)
 {
-    QString text = site.Engine().m_strParam1;
+    QString text = site.Family<shop::ItemState>().m_strPage;
     if (FoundAfterStart(text, QStringLiteral("=summary-stock"))) {
         // The older engine's page source leaves attributes unquoted.
         text.replace(QLatin1String("=summary-stock"), QLatin1String("=\"summary-stock"));
@@ -190,7 +190,7 @@ const SiteFamily kJd{
     .m_pName = "京东/中关村产品",
     .m_domains = {"jd.com", "zol.com.cn", "jd.hk"},
     .m_fnListCase = FetchJdAlbumList,
-    .m_photoRows = {{1, {ListZolProductPhotos}}, {SUB_ANY, {ListJdPhotos}}},
+    .m_photoRows = {{ZOL_PRODUCT, {ListZolProductPhotos}}, {SUB_ANY, {ListJdPhotos}}},
     .m_logins = {{CMD_LOGIN_JD, 7, "京东(jd.com)", LoginWindow::Browser, "https://www.jd.com/", true}},
     .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
     .m_pSourceFile = __FILE__,

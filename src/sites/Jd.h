@@ -5,4 +5,6 @@
 
 #include "SiteFamily.h"
 
+enum JdSubType : int { JD_ITEM = 0 };
+
 extern const SiteFamily kJd;

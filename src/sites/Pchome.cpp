@@ -1,7 +1,6 @@
 // PChome albums: the album list and the albums are plain paged HTML in BIG5.
 #include "Pchome.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "Records.h"
 #include "SiteContext.h"
@@ -76,7 +75,7 @@ bool AddPchomePictures(SiteContext &site, QString text, int albumIndex)
     const QStringList pieces = PiecesAfter(text, QStringLiteral("Icon:'"));
     for (const QString &piece : pieces) {
         // The user id, not the save folder: that one ends in a backslash by now.
-        PchomePicture picture = ReadPchomePicture(piece, site.Engine().m_strParam1);
+        PchomePicture picture = ReadPchomePicture(piece, site.Family<PchomeState>().m_strUser);
         if (!site.AddPicture(picture.m_strAddress, picture.m_strDescription,
                              QStringLiteral("Referer: ") + picture.m_strPhotoPage, albumIndex))
             return false;
@@ -111,7 +110,7 @@ void ReadPages(const PagedList &list, SiteContext &site, const std::function<QSt
 
 void ListPchomeAlbums(SiteContext &site, const QString &id)
 {
-    site.Engine().m_strParam1 = id;
+    site.Family<PchomeState>().m_strUser = id;
     if (id.isEmpty())
         return;
     const QString list = HttpsRoot(hosts::kPchomePhoto) + QLatin1Char('/') + id + QLatin1Char('*');
@@ -129,7 +128,7 @@ void FetchPchomeAlbumList(SiteContext &site, QString &input)
     KeepBeforeEach(input, {"/", "&", "*", "?"});
     site.SetOwnerFolder(input);
     ListPchomeAlbums(site, input);
-    site.SetSubType(0);
+    site.SetSubType(PCHOME_ALBUMS);
 }
 
 void ListPchomePhotos(SiteContext &site, int albumIndex)

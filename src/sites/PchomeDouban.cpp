@@ -25,6 +25,6 @@ const SiteFamily kPchomeDouban{
     .m_pName = "PChome/豆瓣",
     .m_domains = {"pchome.com.tw", "douban.com/"},
     .m_fnListCase = FetchDoubanPchomeAlbumList,
-    .m_photoRows = {{0, {ListPchomePhotos}}, {SUB_ANY, {ListDoubanPhotos}}},
+    .m_photoRows = {{PCHOME_ALBUMS, {ListPchomePhotos}}, {SUB_ANY, {ListDoubanPhotos}}},
     .m_pSourceFile = __FILE__,
 };

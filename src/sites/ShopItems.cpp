@@ -1,9 +1,8 @@
 // Item pages come in the system code page. The list phase keeps the page it
-// read in m_strParam1, so the photo listing reads the main pictures without
-// fetching the page again.
+// read, so the photo listing reads the main pictures without fetching the
+// page again.
 #include "ShopItems.h"
 
-#include "GleanerEngine.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
@@ -120,7 +119,7 @@ bool ItemText(SiteContext &site, int albumIndex, QString &text, QString &picture
 {
     const QString url = site.Album(albumIndex).m_strUrl;
     pictureHeader = QStringLiteral("Referer: ") + url;
-    text = site.Engine().m_strParam1;
+    text = site.Family<ItemState>().m_strPage;
     if (!text.isEmpty())
         return true;
     return FetchItemPage(url, ItemHeader(url), text);

@@ -10,6 +10,12 @@ class SiteContext;
 
 namespace shop {
 
+// What an item's list fetch keeps for its photo listing: the item page it
+// read (empty when it read none).
+struct ItemState {
+    QString m_strPage;
+};
+
 extern const QString kMainPicture; // "主图_001", ...
 
 QString LoginMessage(const QString &shop);

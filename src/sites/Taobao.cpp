@@ -1,15 +1,14 @@
 // Taobao renders its items with scripts, so the item is read from the
-// interface replies the hidden browser captures while it loads the page:
-// the detail reply in m_strParam1, the description reply in m_strParam2.
+// interface replies the hidden browser captures while it loads the page.
 #include "Taobao.h"
 
 #include "1688.h"
 #include "AliExpress.h"
 #include "Alibaba.h"
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
 #include "Records.h"
+#include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
@@ -47,16 +46,16 @@ void ListTaobaoItem(SiteContext &site, const QString &input)
     if (wantDescription)
         names.append(kTaobaoDescApi);
     const QMap<QString, QString> replies = site.CaptureApiReplies(input, names);
-    site.Engine().m_strParam1 = replies.value(kTaobaoDetailApi);
+    TaobaoState &state = site.Family<TaobaoState>();
+    state.m_strDetail = replies.value(kTaobaoDetailApi);
     // Cleared otherwise, so that no earlier item's description is read.
-    site.Engine().m_strParam2 = wantDescription ? replies.value(kTaobaoDescApi) : QString();
+    state.m_strDescription = wantDescription ? replies.value(kTaobaoDescApi) : QString();
 
-    QString detail = site.Engine().m_strParam1;
+    QString detail = state.m_strDetail;
     const QString shopName = Take(detail, "\"shopName\":\"", "\"");
     const QString title = Take(detail, "\"title\":\"", "\"");
     site.SetSubFolder(CleanedName(shopName));
-    if (!title.isEmpty() && !shopName.isEmpty()
-        && (!wantDescription || !site.Engine().m_strParam2.isEmpty())) {
+    if (!title.isEmpty() && !shopName.isEmpty() && (!wantDescription || !state.m_strDescription.isEmpty())) {
         site.SetOwnerFolder(QStringLiteral("淘宝"));
         shop::AddItem(site, title, input);
     } else {
@@ -66,7 +65,8 @@ void ListTaobaoItem(SiteContext &site, const QString &input)
 
 void ListTaobaoPhotos(SiteContext &site, int albumIndex)
 {
-    QString text = site.Engine().m_strParam1;
+    const TaobaoState &state = site.Family<TaobaoState>();
+    QString text = state.m_strDetail;
     if (text.isEmpty())
         return;
     if (!shop::Option(site, OPT_DESC_PICS_ONLY) && text.contains(QLatin1String("\"headImage"))) {
@@ -80,7 +80,7 @@ void ListTaobaoPhotos(SiteContext &site, int albumIndex)
                 return;
     }
     if (!shop::Option(site, OPT_MAIN_PICS_ONLY))
-        shop::AddDescriptionPictures(site, site.Engine().m_strParam2, QString(), albumIndex);
+        shop::AddDescriptionPictures(site, state.m_strDescription, QString(), albumIndex);
 }
 
 void FetchShopAlbumList(SiteContext &site, QString &input, bool &autoDownload)
@@ -90,7 +90,7 @@ void FetchShopAlbumList(SiteContext &site, QString &input, bool &autoDownload)
         ListAliExpressItem(site, input);
     } else if (FoundAfterStart(input, HostName(hosts::kAlibabaDomain))) {
         ListAlibabaItem(site, input);
-        site.SetSubType(3);
+        site.SetSubType(ALIBABA_ITEM);
     } else if (FoundAfterStart(input, HostName(hosts::k1688Domain) + QLatin1Char('/'))) {
         Fetch1688Offer(site, input);
     } else {
@@ -107,10 +107,10 @@ const SiteFamily kTaobao{
     .m_pName = "淘宝/天猫/1688/阿里巴巴/速卖通",
     .m_domains = {"taobao.com", "tmall.com/", "1688.com", "alibaba.com", "aliexpress.com"},
     .m_fnListCase = FetchShopAlbumList,
-    .m_photoRows = {{2, {List1688Photos}},
-                    {3, {ListAlibabaPhotos}},
-                    {4, {ListAliExpressPhotos}},
-                    {5, {ListAliExpressPhotosJson}},
+    .m_photoRows = {{OFFER_1688, {List1688Photos}},
+                    {ALIBABA_ITEM, {ListAlibabaPhotos}},
+                    {ALIEXPRESS_PAGE, {ListAliExpressPhotos}},
+                    {ALIEXPRESS_DATA, {ListAliExpressPhotosJson}},
                     {SUB_ANY, {ListTaobaoPhotos}}},
     .m_logins = {{CMD_LOGIN_TAOBAO, 8, "淘宝（Taobao）", LoginWindow::Browser,
                   "https://login.taobao.com/member/login.jhtml", true}},

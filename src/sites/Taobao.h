@@ -5,4 +5,14 @@
 
 #include "SiteFamily.h"
 
+#include <QString>
+
+// What the list fetch captured for the photo listing: the item's detail
+// reply, and its description reply (empty when only main pictures are
+// wanted).
+struct TaobaoState {
+    QString m_strDetail;
+    QString m_strDescription;
+};
+
 extern const SiteFamily kTaobao;

@@ -1,8 +1,5 @@
-// The list phase keeps the shop's address in m_strParam2 and the paging
-// time stamp in m_strParam1.
 #include "WeChatShop.h"
 
-#include "GleanerEngine.h"
 #include "Instagram.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
@@ -79,7 +76,7 @@ PostPage AddWeChatShopPosts(SiteContext &site, const QString &text)
         const QString title = Value(post, "\"title\":\"", "\"").replace(QLatin1String("\\n"), kCrLf);
         album.m_strCreateTime = title;
         album.m_strExtra = Value(post, "videoUrl\":\"", "\"");
-        site.Engine().m_strParam1 = Value(post, "time_stamp\":", ",").trimmed();
+        site.Family<WeChatShopState>().m_strStamp = Value(post, "time_stamp\":", ",").trimmed();
         album.m_strName = title;
         if (!site.AddAlbum(album))
             return PostPage::Done;
@@ -94,21 +91,22 @@ QString JobNumberedName(const SiteContext &site, const char *extension)
 
 void ListWeChatShopPosts(SiteContext &site, const QString &shopId)
 {
-    QString referer = site.Engine().m_strParam2;
+    WeChatShopState &state = site.Family<WeChatShopState>();
+    QString referer = state.m_strShop;
     KeepBefore(referer, QStringLiteral("#"));
     site.SetOwnerFolder(shopId);
-    QString source = site.Engine().m_strParam2;
+    QString source = state.m_strShop;
     const QString host = Value(source, "://", "/");
 
     HttpRequest request;
     request.m_strHeaders = WeChatShopHeaders(referer);
-    unsigned flags = AddBrowserCookies(site, site.Engine().m_strParam2, request.m_strHeaders);
+    unsigned flags = AddBrowserCookies(site, state.m_strShop, request.m_strHeaders);
 
     int pages = 0;
     bool asked = false;
     QString lastAddress;
     for (;;) {
-        request.m_strUrl = WeChatShopPostsAddress(host, shopId, pages, site.Engine().m_strParam1);
+        request.m_strUrl = WeChatShopPostsAddress(host, shopId, pages, state.m_strStamp);
         // A page whose posts had no pictures leaves the stamp where it was:
         // the same request again would bring the same page forever.
         if (request.m_strUrl == lastAddress)
@@ -122,10 +120,10 @@ void ListWeChatShopPosts(SiteContext &site, const QString &shopId)
             if (asked)
                 return;
             asked = true;
-            site.OpenPageWindow(site.Engine().m_strParam2, kWeChatShopCheckWindowSeconds);
+            site.OpenPageWindow(state.m_strShop, kWeChatShopCheckWindowSeconds);
             // What the check left in the browser goes with the next request.
             request.m_strHeaders = WeChatShopHeaders(referer);
-            flags = AddBrowserCookies(site, site.Engine().m_strParam2, request.m_strHeaders);
+            flags = AddBrowserCookies(site, state.m_strShop, request.m_strHeaders);
             lastAddress.clear();
             continue;
         }
@@ -141,7 +139,7 @@ void FetchWeChatShopAlbumList(SiteContext &site, QString &input, bool &autoDownl
         FetchInstagramAlbumList(site, input, autoDownload);
         return;
     }
-    site.Engine().m_strParam2 = input;
+    site.Family<WeChatShopState>().m_strShop = input;
     // The shop page sets the cookies its album interface wants.
     if (!RequireBrowser(site))
         return;
@@ -152,7 +150,7 @@ void FetchWeChatShopAlbumList(SiteContext &site, QString &input, bool &autoDownl
     KeepBeforeEach(input, {"/"});
     input = input.trimmed();
     ListWeChatShopPosts(site, input);
-    site.SetSubType(1);
+    site.SetSubType(WECHAT_SHOP_POSTS);
 }
 
 void ListWeChatShopPhotos(SiteContext &site, int albumIndex)
@@ -186,7 +184,7 @@ const SiteFamily kWeChatShop{
     .m_fnListCase = FetchWeChatShopAlbumList,
     // Instagram addresses listed here keep their own photo listing
     // (sub-type 0); WeChat-business albums are sub-type 1.
-    .m_photoRows = {{0, {ListInstagramPhotos}}, {SUB_ANY, {ListWeChatShopPhotos}}},
+    .m_photoRows = {{INSTAGRAM_USER, {ListInstagramPhotos}}, {SUB_ANY, {ListWeChatShopPhotos}}},
     .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
     .m_strUnknownContentExt = QStringLiteral(".mp4"),
     .m_pSourceFile = __FILE__,

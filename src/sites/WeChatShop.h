@@ -5,4 +5,15 @@
 
 #include "SiteFamily.h"
 
+#include <QString>
+
 extern const SiteFamily kWeChatShop;
+
+enum WeChatShopSubType : int { WECHAT_SHOP_POSTS = 1 };
+
+// What the list fetch keeps: the shop's address as typed, and the time
+// stamp of the last post with pictures, which pages the posts.
+struct WeChatShopState {
+    QString m_strShop;
+    QString m_strStamp;
+};

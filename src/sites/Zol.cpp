@@ -2,7 +2,6 @@
 // the system code page.
 #include "Zol.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
 #include "Records.h"
@@ -113,7 +112,7 @@ void ReadPages(const PagedList &list, SiteContext &site, const std::function<QSt
 
 void ListZolAlbums(SiteContext &site, const QString &id)
 {
-    site.Engine().m_strParam1 = id;
+    site.Family<ZolState>().m_strUser = id;
     if (id.isEmpty())
         return;
     const QString list = HttpsRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_").arg(id);
@@ -133,7 +132,7 @@ void FetchZolAlbumList(SiteContext &site, QString &input, bool &autoDownload)
         FetchZolProductList(site, input, autoDownload);
         return;
     }
-    site.SetSubType(0);
+    site.SetSubType(ZOL_USER_ALBUMS);
     // A user's address of either scheme names the user right after the host.
     if (HasWebAddress(input)) {
         CutThroughEach(input, {"cn/"});
@@ -157,6 +156,6 @@ const SiteFamily kZol{
     .m_site = Site::Zol,
     .m_pName = "中关村在线",
     .m_fnListCase = FetchZolAlbumList,
-    .m_photoRows = {{1, {ListZolProductPhotos}}, {SUB_ANY, {ListZolPhotos}}},
+    .m_photoRows = {{ZOL_PRODUCT, {ListZolProductPhotos}}, {SUB_ANY, {ListZolPhotos}}},
     .m_pSourceFile = __FILE__,
 };

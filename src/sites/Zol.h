@@ -4,4 +4,13 @@
 
 #include "SiteFamily.h"
 
+#include <QString>
+
 extern const SiteFamily kZol;
+
+enum ZolSubType : int { ZOL_USER_ALBUMS = 0 };
+
+// What the list fetch keeps: the user listed.
+struct ZolState {
+    QString m_strUser;
+};

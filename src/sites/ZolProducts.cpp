@@ -1,8 +1,6 @@
-// The list phase keeps the product page in m_strParam1 for the photo
-// listing.
+// The list phase keeps the product page for the photo listing.
 #include "ZolProducts.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "Records.h"
 #include "ShopItems.h"
@@ -39,7 +37,7 @@ void ListZolProduct(SiteContext &site, const QString &input)
     }
     site.SetOwnerFolder(QStringLiteral("Zol"));
     if (shop::AddItem(site, title, input))
-        site.Engine().m_strParam1 = text;
+        site.Family<shop::ItemState>().m_strPage = text;
 }
 
 } // namespace
@@ -47,14 +45,14 @@ void ListZolProduct(SiteContext &site, const QString &input)
 void FetchZolProductList(SiteContext &site, QString &input, bool &autoDownload)
 {
     KeepBeforeEach(input, {"#"});
-    site.SetSubType(1);
+    site.SetSubType(ZOL_PRODUCT);
     ListZolProduct(site, input);
     autoDownload = site.AlbumCount() == 1;
 }
 
 void ListZolProductPhotos(SiteContext &site, int albumIndex)
 {
-    QString text = site.Engine().m_strParam1;
+    QString text = site.Family<shop::ItemState>().m_strPage;
     if (!FoundAfterStart(text, QStringLiteral("class=\"content"))) {
         shop::Dump(site, QStringLiteral("log.err"), text);
         site.Tell(kZolDumpMessage);

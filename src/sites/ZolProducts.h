@@ -4,6 +4,8 @@
 
 #include <QString>
 
+enum ZolProductSubType : int { ZOL_PRODUCT = 1 };
+
 class SiteContext;
 
 // The ZOL product branch of the ZOL and JD list fetches.

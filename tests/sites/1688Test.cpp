@@ -56,7 +56,7 @@ TEST_F(Offer1688Test, OfferPageIsOneAlbumInTheCompanyFolder)
     ExpectAlbums({{QStringLiteral("夏季新款T恤"), QString::fromLatin1(k1688Item), QString(), -1}});
     EXPECT_EQ(engine->m_nSubType, 2);
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("义乌小商品厂\\"));
-    EXPECT_TRUE(engine->m_strParam1.contains(QStringLiteral("data-tfs-url")));
+    EXPECT_TRUE(ItemPage().contains(QStringLiteral("data-tfs-url")));
     const auto requests = server->RequestsTo("/offer/6001.html");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].tls);
@@ -113,7 +113,7 @@ TEST_F(Offer1688Test, OfferPageWithoutItsDescriptionMarkerIsDumpedToLogErr)
 {
     const QString page = QStringLiteral("<html><body>页面改版了</body></html>");
     const int album = AddListedAlbum(kShops, 2, QStringLiteral("T恤"), QString::fromLatin1(k1688Item));
-    engine->m_strParam1 = page;
+    ItemPage() = page;
     ListPhotos(album);
     EXPECT_TRUE(JobUrls().isEmpty());
     EXPECT_EQ(host.Messages(), QStringList({"获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改"}));

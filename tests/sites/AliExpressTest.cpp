@@ -66,7 +66,7 @@ TEST_F(AliExpressTest, AliExpressClassicAndScriptDataPages)
         ExpectItemRequest(request, kAliExpressItem);
 
     // A page without its picture list lists nothing rather than the page.
-    engine->m_strParam1 = QStringLiteral("<html>no data</html>");
+    ItemPage() = QStringLiteral("<html>no data</html>");
     ListPhotos(0);
     EXPECT_TRUE(JobUrls().isEmpty());
     engine->m_nSubType = 4;

@@ -2,6 +2,8 @@
 // for the site's real hosts: the album or film page as one album, its
 // pictures page after page by the next link with their pauses, the names
 // and the requests as sent.
+#include "Douban.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +70,8 @@ TEST_F(DoubanTest, DoubanAlbumListsItsPagesFollowingTheNextLink)
     EXPECT_EQ(engine->m_nSubType, 1);
     EXPECT_EQ(engine->m_strSaveSubDir, "小明\\");
     // The page as decoded, entities included.
-    EXPECT_EQ(engine->m_strParam1, QString::fromStdString(first).replace("&gt;", ">"));
+    EXPECT_EQ(SiteContext(*engine).Family<DoubanState>().m_strFirstPage,
+              QString::fromStdString(first).replace("&gt;", ">"));
     EXPECT_TRUE(host.Events().contains(kSelectAll));
     ASSERT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(server->Requests()[0].target, "/photos/album/123/");

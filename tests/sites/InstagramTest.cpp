@@ -2,6 +2,8 @@
 // real host: the user page as one album, its posts paged by cursor with the
 // pauses and the requests as sent, also when typed into the WeChat-business
 // site.
+#include "Instagram.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +81,10 @@ TEST_F(InstagramTest, UserPageBecomesOneAlbumWhosePostsArePagedByCursor)
 
     ASSERT_NO_FATAL_FAILURE(ExpectAlbums({{"alice", "https://www.instagram.com/alice", "", -1}}));
     EXPECT_EQ(engine->m_nSubType, 0);
-    EXPECT_EQ(engine->m_strParam1, "https://www.instagram");
-    EXPECT_EQ(engine->m_strParam2, "alice");
-    EXPECT_EQ(engine->m_strParam3, "4321");
+    const InstagramState &state = SiteContext(*engine).Family<InstagramState>();
+    EXPECT_EQ(state.m_strRoot, "https://www.instagram");
+    EXPECT_EQ(state.m_strUser, "alice");
+    EXPECT_EQ(state.m_strProfileId, "4321");
     EXPECT_TRUE(host.Events().contains(kSelectAll));
     ASSERT_EQ(server->RequestsTo("/alice").size(), 1u);
     EXPECT_TRUE(server->RequestsTo("/alice")[0].tls);
@@ -136,7 +139,7 @@ TEST_F(InstagramTest, PageWithoutProfileIdStillGivesTheAlbumAndAsksWithAnEmptyId
 
 TEST_F(InstagramTest, CursorThatDoesNotMoveEndsTheListing)
 {
-    engine->m_strParam3 = QStringLiteral("9");
+    SiteContext(*engine).Family<InstagramState>().m_strProfileId = QStringLiteral("9");
     const int album = AddListedAlbum(kSiteInstagram, 0, "carol", "https://www.instagram.com/carol");
     ServePosts({{"", PostsReply("SAME", {ImageNode("1", "https://scontent.cdninstagram.com/1.jpg")})},
                 {"SAME", PostsReply("SAME", {ImageNode("2", "https://scontent.cdninstagram.com/2.jpg")})}});

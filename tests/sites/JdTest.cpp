@@ -48,7 +48,7 @@ protected:
     int JdAlbum(const QString &page)
     {
         const int index = AddListedAlbum(kJd, 0, QStringLiteral("JD 保温杯"), QString::fromLatin1(kJdItem));
-        engine->m_strParam1 = page;
+        ItemPage() = page;
         return index;
     }
 };
@@ -146,8 +146,8 @@ TEST_F(JdTest, JdPictureModeAndPagesWithoutVariantsReadOnlyTheItemsOwnStrip)
 
     // Mode 0 reads no variant pages.
     WriteIni(QStringLiteral("[京东]\r\n图片获取方式=0\r\n"));
-    engine->m_strParam1 = JdPage(JdVariant(QStringLiteral("200"), QStringLiteral("黑色")),
-                                 JdStrip(JdThumb("//img14.360buyimg.com/n5/jfs/t1/own.jpg")));
+    ItemPage() = JdPage(JdVariant(QStringLiteral("200"), QStringLiteral("黑色")),
+                        JdStrip(JdThumb("//img14.360buyimg.com/n5/jfs/t1/own.jpg")));
     ListPhotos(album);
     EXPECT_EQ(JobNames(), QStringList({"主图_001.jpg"}));
     EXPECT_TRUE(server->Requests().empty());

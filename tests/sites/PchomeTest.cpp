@@ -1,7 +1,9 @@
 // PChome albums against the fixture server: the list fetch's cuts of the
 // input, the album list and albums in BIG5 to the last page, the photo page
 // as Referer, failures and stops.
+#include "Pchome.h"
 #include "PagedAlbumsTest.h"
+#include "SiteContext.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ TEST_F(PchomeTest, PchomeAlbumsAreReadAsBig5ToTheLastPage)
         {"舊照片", "/alice/009", "https://photo.pchome.com.tw/s01/alice/009/cover.jpg", 40},
     }));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("alice"));
+    EXPECT_EQ(SiteContext(*engine).Family<PchomeState>().m_strUser, QStringLiteral("alice"));
     EXPECT_EQ(engine->m_nSubType, 0);
     EXPECT_EQ(Targets(),
               (std::vector<std::string>{"photo.pchome.com.tw/alice*1", "photo.pchome.com.tw/alice*2"}));

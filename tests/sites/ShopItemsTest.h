@@ -3,6 +3,8 @@
 #pragma once
 
 #include "PageReplies.h"
+#include "ShopItems.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,9 @@ protected:
     }
 
     quint16 &Options(int site) { return engine->m_settings.m_rules[size_t(site)].m_nOptions; }
+
+    // The item page the list fetch kept for the photo listing.
+    QString &ItemPage() { return SiteContext(*engine).Family<shop::ItemState>().m_strPage; }
 
     // Every item page request: gzip, Chinese, and the item as Referer.
     static void ExpectItemRequest(const RecordedRequest &request, const std::string &referer)

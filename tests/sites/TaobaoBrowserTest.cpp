@@ -3,6 +3,8 @@
 // fetch captures them, and the download that starts by itself saves the
 // main and description pictures.
 #include "ShopItemsBrowserTest.h"
+#include "SiteContext.h"
+#include "Taobao.h"
 
 using namespace fixture;
 
@@ -60,7 +62,7 @@ TEST_F(ShopItemsBrowserTest, TaobaoItemFromItsCapturedInterfaceReplies)
     TempDir second;
     window->SetSaveFolder(second.Path());
     ASSERT_NO_FATAL_FAILURE(FetchAndDownload(11, QStringLiteral("http://item.taobao.com/item.htm?id=123")));
-    EXPECT_TRUE(window->Engine().m_strParam2.isEmpty());
+    EXPECT_TRUE(SiteContext(window->Engine()).Family<TaobaoState>().m_strDescription.isEmpty());
     QStringList mainOnly;
     QDirIterator files(second.Path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())

@@ -1,13 +1,19 @@
 // Taobao and Tmall items: the desktop program's browser is needed, and the
 // head images and description pictures come from the captured replies.
+#include "Taobao.h"
 #include "ShopItemsTest.h"
+#include "SiteContext.h"
 
 #include <gtest/gtest.h>
 
 namespace fixture {
 namespace {
 
-using TaobaoTest = ShopItemsTest;
+class TaobaoTest : public ShopItemsTest {
+protected:
+    // What the list fetch captured for the photo listing.
+    TaobaoState &Captured() { return SiteContext(*engine).Family<TaobaoState>(); }
+};
 
 TEST_F(TaobaoTest, TaobaoAndTmallNeedTheDesktopProgram)
 {
@@ -36,10 +42,10 @@ TEST_F(TaobaoTest, TaobaoHeadImagesAndDescriptionPictures)
 {
     const int album = AddListedAlbum(kShops, -1, QStringLiteral("连衣裙"),
                                      QStringLiteral("https://item.taobao.com/item.htm?id=123"));
-    engine->m_strParam1 = QStringLiteral(
+    Captured().m_strDetail = QStringLiteral(
         R"({"data":{"item":{"images":["//img.alicdn.com/x.jpg"]},"componentsVO":{"headImageVO":)"
         R"({"images":["https://img.alicdn.com/h1.jpg","https://img.alicdn.com/h2.jpg"],"videos":[]}}}})");
-    engine->m_strParam2 = QStringLiteral(
+    Captured().m_strDescription = QStringLiteral(
         R"({"data":{"components":{"componentData":{"desc_richtext_pc":{"model":{"text":)"
         R"("<p><img src=\"https://img.alicdn.com/imgextra/d1.jpg\" /><img align=\"top\" src=\"//img.alicdn.com/imgextra/d2.png\"></p>"}}}}}})");
     ListPhotos(album);
@@ -60,12 +66,13 @@ TEST_F(TaobaoTest, TaobaoHeadImagesAndDescriptionPictures)
 
     // One head image is one picture.
     Options(kShops) = 0;
-    engine->m_strParam1 = QStringLiteral(R"({"headImageVO":{"images":["https://img.alicdn.com/only.jpg"]}})");
-    engine->m_strParam2.clear();
+    Captured().m_strDetail =
+        QStringLiteral(R"({"headImageVO":{"images":["https://img.alicdn.com/only.jpg"]}})");
+    Captured().m_strDescription.clear();
     ListPhotos(album);
     EXPECT_EQ(JobUrls(), QStringList({"https://img.alicdn.com/only.jpg"}));
     // Nothing captured: nothing listed.
-    engine->m_strParam1.clear();
+    Captured().m_strDetail.clear();
     ListPhotos(album);
     EXPECT_TRUE(JobUrls().isEmpty());
 }

@@ -3,6 +3,8 @@
 // stamp of the last post with pictures with their pauses, the check page,
 // the requests as sent, and the pictures or video of each post with its
 // description file.
+#include "WeChatShop.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <QFile>
@@ -147,7 +149,7 @@ TEST_F(WeChatShopTest, ShopPostsArePagedByTheStampOfTheLastPostWithPictures)
 
     EXPECT_EQ(shopHost.Captures(), QStringList({kWeChatShop + "|s||0"}));
     EXPECT_EQ(shopEngine->m_nSubType, 1);
-    EXPECT_EQ(shopEngine->m_strParam2, kWeChatShop);
+    EXPECT_EQ(SiteContext(*shopEngine).Family<WeChatShopState>().m_strShop, kWeChatShop);
     EXPECT_EQ(shopEngine->m_strSaveSubDir, "A1b2\\");
     ASSERT_EQ(shopEngine->m_pAlbums->Count(), 4);
     const AlbumEntry first = shopEngine->m_pAlbums->At(0);

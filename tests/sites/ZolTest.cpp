@@ -1,7 +1,9 @@
 // ZOL user albums against the fixture server: the list fetch's cuts of the
 // input, the album list and albums in GBK to the last page with full-size
 // pictures, the requests they send, failures, stops and a whole download.
+#include "Zol.h"
 #include "PagedAlbumsTest.h"
+#include "SiteContext.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +96,7 @@ TEST_F(ZolTest, ZolAlbumsAreReadToTheLastPage)
         EXPECT_TRUE(Album(i).m_strCreateTime.isEmpty()) << i;
     // The owner from the title of the GBK page.
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("张三\\"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("alice"));
+    EXPECT_EQ(SiteContext(*engine).Family<ZolState>().m_strUser, QStringLiteral("alice"));
     EXPECT_EQ(engine->m_nSubType, 0);
     EXPECT_EQ(Targets(), (std::vector<std::string>{"my.zol.com.cn/alice/album_1.html",
                                                    "my.zol.com.cn/alice/album_2.html"}));
