@@ -36,12 +36,12 @@ void List1688Item(SiteContext &site, const QString &input)
     if (input.indexOf(QLatin1String(".com/offer")) <= 0)
         return;
     QString text;
-    if (!shop::FetchItemPage(input, shop::ItemHeader(input), text))
+    if (!shop::FetchItemPage(input, input, text))
         return;
-    QString company = ExtractBetween(text, QStringLiteral("_compname\">"), QStringLiteral("</"));
+    QString company = Value(text, "_compname\">", "</");
     CutThrough(company, QStringLiteral("\">"), true);
     if (company.isEmpty()) {
-        company = ExtractBetween(text, QStringLiteral("chinaname hidden\""), QStringLiteral("</"));
+        company = Value(text, "chinaname hidden\"", "</");
         CutThrough(company, QStringLiteral("\">"), true);
     }
     if (company.isEmpty()) {
@@ -90,7 +90,7 @@ void List1688Photos(SiteContext &site, int albumIndex)
         int i = 0;
         for (const QString &piece : PiecesAfter(text, marker)) {
             ++i;
-            QString address = TextBefore(piece, QStringLiteral("\""));
+            QString address = Before(piece, "\"");
             if (address.size() < 7)
                 continue;
             if (!address.contains(QLatin1String("http")))
@@ -102,7 +102,6 @@ void List1688Photos(SiteContext &site, int albumIndex)
     // The description is a script of its own that carries the HTML.
     QString description;
     if (!shop::Option(site, OPT_MAIN_PICS_ONLY) && !descriptionUrl.isEmpty()
-        && shop::FetchItemPage(descriptionUrl, shop::ItemHeader(site.Album(albumIndex).m_strUrl),
-                               description))
+        && shop::FetchItemPage(descriptionUrl, site.Album(albumIndex).m_strUrl, description))
         shop::AddDescriptionPictures(site, description, header, albumIndex);
 }

@@ -11,7 +11,7 @@ void ListAliExpressItem(SiteContext &site, const QString &input)
 {
     site.Family<shop::ItemState>().m_strPage.clear();
     QString text;
-    if (!shop::FetchItemPage(input, shop::ItemHeader(input), text))
+    if (!shop::FetchItemPage(input, input, text))
         return;
     QString title = Value(text, " itemprop=\"name\">", "</");
     QString store;
@@ -51,7 +51,7 @@ void ListAliExpressPhotos(SiteContext &site, int albumIndex)
     int i = 0;
     for (const QString &piece : PiecesAfter(text, QStringLiteral("\"h"))) {
         ++i;
-        QString address = QLatin1Char('h') + TextBefore(piece + QLatin1Char('"'), QStringLiteral("\""));
+        QString address = QLatin1Char('h') + Before(piece, "\"");
         if (!site.AddPicture(address, shop::Numbered(shop::kMainPicture, i), header, albumIndex))
             return;
     }

@@ -13,7 +13,7 @@ void ListAlibabaItem(SiteContext &site, const QString &input)
     if (input.indexOf(QLatin1String("product-detail")) <= 0)
         return;
     QString text;
-    if (!shop::FetchItemPage(input, shop::ItemHeader(input), text))
+    if (!shop::FetchItemPage(input, input, text))
         return;
     QString rest = text;
     const QString title = Take(rest, "ma-title-text\" title=\"", "\">");

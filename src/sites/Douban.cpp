@@ -1,3 +1,5 @@
+// The list fetch reads the album or film page and keeps it: the photo
+// listing starts there and follows each page's next link, each address once.
 #include "Douban.h"
 
 #include "ListDispatch.h"
@@ -7,7 +9,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -20,11 +21,9 @@ const QString kDoubanNoAlbum =
 const QString kDoubanFilmFolder = QStringLiteral("豆瓣电影");
 constexpr int kDoubanPagePauseMs = 2000;
 
-HttpRequest DoubanRequest(const QString &referer)
+PageRequest DoubanRequest(const QString &referer)
 {
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + referer;
-    return request;
+    return PageRequest().Gzip().Referer(referer);
 }
 
 // The picture count of an album page: the number between "共" and "张", or
@@ -40,10 +39,8 @@ int DoubanPictureCount(QString &text)
 void ListDoubanPage(SiteContext &site, const QString &input, bool film)
 {
     site.Family<DoubanState>().m_strFirstPage.clear();
-    HttpRequest request = DoubanRequest(input);
-    request.m_strUrl = input;
     QString page;
-    if (!FetchText(request, page))
+    if (!DoubanRequest(input).Url(input).Fetch(page))
         return;
     QString text = page;
 
@@ -94,6 +91,33 @@ bool AddDoubanPicture(SiteContext &site, QString &piece, int albumIndex)
     return site.AddPicture(address, description, header, albumIndex);
 }
 
+// Lists one page's pictures; the verdict's cursor is the next page's
+// address. Film pages and some album layouts frame their pictures as
+// covers, and the pages after keep the marker the first one needed.
+PageVerdict ReadDoubanPage(SiteContext &site, int albumIndex, const QString &text, QString &marker,
+                           QStringList &asked)
+{
+    if (!text.contains(marker))
+        marker = QStringLiteral("class=\"cover\">");
+    QStringList pieces = PiecesAfter(text, marker);
+    if (pieces.isEmpty())
+        return {false};
+    for (QString &piece : pieces)
+        if (!AddDoubanPicture(site, piece, albumIndex))
+            return {false};
+
+    QString rest = pieces.last();
+    CutThrough(rest, QStringLiteral("class=\"next\">"), true);
+    KeepBefore(rest, QStringLiteral("</span"));
+    const QString next = Take(rest, "href=\"", "\"");
+    SleepMs(kDoubanPagePauseMs);
+    // A page that links to itself or an earlier page is not read again.
+    if (next.isEmpty() || asked.contains(next))
+        return {false};
+    asked.append(next);
+    return {true, next};
+}
+
 } // namespace
 
 void FetchDoubanAlbumList(SiteContext &site, QString &input, bool &autoDownload)
@@ -117,40 +141,23 @@ void FetchDoubanAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 
 void ListDoubanPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = site.Album(albumIndex);
-    HttpRequest request(DoubanRequest(album.m_strUrl));
+    const PageRequest request = DoubanRequest(site.Album(albumIndex).m_strUrl);
     QString marker = QStringLiteral("class=\"photo_wrap\">");
-    int pagesRead = 0;
-    QString address;
     QStringList asked;
-    for (;;) {
-        QString text;
-        if (pagesRead == 0) {
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // Pieces without a picture add nothing; a page without pieces ends it.
+    paging.m_bEndWhenNothingAdded = false;
+    // The cursor is the next page's address; the first page is the one the
+    // list fetch kept.
+    paging.m_address = [](int, const QString &next) { return next; };
+    paging.m_fetch = [&site, &request](const QString &address, QString &text) {
+        if (address.isEmpty()) {
             text = site.Family<DoubanState>().m_strFirstPage;
-        } else {
-            request.m_strUrl = address;
-            if (!FetchText(request, text))
-                return;
+            return !text.isEmpty();
         }
-        ++pagesRead;
-        // Film pages and some album layouts frame their pictures as covers.
-        if (!text.contains(marker))
-            marker = QStringLiteral("class=\"cover\">");
-        QStringList pieces = PiecesAfter(text, marker);
-        if (pieces.isEmpty())
-            return;
-        for (QString &piece : pieces)
-            if (!AddDoubanPicture(site, piece, albumIndex))
-                return;
-
-        QString rest = pieces.last();
-        CutThrough(rest, QStringLiteral("class=\"next\">"), true);
-        KeepBefore(rest, QStringLiteral("</span"));
-        address = Take(rest, "href=\"", "\"");
-        SleepMs(kDoubanPagePauseMs);
-        // A page that links to itself or an earlier page is not read again.
-        if (address.isEmpty() || asked.contains(address) || site.DownStopped())
-            return;
-        asked.append(address);
-    }
+        return PageRequest(request).Url(address).Fetch(text);
+    };
+    paging.m_read = [&](int, QString &text) { return ReadDoubanPage(site, albumIndex, text, marker, asked); };
+    ReadPages(site, paging);
 }

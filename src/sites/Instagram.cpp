@@ -1,4 +1,5 @@
-// The user's page gives the profile id the query interface asks for.
+// The user's page gives the profile id the query interface asks for; the
+// posts are paged by the cursor each reply gives.
 #include "Instagram.h"
 
 #include "ListDispatch.h"
@@ -9,7 +10,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -17,18 +17,9 @@ constexpr int kInstagramPagePauseMs = 3000;
 // The saved query that lists a user's posts, twelve at a time.
 const QString kInstagramPostsQuery = QStringLiteral("17991233890457762");
 
-// Appends the embedded browser's cookies for url to headers; the fetch flags
-// that go with them (the engine's own store must not add a second line).
-unsigned AddBrowserCookies(SiteContext &site, const QString &url, QString &headers)
-{
-    const QString cookies = site.BrowserCookies(url);
-    if (cookies.isEmpty())
-        return 0;
-    if (!headers.isEmpty())
-        headers += kCrLf;
-    headers += QStringLiteral("Cookie:") + cookies;
-    return HF_NO_COOKIES;
-}
+const QString kInstagramAgent = QStringLiteral(
+    "User-Agent: Mozilla/5.0 (Windows NT 5.1) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/30.0.1599.101 Safari/537.36");
 
 QString InstagramPostsAddress(const QString &profileId, const QString &cursor)
 {
@@ -42,21 +33,50 @@ QString InstagramPostsAddress(const QString &profileId, const QString &cursor)
 void ListInstagramUser(SiteContext &site, const QString &user)
 {
     InstagramState &state = site.Family<InstagramState>();
-    HttpRequest request(state.m_strRoot + QStringLiteral(".com/") + user);
-    const unsigned flags = AddBrowserCookies(site, request.m_strUrl, request.m_strHeaders);
+    PageRequest request(state.m_strRoot + QStringLiteral(".com/") + user);
+    request.BrowserCookies(site);
     QString text;
-    if (!FetchText(request, text, kTextReply, flags))
+    if (!request.Fetch(text))
         return;
     state.m_strProfileId = Take(text, "\"profile_id\":\"", "\"");
     site.SetOwnerFolder(QString());
 
     AlbumEntry album;
-    album.m_strUrl = request.m_strUrl;
+    album.m_strUrl = request.Http().m_strUrl;
     album.m_strName = user;
     album.m_nKind = 0;
     album.m_nPicCount = -1;
     state.m_strUser = user;
     site.AddAlbum(album);
+}
+
+// Lists one reply's posts, a video in place of its still; the verdict's
+// cursor is the next page's. A post with several pictures names its first
+// one twice, so an address just listed is left out.
+PageVerdict ReadInstagramPage(SiteContext &site, int albumIndex, QString &text, QString &lastAdded)
+{
+    const QString next = Value(text, "\"end_cursor\":\"", "\"");
+    const QStringList nodes = PiecesAfter(text, QStringLiteral("\"__typename\":"));
+    if (nodes.isEmpty())
+        return {false};
+    for (QString node : nodes) {
+        QString description = UnescapeUnicode(Value(node, "\"id\":\"", "\""));
+        QString address = Value(node, "\"video_url\":\"", "\"");
+        if (!address.isEmpty())
+            description += QStringLiteral(".mp4");
+        else
+            address = Value(node, "\"display_url\":\"", "\"");
+        if (address.isEmpty() || address == lastAdded)
+            continue;
+        lastAdded = address;
+        address.replace(QLatin1String("\\u0026"), QLatin1String("&"));
+        if (!site.AddPicture(address, description, QString(), albumIndex))
+            return {false};
+    }
+    SleepMs(kInstagramPagePauseMs);
+    // A cursor that does not move would ask for this page again: the
+    // paging ends on it.
+    return {!next.isEmpty(), next};
 }
 
 } // namespace
@@ -81,51 +101,25 @@ void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownlo
 
 void ListInstagramPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = site.Album(albumIndex);
+    const QString referer = site.Album(albumIndex).m_strUrl;
     const QString profileId = site.Family<InstagramState>().m_strProfileId;
-    HttpRequest request;
-    request.m_strHeaders =
-        QStringLiteral(
-            "User-Agent: Mozilla/5.0 (Windows NT 5.1) AppleWebKit/537.36 (KHTML, like Gecko) "
-            "Chrome/30.0.1599.101 Safari/537.36\r\nAccept-Encoding: gzip, deflate\r\n"
-            "Accept-Language:zh-CN,zh;q=0.8\r\nX-IG-App-ID: ")
-        + profileId + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
-    const unsigned flags = AddBrowserCookies(site, album.m_strUrl, request.m_strHeaders);
-
-    QString cursor;
     QString lastAdded;
-    for (;;) {
-        request.m_strUrl = InstagramPostsAddress(profileId, cursor);
-        QString text;
-        if (!FetchText(request, text, kTextReply, flags))
-            return;
-        const QString next = Value(text, "\"end_cursor\":\"", "\"");
-        // A cursor that does not move would ask for this page again.
-        const bool more = !next.isEmpty() && next != cursor;
-        cursor = next;
-
-        const QStringList nodes = PiecesAfter(text, QStringLiteral("\"__typename\":"));
-        if (nodes.isEmpty())
-            return;
-        for (QString node : nodes) {
-            QString description = UnescapeUnicode(Value(node, "\"id\":\"", "\""));
-            QString address = Value(node, "\"video_url\":\"", "\"");
-            if (!address.isEmpty())
-                description += QStringLiteral(".mp4");
-            else
-                address = Value(node, "\"display_url\":\"", "\"");
-            // A post with several pictures names its first one twice.
-            if (address.isEmpty() || address == lastAdded)
-                continue;
-            lastAdded = address;
-            address.replace(QLatin1String("\\u0026"), QLatin1String("&"));
-            if (!site.AddPicture(address, description, QString(), albumIndex))
-                return;
-        }
-        SleepMs(kInstagramPagePauseMs);
-        if (!more || site.DownStopped())
-            return;
-    }
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // A reply whose posts were all listed before still leads on.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_request = PageRequest()
+                           .Header(kInstagramAgent)
+                           .Gzip()
+                           .Header(QStringLiteral("Accept-Language:zh-CN,zh;q=0.8"))
+                           .Header(QStringLiteral("X-IG-App-ID: ") + profileId)
+                           .Referer(referer)
+                           .BrowserCookies(site, referer);
+    paging.m_address = [&profileId](int, const QString &cursor) {
+        return InstagramPostsAddress(profileId, cursor);
+    };
+    paging.m_read = [&](int, QString &text) { return ReadInstagramPage(site, albumIndex, text, lastAdded); };
+    ReadPages(site, paging);
 }
 
 const SiteFamily kInstagram{

@@ -92,7 +92,7 @@ bool AddJdVariants(SiteContext &site, const QStringList &variants, const QString
                                     ? sku
                                     : HttpsRoot(hosts::kJdItem) + QLatin1Char('/') + sku + ".html";
         QString page;
-        if (pageUrl.size() < 15 || !shop::FetchItemPage(pageUrl, shop::ItemHeader(itemUrl), page))
+        if (pageUrl.size() < 15 || !shop::FetchItemPage(pageUrl, itemUrl, page))
             continue;
         SleepMs(kJdVariantPauseMs);
         if (!AddJdThumbnails(site, page, pageUrl, name, albumIndex, true))

@@ -1,5 +1,5 @@
-// Moko users' posts: the post lists are paged HTML in UTF-8, the posts in
-// the system code page.
+// Moko users' posts: the post lists are paged HTML in UTF-8, read until a
+// page shows no next-page arrow; the posts come in the system code page.
 #include "Moko.h"
 
 #include "MenuCommands.h"
@@ -8,7 +8,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -18,13 +17,6 @@ const QByteArray kMokoSideBox = QByteArrayLiteral("<div class=\"sBox");
 // The next-page arrow, with its entity and decoded.
 const QString kMokoNextPage = QStringLiteral("class=\"b bC\">&gt;</a>");
 const QString kMokoNextPageDecoded = QStringLiteral("class=\"b bC\">></a>");
-
-HttpRequest GzipRequest()
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    return request;
-}
 
 QString BeforeLastSlash(const QString &address)
 {
@@ -41,8 +33,7 @@ QStringList ReadMokoPostLists(SiteContext &site, QString text)
     KeepBefore(text, QString::fromLatin1(kMokoSideBox));
     QStringList lists;
     for (const QString &piece : PiecesAfter(text, QStringLiteral("href=\""))) {
-        const QString list =
-            BeforeLastSlash(HttpsRoot(hosts::kMoko) + piece.left(piece.indexOf(QLatin1Char('"'))));
+        const QString list = BeforeLastSlash(HttpsRoot(hosts::kMoko) + Before(piece, "\""));
         if (!lists.contains(list))
             lists.append(list);
     }
@@ -53,11 +44,8 @@ QStringList MokoPostLists(SiteContext &site, const QString &input)
 {
     if (input.contains(QLatin1String("/category/")) || input.contains(QLatin1String("/new/")))
         return {BeforeLastSlash(input)};
-    HttpRequest request = GzipRequest();
-    request.m_strUrl = input;
-    request.m_strStopAt = kMokoSideBox;
     QString text;
-    if (!FetchText(request, text))
+    if (!PageRequest(input).Gzip().StopAt(kMokoSideBox).Fetch(text))
         return {};
     return ReadMokoPostLists(site, text);
 }
@@ -84,17 +72,13 @@ AlbumEntry ReadMokoTwAlbum(QString piece)
     return album;
 }
 
-// Adds the albums of one post-list page; false when the page had none or
-// the list fetch was asked to stop.
-bool AddMokoAlbums(SiteContext &site, const QString &text)
+void AddMokoAlbums(SiteContext &site, const QString &text)
 {
     const bool show = FoundAfterStart(text, QStringLiteral("class=\"show"));
-    const QStringList pieces =
-        PiecesAfter(text, show ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow"));
-    for (const QString &piece : pieces)
+    for (const QString &piece :
+         PiecesAfter(text, show ? QStringLiteral("class=\"show") : QStringLiteral("class=\"twShow")))
         if (!site.AddAlbum(show ? ReadMokoShowAlbum(piece) : ReadMokoTwAlbum(piece)))
-            return false;
-    return !pieces.isEmpty();
+            return;
 }
 
 bool MokoHasNext(const QString &text)
@@ -105,21 +89,20 @@ bool MokoHasNext(const QString &text)
 // Pages through one post list; false when the list fetch was asked to stop.
 bool ListMokoPostList(SiteContext &site, const QString &list)
 {
-    HttpRequest request = GzipRequest();
-    for (int page = 1; !site.ListStopped(); ++page) {
-        request.m_strUrl = QStringLiteral("%1/%2.html").arg(list, QString::number(page));
-        QString text;
-        if (!FetchText(request, text))
-            return true;
+    Paging paging;
+    paging.m_address = [&list](int page, const QString &) {
+        return QStringLiteral("%1/%2.html").arg(list, QString::number(page));
+    };
+    paging.m_request = PageRequest().Gzip();
+    paging.m_read = [&site](int page, QString &text) {
         const bool more = MokoHasNext(text);
         if (page == 1 && site.OwnerFolder().isEmpty())
             site.SetOwnerFolder(CleanedName(Take(text, "<title>", "'s")));
-        if (!AddMokoAlbums(site, text))
-            return !site.ListStopped();
-        if (!more)
-            return true;
-    }
-    return false;
+        AddMokoAlbums(site, text);
+        return PageVerdict{more};
+    };
+    ReadPages(site, paging);
+    return !site.ListStopped();
 }
 
 void ListMokoAlbums(SiteContext &site, const QString &input)
@@ -142,10 +125,8 @@ void FetchMokoAlbumList(SiteContext &site, QString &input, bool &)
 void ListMokoPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
-    HttpRequest request = GzipRequest();
-    request.m_strUrl = HttpsRoot(hosts::kMoko) + album.m_strUrl;
     QString text;
-    if (!FetchText(request, text, kSystemCodePageReply))
+    if (!PageRequest(HttpsRoot(hosts::kMoko) + album.m_strUrl).Gzip().Fetch(text, kSystemCodePageReply))
         return;
     for (QString piece : PiecesAfter(text, QStringLiteral("class=\"picBox\">"))) {
         QString address = Take(piece, "src2=\"", "\"");

@@ -1,4 +1,5 @@
-// PChome albums: the album list and the albums are plain paged HTML in BIG5.
+// PChome albums: the album list and the albums are plain paged HTML in BIG5,
+// read until a page shows no next-page link.
 #include "Pchome.h"
 
 #include "ListDispatch.h"
@@ -7,22 +8,12 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
-
-#include <functional>
 
 namespace {
 
 constexpr unsigned kBig5Reply = RF_GUNZIP | RF_BIG5;
 
 const QString kPchomeNextPage = QStringLiteral("\">下一頁>");
-
-HttpRequest GzipRequest()
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    return request;
-}
 
 AlbumEntry ReadPchomeAlbum(QString piece)
 {
@@ -36,16 +27,12 @@ AlbumEntry ReadPchomeAlbum(QString piece)
     return album;
 }
 
-// Adds the albums of one list page; false when the page had none or the
-// list fetch was asked to stop.
-bool AddPchomeAlbums(SiteContext &site, QString text)
+void AddPchomeAlbums(SiteContext &site, QString text)
 {
     KeepBefore(text, QStringLiteral("MainListSection"));
-    const QStringList pieces = PiecesAfter(text, QStringLiteral("class=\"MarkSet\""));
-    for (const QString &piece : pieces)
+    for (const QString &piece : PiecesAfter(text, QStringLiteral("class=\"MarkSet\"")))
         if (!site.AddAlbum(ReadPchomeAlbum(piece)))
-            return false;
-    return !pieces.isEmpty();
+            return;
 }
 
 struct PchomePicture {
@@ -66,8 +53,7 @@ PchomePicture ReadPchomePicture(QString piece, const QString &user)
     return picture;
 }
 
-// Adds the pictures of one album page; false when the page had none or the
-// download was stopped.
+// Adds the pictures of one album page; false when the page had none.
 bool AddPchomePictures(SiteContext &site, QString text, int albumIndex)
 {
     CutThrough(text, QStringLiteral("PhotoList"), true);
@@ -78,34 +64,19 @@ bool AddPchomePictures(SiteContext &site, QString text, int albumIndex)
         PchomePicture picture = ReadPchomePicture(piece, site.Family<PchomeState>().m_strUser);
         if (!site.AddPicture(picture.m_strAddress, picture.m_strDescription,
                              QStringLiteral("Referer: ") + picture.m_strPhotoPage, albumIndex))
-            return false;
+            break;
     }
     return !pieces.isEmpty();
 }
 
-// How a paged ZOL or PChome list is read: the stop check of the phase,
-// the reply's code page, and the mark of a further page.
-struct PagedList {
-    bool (SiteContext::*m_pStopped)() const;
-    unsigned m_nDecode;
-    QString m_strNextPage;
-};
-
-// Reads page 1, 2, ... until a page fails, lists nothing (add returns
-// false), or shows no next page; add gets every page's text.
-void ReadPages(const PagedList &list, SiteContext &site, const std::function<QString(int)> &address,
-               const std::function<bool(int, QString &)> &add)
+// A list of pages "<stem>1", "<stem>2", ...
+Paging PchomePages(const QString &stem)
 {
-    HttpRequest request = GzipRequest();
-    for (int page = 1; !(site.*list.m_pStopped)(); ++page) {
-        request.m_strUrl = address(page);
-        QString text;
-        if (!FetchText(request, text, list.m_nDecode))
-            return;
-        const bool more = text.contains(list.m_strNextPage);
-        if (!add(page, text) || !more)
-            return;
-    }
+    Paging paging;
+    paging.m_address = [stem](int page, const QString &) { return stem + QString::number(page); };
+    paging.m_request = PageRequest().Gzip();
+    paging.m_nDecode = kBig5Reply;
+    return paging;
 }
 
 void ListPchomeAlbums(SiteContext &site, const QString &id)
@@ -113,11 +84,13 @@ void ListPchomeAlbums(SiteContext &site, const QString &id)
     site.Family<PchomeState>().m_strUser = id;
     if (id.isEmpty())
         return;
-    const QString list = HttpsRoot(hosts::kPchomePhoto) + QLatin1Char('/') + id + QLatin1Char('*');
-    ReadPages(
-        {&SiteContext::ListStopped, kBig5Reply, kPchomeNextPage}, site,
-        [&list](int page) { return list + QString::number(page); },
-        [&site](int, QString &text) { return AddPchomeAlbums(site, text); });
+    Paging paging = PchomePages(HttpsRoot(hosts::kPchomePhoto) + QLatin1Char('/') + id + QLatin1Char('*'));
+    paging.m_read = [&site](int, QString &text) {
+        const bool more = text.contains(kPchomeNextPage);
+        AddPchomeAlbums(site, text);
+        return PageVerdict{more};
+    };
+    ReadPages(site, paging);
 }
 
 } // namespace
@@ -133,9 +106,14 @@ void FetchPchomeAlbumList(SiteContext &site, QString &input)
 
 void ListPchomePhotos(SiteContext &site, int albumIndex)
 {
-    const QString album = HttpsRoot(hosts::kPchomePhoto) + site.Album(albumIndex).m_strUrl + QLatin1Char('*');
-    ReadPages(
-        {&SiteContext::DownStopped, kBig5Reply, kPchomeNextPage}, site,
-        [&album](int page) { return album + QString::number(page); },
-        [&site, albumIndex](int, QString &text) { return AddPchomePictures(site, text, albumIndex); });
+    Paging paging =
+        PchomePages(HttpsRoot(hosts::kPchomePhoto) + site.Album(albumIndex).m_strUrl + QLatin1Char('*'));
+    paging.m_adds = Paging::PICTURES;
+    // Pictures met before add nothing; a page without items ends the album.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_read = [&site, albumIndex](int, QString &text) {
+        const bool more = text.contains(kPchomeNextPage);
+        return PageVerdict{AddPchomePictures(site, text, albumIndex) && more};
+    };
+    ReadPages(site, paging);
 }

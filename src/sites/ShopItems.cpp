@@ -7,7 +7,6 @@
 #include "SiteContext.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 #include <QDir>
 
@@ -16,8 +15,6 @@
 namespace shop {
 
 namespace {
-
-constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
 
 const QString kDescriptionPicture = QStringLiteral("描述_%1");
 
@@ -31,7 +28,7 @@ QStringList DescriptionPictures(QString html)
     html.replace(QLatin1String("\\\""), QLatin1String("\""));
     QStringList addresses;
     for (const QString &tag : PiecesAfter(html, QStringLiteral("<img"))) {
-        const QString attributes = TextBefore(tag + QLatin1Char('>'), QStringLiteral(">"));
+        const QString attributes = Before(tag, ">");
         QString address;
         for (const char *attribute : {"data-lazyload=", "data-src=", "src="}) {
             const qsizetype at = attributes.indexOf(QLatin1String(attribute));
@@ -78,17 +75,13 @@ QString Numbered(const QString &pattern, int number)
     return pattern.arg(number, 3, 10, QLatin1Char('0'));
 }
 
-QString ItemHeader(const QString &referer)
+bool FetchItemPage(const QString &url, const QString &referer, QString &text)
 {
-    return QStringLiteral("Accept-Encoding: gzip, deflate\r\nAccept-Language: zh-cn\r\nReferer: %1")
-        .arg(referer);
-}
-
-bool FetchItemPage(const QString &url, const QString &headers, QString &text)
-{
-    HttpRequest request(url);
-    request.m_strHeaders = headers;
-    return FetchText(request, text, kSystemCodePageReply);
+    return PageRequest(url)
+        .Gzip()
+        .Header(QStringLiteral("Accept-Language: zh-cn"))
+        .Referer(referer)
+        .Fetch(text, kItemPageReply);
 }
 
 bool Option(const SiteContext &site, quint16 bit)
@@ -122,7 +115,7 @@ bool ItemText(SiteContext &site, int albumIndex, QString &text, QString &picture
     text = site.Family<ItemState>().m_strPage;
     if (!text.isEmpty())
         return true;
-    return FetchItemPage(url, ItemHeader(url), text);
+    return FetchItemPage(url, url, text);
 }
 
 QStringList QuotedList(const QString &list)

@@ -3,6 +3,8 @@
 // main pictures and the pictures of its description.
 #pragma once
 
+#include "ReplyFlags.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,15 +18,18 @@ struct ItemState {
     QString m_strPage;
 };
 
+// How item pages are decoded: they come in the system code page.
+constexpr unsigned kItemPageReply = RF_GUNZIP;
+
 extern const QString kMainPicture; // "主图_001", ...
 
 QString LoginMessage(const QString &shop);
 QString UnreadableMessage(const QString &shop);
 // pattern's %1 as a three-digit number.
 QString Numbered(const QString &pattern, int number);
-// The header lines of an item page request: gzip, Chinese, the Referer.
-QString ItemHeader(const QString &referer);
-bool FetchItemPage(const QString &url, const QString &headers, QString &text);
+// An item page, decoded in the system code page; the request asks for
+// gzip and Chinese, with referer as Referer.
+bool FetchItemPage(const QString &url, const QString &referer, QString &text);
 // Whether the site's option bit (OPT_*) is set.
 bool Option(const SiteContext &site, quint16 bit);
 // The one album of an item, as every shop fills it; false when the list

@@ -1,3 +1,6 @@
+// The shop page, loaded in the hidden browser, sets the cookies the album
+// interface wants; the interface then gives the posts page after page, each
+// page after the time stamp of the last post with pictures.
 #include "WeChatShop.h"
 
 #include "Instagram.h"
@@ -9,22 +12,8 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
-
-// Appends the embedded browser's cookies for url to headers; the fetch flags
-// that go with them (the engine's own store must not add a second line).
-unsigned AddBrowserCookies(SiteContext &site, const QString &url, QString &headers)
-{
-    const QString cookies = site.BrowserCookies(url);
-    if (cookies.isEmpty())
-        return 0;
-    if (!headers.isEmpty())
-        headers += kCrLf;
-    headers += QStringLiteral("Cookie:") + cookies;
-    return HF_NO_COOKIES;
-}
 
 // The reply that asks a person to pass the site's check first.
 const QString kWeChatShopCheckPage = QStringLiteral("系统优化");
@@ -32,43 +21,48 @@ constexpr int kWeChatShopCheckWindowSeconds = 4;
 constexpr int kWeChatShopPauseStepMs = 1000;
 const QString kWeChatShopDescriptionFile = QStringLiteral("图片描述.txt");
 
-QString WeChatShopHeaders(const QString &referer)
+// The album interface's request, with the embedded browser's cookies for
+// the shop.
+PageRequest PostsRequest(SiteContext &site, const QString &shop)
 {
-    return QStringLiteral(
-               "Content-Type: application/x-www-form-urlencoded; charset=UTF-8\r\nwego-channel: net\r\n"
-               "wego-staging: 0\r\nX-Requested-With: XMLHttpRequest\r\n"
-               "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/apng,"
-               "*/*;q=0.8\r\nAccept-Encoding: gzip, deflate\r\nReferer: ")
-           + referer;
+    return PageRequest()
+        .Header(QStringLiteral("Content-Type: application/x-www-form-urlencoded; charset=UTF-8"))
+        .Header(QStringLiteral("wego-channel: net"))
+        .Header(QStringLiteral("wego-staging: 0"))
+        .Header(QStringLiteral("X-Requested-With: XMLHttpRequest"))
+        .Header(QStringLiteral("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,"
+                               "image/apng,*/*;q=0.8"))
+        .Gzip()
+        .Referer(Before(shop, "#"))
+        .BrowserCookies(site, shop);
 }
 
 // The posts of a shop, newest first; after the first page, those older than
 // the time stamp of the last post read.
-QString WeChatShopPostsAddress(const QString &host, const QString &shopId, int pages, const QString &stamp)
+QString PostsAddress(const QString &host, const QString &shopId, int page, const QString &stamp)
 {
     QString address = QStringLiteral("https://") + host + QStringLiteral("/album/personal/all?&albumId=")
                       + shopId + QStringLiteral("&searchValue=&searchImg=&startDate=&endDate=&sourceId=");
-    if (pages > 0)
+    if (page > 0)
         address += QStringLiteral("&slipType=1&timestamp=") + stamp;
     return address + QStringLiteral("&requestDataType=");
 }
 
-enum class PostPage { More, Done };
-
-// Adds the posts with pictures of one reply; the paging cursor follows the
-// last post added.
-PostPage AddWeChatShopPosts(SiteContext &site, const QString &text)
+// Adds the posts with pictures of one reply, and the paging stamp follows
+// the last post added; false when the reply had no posts or the list fetch
+// should end.
+bool AddPosts(SiteContext &site, const QString &text)
 {
     const QStringList posts = PiecesAfter(text, QStringLiteral("\"digital_watermark\":"));
     if (posts.isEmpty())
-        return PostPage::Done;
+        return false;
     for (QString post : posts) {
         AlbumEntry album;
         album.m_nKind = 0;
         album.m_strUrl = Value(post, "\"imgsSrc\":[", "]");
         if (album.m_strUrl.isEmpty()) {
             if (site.ListStopped())
-                return PostPage::Done;
+                return false;
             continue;
         }
         album.m_strCoverUrl = Value(post, "imgs\":[\"", "\"");
@@ -79,58 +73,64 @@ PostPage AddWeChatShopPosts(SiteContext &site, const QString &text)
         site.Family<WeChatShopState>().m_strStamp = Value(post, "time_stamp\":", ",").trimmed();
         album.m_strName = title;
         if (!site.AddAlbum(album))
-            return PostPage::Done;
+            return false;
     }
-    return PostPage::More;
+    return true;
 }
 
-QString JobNumberedName(const SiteContext &site, const char *extension)
-{
-    return QString::number(site.PictureCount() + 1) + QLatin1String(extension);
-}
+// Fetches the pages of posts: the pause grows with each page read, and the
+// first page may be the check page, which opens the page window once and is
+// then asked for again with what the check left in the browser.
+struct PostsFetch {
+    SiteContext &site;
+    QString shop;
+    PageRequest request;
+    int pagesRead = 0;
+    bool checked = false;
+
+    bool Fetch(const QString &address, QString &text)
+    {
+        for (;;) {
+            SleepMs((pagesRead % 3) * kWeChatShopPauseStepMs);
+            if (!PageRequest(request).Url(address).Fetch(text))
+                return false;
+            if (pagesRead > 0 || text.indexOf(kWeChatShopCheckPage) <= 0)
+                return true;
+            if (checked)
+                return false;
+            checked = true;
+            site.OpenPageWindow(shop, kWeChatShopCheckWindowSeconds);
+            request = PostsRequest(site, shop);
+        }
+    }
+};
 
 void ListWeChatShopPosts(SiteContext &site, const QString &shopId)
 {
     WeChatShopState &state = site.Family<WeChatShopState>();
-    QString referer = state.m_strShop;
-    KeepBefore(referer, QStringLiteral("#"));
     site.SetOwnerFolder(shopId);
-    QString source = state.m_strShop;
-    const QString host = Value(source, "://", "/");
+    QString shop = state.m_strShop;
+    const QString host = Value(shop, "://", "/");
+    PostsFetch posts{site, state.m_strShop, PostsRequest(site, state.m_strShop)};
 
-    HttpRequest request;
-    request.m_strHeaders = WeChatShopHeaders(referer);
-    unsigned flags = AddBrowserCookies(site, state.m_strShop, request.m_strHeaders);
-
-    int pages = 0;
-    bool asked = false;
-    QString lastAddress;
-    for (;;) {
-        request.m_strUrl = WeChatShopPostsAddress(host, shopId, pages, state.m_strStamp);
-        // A page whose posts had no pictures leaves the stamp where it was:
-        // the same request again would bring the same page forever.
-        if (request.m_strUrl == lastAddress)
-            return;
-        lastAddress = request.m_strUrl;
-        SleepMs((pages % 3) * kWeChatShopPauseStepMs);
-        QString text;
-        if (!FetchText(request, text, kTextReply, flags))
-            return;
-        if (pages == 0 && text.indexOf(kWeChatShopCheckPage) > 0) {
-            if (asked)
-                return;
-            asked = true;
-            site.OpenPageWindow(state.m_strShop, kWeChatShopCheckWindowSeconds);
-            // What the check left in the browser goes with the next request.
-            request.m_strHeaders = WeChatShopHeaders(referer);
-            flags = AddBrowserCookies(site, state.m_strShop, request.m_strHeaders);
-            lastAddress.clear();
-            continue;
-        }
-        ++pages;
-        if (AddWeChatShopPosts(site, text) == PostPage::Done)
-            return;
-    }
+    Paging paging;
+    paging.m_nFirstPage = 0;
+    // A first page of posts without pictures still leads to the next one.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return PostsAddress(host, shopId, page, state.m_strStamp);
+    };
+    paging.m_fetch = [&posts](const QString &address, QString &text) { return posts.Fetch(address, text); };
+    paging.m_read = [&](int page, QString &text) {
+        const QString stamp = state.m_strStamp;
+        posts.pagesRead = page + 1;
+        if (!AddPosts(site, text))
+            return PageVerdict{false};
+        // A later page whose posts had no pictures leaves the stamp where it
+        // was: the next page would be this one again.
+        return PageVerdict{page == 0 || state.m_strStamp != stamp};
+    };
+    ReadPages(site, paging);
 }
 
 void FetchWeChatShopAlbumList(SiteContext &site, QString &input, bool &autoDownload)
@@ -151,6 +151,11 @@ void FetchWeChatShopAlbumList(SiteContext &site, QString &input, bool &autoDownl
     input = input.trimmed();
     ListWeChatShopPosts(site, input);
     site.SetSubType(WECHAT_SHOP_POSTS);
+}
+
+QString JobNumberedName(const SiteContext &site, const char *extension)
+{
+    return QString::number(site.PictureCount() + 1) + QLatin1String(extension);
 }
 
 void ListWeChatShopPhotos(SiteContext &site, int albumIndex)
@@ -182,8 +187,8 @@ const SiteFamily kWeChatShop{
     .m_pName = "微商相册",
     .m_domains = {"szwego.com"},
     .m_fnListCase = FetchWeChatShopAlbumList,
-    // Instagram addresses listed here keep their own photo listing
-    // (sub-type 0); WeChat-business albums are sub-type 1.
+    // Instagram addresses listed here keep their own photo listing; WeChat-
+    // business albums have theirs.
     .m_photoRows = {{INSTAGRAM_USER, {ListInstagramPhotos}}, {SUB_ANY, {ListWeChatShopPhotos}}},
     .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
     .m_strUnknownContentExt = QStringLiteral(".mp4"),

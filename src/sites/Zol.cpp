@@ -1,18 +1,13 @@
 // ZOL users' albums: the album list and the albums are plain paged HTML in
-// the system code page.
+// the system code page, read until a page shows no next-page link.
 #include "Zol.h"
 
 #include "ListDispatch.h"
-#include "MenuCommands.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
 #include "ZolProducts.h"
-
-#include <functional>
 
 namespace {
 
@@ -20,13 +15,6 @@ constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
 
 const QString kZolNextPage = QStringLiteral("class=\"nor\">下一页");
 const QString kZolItemMarker = QStringLiteral("id=\"pic_");
-
-HttpRequest GzipRequest()
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    return request;
-}
 
 AlbumEntry ReadZolAlbum(QString piece)
 {
@@ -39,15 +27,11 @@ AlbumEntry ReadZolAlbum(QString piece)
     return album;
 }
 
-// Adds the albums of one list page; false when the page had none or the
-// list fetch was asked to stop.
-bool AddZolAlbums(SiteContext &site, const QString &text)
+void AddZolAlbums(SiteContext &site, const QString &text)
 {
-    const QStringList pieces = PiecesAfter(text, kZolItemMarker);
-    for (const QString &piece : pieces)
+    for (const QString &piece : PiecesAfter(text, kZolItemMarker))
         if (!site.AddAlbum(ReadZolAlbum(piece)))
-            return false;
-    return !pieces.isEmpty();
+            return;
 }
 
 // The full-size address of a thumbnail: without its size folder after the
@@ -68,8 +52,7 @@ QString ZolFullSize(QString address)
     return address;
 }
 
-// Adds the pictures of one album page; false when the page had none or the
-// download was stopped.
+// Adds the pictures of one album page; false when the page had none.
 bool AddZolPictures(SiteContext &site, const QString &text, int albumIndex)
 {
     const QStringList pieces = PiecesAfter(text, kZolItemMarker);
@@ -80,34 +63,19 @@ bool AddZolPictures(SiteContext &site, const QString &text, int albumIndex)
             continue;
         QString fullSize = ZolFullSize(address);
         if (!site.AddPicture(fullSize, description, QString(), albumIndex))
-            return false;
+            break;
     }
     return !pieces.isEmpty();
 }
 
-// How a paged ZOL or PChome list is read: the stop check of the phase,
-// the reply's code page, and the mark of a further page.
-struct PagedList {
-    bool (SiteContext::*m_pStopped)() const;
-    unsigned m_nDecode;
-    QString m_strNextPage;
-};
-
-// Reads page 1, 2, ... until a page fails, lists nothing (add returns
-// false), or shows no next page; add gets every page's text.
-void ReadPages(const PagedList &list, SiteContext &site, const std::function<QString(int)> &address,
-               const std::function<bool(int, QString &)> &add)
+// A list of pages "<stem>1.html", "<stem>2.html", ...
+Paging ZolPages(const QString &stem)
 {
-    HttpRequest request = GzipRequest();
-    for (int page = 1; !(site.*list.m_pStopped)(); ++page) {
-        request.m_strUrl = address(page);
-        QString text;
-        if (!FetchText(request, text, list.m_nDecode))
-            return;
-        const bool more = text.contains(list.m_strNextPage);
-        if (!add(page, text) || !more)
-            return;
-    }
+    Paging paging;
+    paging.m_address = [stem](int page, const QString &) { return stem + QString::number(page) + ".html"; };
+    paging.m_request = PageRequest().Gzip();
+    paging.m_nDecode = kSystemCodePageReply;
+    return paging;
 }
 
 void ListZolAlbums(SiteContext &site, const QString &id)
@@ -115,15 +83,15 @@ void ListZolAlbums(SiteContext &site, const QString &id)
     site.Family<ZolState>().m_strUser = id;
     if (id.isEmpty())
         return;
-    const QString list = HttpsRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_").arg(id);
-    ReadPages(
-        {&SiteContext::ListStopped, kSystemCodePageReply, kZolNextPage}, site,
-        [&list](int page) { return list + QString::number(page) + QStringLiteral(".html"); },
-        [&site](int page, QString &text) {
-            if (page == 1)
-                site.SetOwnerFolder(CleanedName(Take(text, "<title>", "的全部相册")));
-            return AddZolAlbums(site, text);
-        });
+    Paging paging = ZolPages(HttpsRoot(hosts::kZolPhoto) + QStringLiteral("/%1/album_").arg(id));
+    paging.m_read = [&site](int page, QString &text) {
+        const bool more = text.contains(kZolNextPage);
+        if (page == 1)
+            site.SetOwnerFolder(CleanedName(Take(text, "<title>", "的全部相册")));
+        AddZolAlbums(site, text);
+        return PageVerdict{more};
+    };
+    ReadPages(site, paging);
 }
 
 void FetchZolAlbumList(SiteContext &site, QString &input, bool &autoDownload)
@@ -143,11 +111,16 @@ void FetchZolAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 
 void ListZolPhotos(SiteContext &site, int albumIndex)
 {
-    const QString album = HttpsRoot(hosts::kZolPhoto) + site.Album(albumIndex).m_strUrl;
-    ReadPages(
-        {&SiteContext::DownStopped, kSystemCodePageReply, kZolNextPage}, site,
-        [&album](int page) { return album + QString::number(page) + QStringLiteral(".html"); },
-        [&site, albumIndex](int, QString &text) { return AddZolPictures(site, text, albumIndex); });
+    Paging paging = ZolPages(HttpsRoot(hosts::kZolPhoto) + site.Album(albumIndex).m_strUrl);
+    paging.m_adds = Paging::PICTURES;
+    // Pictures met before, or items without one, add nothing; a page
+    // without items ends the album.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_read = [&site, albumIndex](int, QString &text) {
+        const bool more = text.contains(kZolNextPage);
+        return PageVerdict{AddZolPictures(site, text, albumIndex) && more};
+    };
+    ReadPages(site, paging);
 }
 
 } // namespace

@@ -17,8 +17,7 @@ void ZolSectionName(QString piece, QString &section)
 {
     if (!FoundAfterStart(piece, QStringLiteral("section-header")))
         return;
-    QString name =
-        ExtractBetween(piece, QStringLiteral("section-header"), QStringLiteral("<em>"), EB_CONSUME);
+    QString name = Take(piece, "section-header", "<em>");
     const qsizetype close = name.lastIndexOf(QLatin1Char('>'));
     if (close >= 0)
         name.remove(0, close + 1);
@@ -28,7 +27,7 @@ void ZolSectionName(QString piece, QString &section)
 void ListZolProduct(SiteContext &site, const QString &input)
 {
     QString text;
-    if (!shop::FetchItemPage(input, kGzipHeader, text))
+    if (!PageRequest(input).Gzip().Fetch(text, shop::kItemPageReply))
         return;
     const QString title = CleanedName(Value(text, "page-title\">", "<"));
     if (title.isEmpty()) {
