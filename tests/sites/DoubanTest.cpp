@@ -135,6 +135,28 @@ TEST_F(DoubanTest, DoubanFilmPhotosAreSplitAtCoversOnEveryPage)
     EXPECT_EQ(server->RequestsTo("/subject/42/photos")[0].query, "type=S&start=30");
 }
 
+// A site that answers every page with the album's first page: the listing
+// ends at the repeat, with the page's pictures once.
+TEST_F(DoubanTest, RepeatedPageEndsThePictures)
+{
+    const std::string page =
+        AlbumPage("小明的相册-春天",
+                  DoubanPhoto("1", "樱花", "https://img1.doubanio.com/view/photo/lthumb/public/p1.jpg")
+                      + DoubanPhoto("2", "桃花", "https://img1.doubanio.com/view/photo/lthumb/public/p2.jpg"),
+                  NextSpan("https://www.douban.com/photos/album/123/?m_start=18"));
+    server->Route(kDoubanHost, "/photos/album/123/", Reply::Text(page));
+    FetchList(QStringLiteral("https://www.douban.com/photos/album/123/"), kSiteDouban, -1);
+    ASSERT_EQ(AlbumCount(), 1);
+    server->ClearRequests();
+
+    ListPhotos(0);
+
+    EXPECT_EQ(JobUrls(), QStringList({"https://img1.doubanio.com/view/photo/large/public/p1.jpg",
+                                      "https://img1.doubanio.com/view/photo/large/public/p2.jpg"}));
+    // The first page came from the list fetch; the repeat is asked for once.
+    EXPECT_EQ(server->Requests().size(), 1u);
+}
+
 TEST_F(DoubanTest, DoubanAlbumNameFromTheOtherTitleFormOrAMessage)
 {
     struct Case {

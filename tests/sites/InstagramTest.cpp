@@ -150,6 +150,24 @@ TEST_F(InstagramTest, CursorThatDoesNotMoveEndsTheListing)
     EXPECT_EQ(server->RequestsTo(kGraphqlPath).size(), 2u);
 }
 
+// A site that answers every page with the first one, its cursor and all:
+// the listing ends at the repeat, with the page's pictures once.
+TEST_F(InstagramTest, RepeatedPageEndsThePosts)
+{
+    SiteContext(*engine).Family<InstagramState>().m_strProfileId = QStringLiteral("9");
+    const int album = AddListedAlbum(kSiteInstagram, 0, "carol", "https://www.instagram.com/carol");
+    server->Route(kInstagramHost, kGraphqlPath,
+                  Reply::Text(PostsReply("QVF1", {ImageNode("1", "https://scontent.cdninstagram.com/1.jpg"),
+                                                  ImageNode("2", "https://scontent.cdninstagram.com/2.jpg")}),
+                              "application/json"));
+
+    ListPhotos(album);
+
+    EXPECT_EQ(JobUrls(), QStringList({"https://scontent.cdninstagram.com/1.jpg",
+                                      "https://scontent.cdninstagram.com/2.jpg"}));
+    EXPECT_EQ(server->RequestsTo(kGraphqlPath).size(), 2u);
+}
+
 TEST_F(InstagramTest, InstagramAddressUnderTheWeChatSiteListsAsInstagram)
 {
     server->Route(kInstagramHost, "/dora", Reply::Text(UserPage("77")));

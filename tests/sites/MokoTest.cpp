@@ -164,6 +164,30 @@ TEST_F(MokoTest, MokoPicturesAreNamedAfterTheirPost)
     ExpectPageRequests();
 }
 
+TEST_F(MokoTest, RepeatedPageEndsThePostList)
+{
+    const QString posts = MokoListPage(QStringLiteral("爱丽丝's"),
+                                       MokoShowItem(QStringLiteral("2"), QStringLiteral("海边"),
+                                                    QStringLiteral("/post/alice/1001.html"),
+                                                    QStringLiteral("https://img.moko.cc/c1.jpg"))
+                                           + MokoShowItem(QStringLiteral("3"), QStringLiteral("森林"),
+                                                          QStringLiteral("/post/alice/1002.html"),
+                                                          QStringLiteral("https://img.moko.cc/c2.jpg")),
+                                       kMokoNext);
+    ExpectRepeatsEndTheLists({
+        {"post list",
+         kMokoHost,
+         "/post/alice/category/11/",
+         ".html",
+         Utf8(posts),
+         [this] {
+             FetchList(QStringLiteral("https://www.moko.cc/post/alice/category/11/1.html"), kMoko, -1);
+             return AlbumNames();
+         },
+         {"海边", "森林"}},
+    });
+}
+
 TEST_F(MokoTest, FailedOrEmptyPagesEndTheListingQuietly)
 {
     ExpectListsEndQuietly(kMoko,

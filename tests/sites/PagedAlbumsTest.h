@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ inline const QString kNoAddressMessage =
 class PagedAlbumsTest : public SiteTest {
 protected:
     QStringList JobHeaders() const { return engine->m_job.m_arrHeaders; }
+
+    QStringList AlbumNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < AlbumCount(); ++i)
+            names.append(Album(i).m_strName);
+        return names;
+    }
 
     std::vector<std::string> Targets() const
     {
@@ -71,6 +80,32 @@ protected:
             EXPECT_EQ(targets[0], c.target);
             EXPECT_EQ(engine->m_nSubType, c.subType);
             EXPECT_EQ(AlbumCount(), 0);
+        }
+    }
+
+    // A list whose every page is the same: the site repeats its first page
+    // for "<stem>1<suffix>", "<stem>2<suffix>", ... and read() lists it.
+    struct RepeatedList {
+        const char *list;
+        const char *host;
+        std::string stem, suffix;
+        Reply page;
+        std::function<QStringList()> read; // what got listed
+        QStringList listed;
+    };
+
+    // Each list ends at the first repeat: its page's albums or pictures
+    // once, after two requests. Later pages are there, so only the repeat
+    // can end the list.
+    void ExpectRepeatsEndTheLists(const std::vector<RepeatedList> &lists)
+    {
+        for (const RepeatedList &c : lists) {
+            SCOPED_TRACE(c.list);
+            for (int page = 1; page <= 10; ++page)
+                server->Route(c.host, c.stem + std::to_string(page) + c.suffix, c.page);
+            server->ClearRequests();
+            EXPECT_EQ(c.read(), c.listed);
+            EXPECT_EQ(server->Requests().size(), 2u);
         }
     }
 

@@ -146,6 +146,44 @@ TEST_F(PchomeTest, FailedOrEmptyPagesEndTheListingQuietly)
                           });
 }
 
+TEST_F(PchomeTest, RepeatedPageEndsTheAlbumListAndTheAlbum)
+{
+    const QString albums = PchomeListPage(
+        PchomeAlbumItem(QStringLiteral("/alice/007"), QString(), QStringLiteral("海邊"), QStringLiteral("2"))
+            + PchomeAlbumItem(QStringLiteral("/alice/008"), QString(), QStringLiteral("夜景"),
+                              QStringLiteral("5")),
+        kPchomeNext);
+    const QString photos = PchomePhotoPage(
+        PchomePhoto(QStringLiteral("/s01/alice/007/1s.jpg"), QStringLiteral("1"), QStringLiteral("浪花"))
+            + PchomePhoto(QStringLiteral("/s01/alice/007/2s.jpg"), QStringLiteral("2"),
+                          QStringLiteral("沙灘")),
+        kPchomeNext);
+    ExpectRepeatsEndTheLists({
+        {"albums",
+         kPchomeHost,
+         "/alice*",
+         "",
+         Big5(albums),
+         [this] {
+             FetchList(QStringLiteral("https://photo.pchome.com.tw/alice"), kPchome, -1);
+             return AlbumNames();
+         },
+         {"海邊", "夜景"}},
+        // The pictures of the first album listed above.
+        {"pictures",
+         kPchomeHost,
+         "/alice/007*",
+         "",
+         Big5(photos),
+         [this] {
+             ListPhotos(0);
+             return JobUrls();
+         },
+         {"https://photo.pchome.com.tw/s01/alice/007/1.jpg",
+          "https://photo.pchome.com.tw/s01/alice/007/2.jpg"}},
+    });
+}
+
 TEST_F(PchomeTest, StopRequestEndsThePicturesAfterTheCurrentPicture)
 {
     RoutePchomeAlbums();

@@ -263,6 +263,23 @@ TEST_F(WeChatShopTest, PageOfPostsWithoutPicturesIsNotAskedForTwice)
     EXPECT_EQ(Stamps(), (std::vector<std::string>{"-", "5"}));
 }
 
+// A site that answers every page with the first one: the listing ends at
+// the repeat, with the page's posts once.
+TEST_F(WeChatShopTest, RepeatedPageEndsThePosts)
+{
+    server->Route(kWeChatHost, kWeChatPostsPath,
+                  Reply::Text(PostsPage({Post(R"("https:\/\/xcimgs.szwego.com\/a.jpg")", "一", "5"),
+                                         Post(R"("https:\/\/xcimgs.szwego.com\/b.jpg")", "二", "4")}),
+                              "application/json"));
+
+    FetchShop(kWeChatShop);
+
+    ASSERT_EQ(shopEngine->m_pAlbums->Count(), 2);
+    EXPECT_EQ(shopEngine->m_pAlbums->At(0).m_strName, "一");
+    EXPECT_EQ(shopEngine->m_pAlbums->At(1).m_strName, "二");
+    EXPECT_EQ(Stamps(), (std::vector<std::string>{"-", "4"}));
+}
+
 TEST_F(WeChatShopTest, StopAfterAPostEndsTheListing)
 {
     shopHost.m_onRow = [this] { shopEngine->StopListFetch(); };

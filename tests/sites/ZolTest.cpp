@@ -167,6 +167,42 @@ TEST_F(ZolTest, FailedOrEmptyPagesEndTheListingQuietly)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
+TEST_F(ZolTest, RepeatedPageEndsTheAlbumListAndTheAlbum)
+{
+    const QString albums = ZolPage(ZolAlbumItem(1, QStringLiteral("/alice/p7_1.html"), QString(),
+                                                QStringLiteral("一"), QStringLiteral("1"))
+                                       + ZolAlbumItem(2, QStringLiteral("/alice/p8_1.html"), QString(),
+                                                      QStringLiteral("二"), QStringLiteral("1")),
+                                   kZolNext);
+    const QString photos = ZolPage(
+        ZolPhotoItem(1, QStringLiteral("浪花"), QStringLiteral("https://i1.zol-img.com.cn/g1/a.jpg"))
+            + ZolPhotoItem(2, QStringLiteral("沙滩"), QStringLiteral("https://i1.zol-img.com.cn/g1/b.jpg")),
+        kZolNext);
+    ExpectRepeatsEndTheLists({
+        {"albums",
+         kZolHost,
+         "/alice/album_",
+         ".html",
+         Gbk(albums),
+         [this] {
+             FetchList(QStringLiteral("http://my.zol.com.cn/alice/"), kZol, -1);
+             return AlbumNames();
+         },
+         {"一", "二"}},
+        // The pictures of the first album listed above.
+        {"pictures",
+         kZolHost,
+         "/alice/p7_",
+         ".html",
+         Gbk(photos),
+         [this] {
+             ListPhotos(0);
+             return JobUrls();
+         },
+         {"https://i1.zol-img.com.cn/g1/a.jpg", "https://i1.zol-img.com.cn/g1/b.jpg"}},
+    });
+}
+
 TEST_F(ZolTest, StopRequestEndsTheAlbumListAfterTheCurrentAlbum)
 {
     const QString albums = ZolPage(ZolAlbumItem(1, QStringLiteral("/alice/p7_1.html"), QString(),
