@@ -1,5 +1,5 @@
-// 1688 offers (site 11, sub-type 2): the offer page gives the company, the
-// title and the main pictures; the description is a script of its own.
+// 1688 offers (site 11): the offer page gives the company, the title and
+// the main pictures; the description is a script of its own.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,5 @@
-// AliExpress items (site 11): the classic page lists its pictures in
-// "imageBigViewURL" (sub-type 4), the newer one carries its data in a
-// script (sub-type 5).
+// AliExpress items (site 11), from either of the two item pages the site
+// has served.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// Alibaba's international item pages (site 11, sub-type 3): the page gives
-// the company, the title and the thumbnails of the main pictures.
+// Alibaba's international item pages (site 11): the page gives the company,
+// the title and the thumbnails of the main pictures.
 #pragma once
 
 #include <QString>

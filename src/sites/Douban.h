@@ -1,6 +1,5 @@
-// Douban albums and film photos (site 10, sub-types 1 and 2): the album or
-// film page is one album, its pictures read page after page by the next
-// link.
+// Douban albums and film photos (site 10): the album or film page is one
+// album, its pictures read page after page by the next link.
 #pragma once
 
 #include <QString>

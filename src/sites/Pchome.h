@@ -1,5 +1,4 @@
-// PChome albums (site 10, sub-type 0): a user's album list and albums, page
-// after page.
+// PChome albums (site 10): a user's album list and albums, page after page.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// ZOL product pages (site 9 or 16, sub-type 1): one product page is one
-// album, its pictures named after the section they stand in.
+// ZOL product pages (site 9 or 16): one product page is one album, its
+// pictures named after the section they stand in.
 #pragma once
 
 #include <QString>

@@ -7,6 +7,8 @@ using namespace fixture;
 
 namespace {
 
+using JdBrowserTest = ShopItemsBrowserTest;
+
 // JD writes its description in later; the page is read once "商品介绍" is
 // there and the loading note gone.
 const char kJdPage[] = R"(<html><body>
@@ -34,7 +36,7 @@ const char kJdBlackPage[] = R"(<html><body><div class="sku-name">JD 保温杯 �
 <ul class="spec-items"><li><img alt="" src="//img14.360buyimg.com/n5/jfs/t1/b1.jpg" width="54"></li>
 <li><img alt="" src="//img14.360buyimg.com/n5/jfs/t1/shared.jpg" width="54"></li></ul></body></html>)";
 
-TEST_F(ShopItemsBrowserTest, JdItemReadFromTheRenderedPageWithItsVariants)
+TEST_F(JdBrowserTest, JdItemReadFromTheRenderedPageWithItsVariants)
 {
     BrowserServer().Route("item.jd.com", "/100.html", Html(kJdPage));
     BrowserServer().Route("item.jd.com", "/desc/100.html", Html(kJdDescription));

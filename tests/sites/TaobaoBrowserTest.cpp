@@ -10,6 +10,8 @@ using namespace fixture;
 
 namespace {
 
+using TaobaoBrowserTest = ShopItemsBrowserTest;
+
 // The item page asks for its detail with fetch() and for its description
 // with a script tag, as the shop's own pages do.
 const char kTaobaoPage[] = R"(<html><body><div id="root">加载中</div><script>
@@ -28,7 +30,7 @@ const char kTaobaoDescription[] =
     R"(mtopjsonp2({"data":{"components":{"componentData":{"desc_richtext_pc":{"model":{"text":)"
     R"("<p><img src=\"http://img.alicdn.com/imgextra/d1.jpg\" /><img src=\"http://img.alicdn.com/imgextra/d2.jpg\"></p>"}}}}}}))";
 
-TEST_F(ShopItemsBrowserTest, TaobaoItemFromItsCapturedInterfaceReplies)
+TEST_F(TaobaoBrowserTest, TaobaoItemFromItsCapturedInterfaceReplies)
 {
     BrowserServer().Route("item.taobao.com", "/item.htm", Html(kTaobaoPage));
     BrowserServer().Route("item.taobao.com", "/h5/mtop.taobao.pcdetail.data.get/1.0/",
