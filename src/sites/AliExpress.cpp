@@ -1,6 +1,5 @@
 #include "AliExpress.h"
 
-#include "Records.h"
 #include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"

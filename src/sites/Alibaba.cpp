@@ -1,6 +1,5 @@
 #include "Alibaba.h"
 
-#include "Records.h"
 #include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"

@@ -7,7 +7,6 @@
 #include "Alibaba.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
-#include "Records.h"
 #include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"

@@ -2,7 +2,6 @@
 #include "ZolProducts.h"
 
 #include "ListDispatch.h"
-#include "Records.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
