@@ -1,31 +1,49 @@
-// Shop item pictures: Taobao and Tmall, 1688, Alibaba and AliExpress
-// (site 11), JD (site 16) and ZOL product pages (site 9 or 16, sub-type 1).
-// Each item page is one album.
+// What the shops' item albums share: one item page is one album, fetched in
+// the system code page with the item as Referer; its pictures are numbered
+// main pictures and the pictures of its description.
 #pragma once
 
+#include "ReplyFlags.h"
+
 #include <QString>
+#include <QStringList>
 
-class CGleanerEngine;
+class SiteContext;
 
-// List-fetch cases (see ListDispatch.h).
-void FetchShopAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-void FetchJdAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-// The first branch of the ZOL and JD cases: a ZOL product address.
-void FetchZolProductList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+namespace shop {
 
-// Album lists: one item each.
-void ListTaobaoItem(CGleanerEngine &dlg, const QString &input);
-void List1688Item(CGleanerEngine &dlg, const QString &input);
-void ListAlibabaItem(CGleanerEngine &dlg, const QString &input);
-void ListAliExpressItem(CGleanerEngine &dlg, const QString &input);
-void ListJdItem(CGleanerEngine &dlg, const QString &input);
-void ListZolProduct(CGleanerEngine &dlg, const QString &input);
+// What an item's list fetch keeps for its photo listing: the item page it
+// read (empty when it read none).
+struct ItemState {
+    QString m_strPage;
+};
 
-// Photo listing (see PhotoListing.h).
-void ListTaobaoPhotos(CGleanerEngine &dlg, int albumIndex);
-void List1688Photos(CGleanerEngine &dlg, int albumIndex);
-void ListAlibabaPhotos(CGleanerEngine &dlg, int albumIndex);
-void ListAliExpressPhotos(CGleanerEngine &dlg, int albumIndex);
-void ListAliExpressPhotosJson(CGleanerEngine &dlg, int albumIndex);
-void ListJdPhotos(CGleanerEngine &dlg, int albumIndex);
-void ListZolProductPhotos(CGleanerEngine &dlg, int albumIndex);
+// How item pages are decoded: they come in the system code page.
+constexpr unsigned kItemPageReply = RF_GUNZIP;
+
+extern const QString kMainPicture; // "主图_001", ...
+
+QString LoginMessage(const QString &shop);
+QString UnreadableMessage(const QString &shop);
+// pattern's %1 as a three-digit number.
+QString Numbered(const QString &pattern, int number);
+// An item page, decoded in the system code page; the request asks for
+// gzip and Chinese, with referer as Referer.
+bool FetchItemPage(const QString &url, const QString &referer, QString &text);
+// Whether the site's option bit (OPT_*) is set.
+bool Option(const SiteContext &site, quint16 bit);
+// The one album of an item, as every shop fills it; false when the list
+// fetch should end.
+bool AddItem(SiteContext &site, const QString &title, const QString &input);
+// Lists description pictures as "描述_001", ...; false when the download
+// should end.
+bool AddDescriptionPictures(SiteContext &site, const QString &html, const QString &headers, int albumIndex);
+// The item page the list phase kept, or the page fetched again; the
+// picture header line is the item address as Referer.
+bool ItemText(SiteContext &site, int albumIndex, QString &text, QString &pictureHeader);
+// Addresses separated by "\",\"", every one a picture (also a single one).
+QStringList QuotedList(const QString &list);
+// Leaves a page that could not be taken apart in the program folder.
+void Dump(SiteContext &site, const QString &file, const QString &text);
+
+} // namespace shop

@@ -3,18 +3,22 @@
 #include "BabytreePconlineHupu.h"
 #include "BaiduTieba.h"
 #include "DuitangHuaban51.h"
-#include "InstagramDoubanWeChat.h"
+#include "Instagram.h"
+#include "Jd.h"
 #include "MenuCommands.h"
+#include "Moko.h"
 #include "NeteaseLofter.h"
+#include "PchomeDouban.h"
 #include "Poco.h"
 #include "QqFamily.h"
 #include "Qzone.h"
 #include "RenrenTopit.h"
-#include "ShopItems.h"
 #include "SinaWeibo.h"
 #include "SiteContext.h"
+#include "Taobao.h"
+#include "WeChatShop.h"
 #include "Yupoo.h"
-#include "ZolPchomeMoko.h"
+#include "Zol.h"
 
 #include "ListDispatch.h"
 
@@ -112,15 +116,6 @@ const SiteFamily kSina{
                   "https://weibo.com/login.php", true}},
 };
 
-const SiteFamily kInstagram{
-    .m_site = Site::Instagram,
-    .m_pName = "Instagram",
-    .m_domains = {"instagram.com"},
-    .m_fnListCase = Case<FetchInstagramAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListInstagramPhotos>}}},
-    .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, "Instagram", LoginWindow::Browser, "https://www.instagram.com/", true}},
-};
-
 const SiteFamily kPoco{
     .m_site = Site::Poco,
     .m_pName = "POCO",
@@ -148,46 +143,6 @@ const SiteFamily kHome51{
     .m_photoRows = {{SUB_ANY, {List<List51Photos>}}},
 };
 
-const SiteFamily kZol{
-    .m_site = Site::Zol,
-    .m_pName = "中关村在线",
-    .m_fnListCase = Case<FetchZolAlbumList>,
-    .m_photoRows = {{1, {List<ListZolProductPhotos>}}, {SUB_ANY, {List<ListZolPhotos>}}},
-};
-
-const SiteFamily kPchomeDouban{
-    .m_site = Site::PchomeDouban,
-    .m_pName = "PChome/豆瓣",
-    .m_domains = {"pchome.com.tw", "douban.com/"},
-    .m_fnListCase = Case<FetchDoubanPchomeAlbumList>,
-    .m_photoRows = {{0, {List<ListPchomePhotos>}}, {SUB_ANY, {List<ListDoubanPhotos>}}},
-};
-
-const SiteFamily kTaobao{
-    .m_site = Site::Taobao,
-    .m_pName = "淘宝/天猫/1688/阿里巴巴/速卖通",
-    .m_domains = {"taobao.com", "tmall.com/", "1688.com", "alibaba.com", "aliexpress.com"},
-    .m_fnListCase = Case<FetchShopAlbumList>,
-    .m_photoRows = {{2, {List<List1688Photos>}},
-                    {3, {List<ListAlibabaPhotos>}},
-                    {4, {List<ListAliExpressPhotos>}},
-                    {5, {List<ListAliExpressPhotosJson>}},
-                    {SUB_ANY, {List<ListTaobaoPhotos>}}},
-    .m_logins = {{CMD_LOGIN_TAOBAO, 8, "淘宝（Taobao）", LoginWindow::Browser,
-                  "https://login.taobao.com/member/login.jhtml", true}},
-    .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
-};
-
-const SiteFamily kMoko{
-    .m_site = Site::Moko,
-    .m_pName = "美空",
-    .m_domains = {"moko.cc"},
-    .m_fnListCase = Case<FetchMokoAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListMokoPhotos>}}},
-    .m_logins = {{CMD_LOGIN_MOKO, 10, "美空", LoginWindow::Page,
-                  "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false}},
-};
-
 const SiteFamily kBabytree{
     .m_site = Site::Babytree,
     .m_pName = "宝宝树",
@@ -211,28 +166,6 @@ const SiteFamily kHupu{
     .m_fnListCase = Case<FetchHupuAlbumList>,
     .m_photoRows = {{SUB_ANY, {List<ListHupuPhotos>}}},
     .m_logins = {{CMD_LOGIN_HUPU, 12, "虎扑", LoginWindow::Page, "https://passport.hupu.com/login", false}},
-};
-
-const SiteFamily kJd{
-    .m_site = Site::Jd,
-    .m_pName = "京东/中关村产品",
-    .m_domains = {"jd.com", "zol.com.cn", "jd.hk"},
-    .m_fnListCase = Case<FetchJdAlbumList>,
-    .m_photoRows = {{1, {List<ListZolProductPhotos>}}, {SUB_ANY, {List<ListJdPhotos>}}},
-    .m_logins = {{CMD_LOGIN_JD, 7, "京东(jd.com)", LoginWindow::Browser, "https://www.jd.com/", true}},
-    .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
-};
-
-const SiteFamily kWeChatShop{
-    .m_site = Site::WeChatShop,
-    .m_pName = "微商相册",
-    .m_domains = {"szwego.com"},
-    .m_fnListCase = Case<FetchWeChatShopAlbumList>,
-    // Instagram addresses listed here keep their own photo listing
-    // (sub-type 0); WeChat-business albums are sub-type 1.
-    .m_photoRows = {{0, {List<ListInstagramPhotos>}}, {SUB_ANY, {List<ListWeChatShopPhotos>}}},
-    .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
-    .m_strUnknownContentExt = QStringLiteral(".mp4"),
 };
 
 const SiteFamily kDuitangHuaban{

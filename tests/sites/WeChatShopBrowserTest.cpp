@@ -45,24 +45,27 @@ protected:
 
 TEST_F(WeChatShopBrowserTest, ShopPageIsLoadedFirstAndTheCheckPageOnce)
 {
-    BrowserServer().Route(kShopHost, "/static/index.html", Reply::Text(kShopPage, "text/html; charset=utf-8"));
+    BrowserServer().Route(kShopHost, "/static/index.html",
+                          Reply::Text(kShopPage, "text/html; charset=utf-8"));
     const std::string post =
         R"({"digital_watermark":0,"title":"新款\n包邮","imgs":["https:\/\/xcimgs.szwego.com\/a1.jpg"],)"
         R"("imgsSrc":["https:\/\/xcimgs.szwego.com\/a1.jpg","https:\/\/xcimgs.szwego.com\/a2.jpg"],)"
         R"("videoUrl":"","time_stamp":1700000003,"shop_id":"A1b2"})";
     const std::vector<std::string> replies = {"<html><body>系统优化中，请稍后</body></html>", PostsPage(post),
                                               PostsPage("")};
-    BrowserServer().Route(kShopHost, kPostsPath, [replies, next = std::make_shared<size_t>(0)](const RecordedRequest &) {
-        const size_t reply = std::min((*next)++, replies.size() - 1);
-        return Reply::Text(replies[reply], "application/json");
-    });
-    const QString shop = QString::fromStdString(BrowserUrl(kShopHost, "/static/index.html")) + "#/shop_detail/A1b2";
+    BrowserServer().Route(kShopHost, kPostsPath,
+                          [replies, next = std::make_shared<size_t>(0)](const RecordedRequest &) {
+                              const size_t reply = std::min((*next)++, replies.size() - 1);
+                              return Reply::Text(replies[reply], "application/json");
+                          });
+    const QString shop =
+        QString::fromStdString(BrowserUrl(kShopHost, "/static/index.html")) + "#/shop_detail/A1b2";
 
     window->m_pSite->setCurrentIndex(kSiteWeChat);
     window->m_pInput->setEditText(shop);
     window->m_pFetch->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; },
-                          90000));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }, 90000));
 
     CGleanerEngine &engine = window->Engine();
     ASSERT_EQ(engine.m_pAlbums->Count(), 1);
