@@ -1,8 +1,8 @@
 #include "SiteRegistry.h"
 
-#include "BabytreePconlineHupu.h"
+#include "Babytree.h"
 #include "BaiduTieba.h"
-#include "DuitangHuaban51.h"
+#include "Duitang.h"
 #include "Instagram.h"
 #include "Jd.h"
 #include "MenuCommands.h"

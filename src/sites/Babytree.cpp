@@ -1,7 +1,7 @@
 // Babytree, PConline and Hupu: the three sites' cases of the list fetch,
 // their album lists and the pictures of each album. All three serve paged
 // HTML; Babytree's current pages carry their lists as JSON inside it.
-#include "BabytreePconlineHupu.h"
+#include "Babytree.h"
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"

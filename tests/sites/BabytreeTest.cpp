@@ -1,6 +1,6 @@
 // Babytree, PConline and Hupu album lists and picture lists, against the
 // loopback server that answers for the sites' real hosts.
-#include "BabytreePconlineHupu.h"
+#include "Babytree.h"
 #include "SiteTest.h"
 
 #include <string>

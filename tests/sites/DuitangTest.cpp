@@ -2,7 +2,7 @@
 // that answers for the sites' real hosts: the list-fetch cases, the paging
 // of the JSON interfaces and its pauses, the requests as sent, and the
 // pictures each album lists.
-#include "DuitangHuaban51.h"
+#include "Duitang.h"
 #include "SiteTest.h"
 
 #include <QDateTime>

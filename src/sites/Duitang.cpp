@@ -1,7 +1,7 @@
 // Duitang albums and Huaban boards (site 18: sub-type 0 Duitang, 1 Huaban)
 // and the 51 community (site 8). Duitang and Huaban are read through their
 // JSON interfaces, 51 through its pages and one JSON data view.
-#include "DuitangHuaban51.h"
+#include "Duitang.h"
 
 #include "CookieStore.h"
 #include "GleanerEngine.h"
