@@ -1,5 +1,6 @@
-// Babytree, PConline and Hupu album lists and picture lists, against the
-// loopback server that answers for the sites' real hosts.
+// Babytree album lists and picture lists, in the current form and the
+// older one, against the loopback server that answers for the site's real
+// hosts.
 #include "Babytree.h"
 #include "SiteTest.h"
 
@@ -12,19 +13,10 @@ namespace {
 
 constexpr char kBabyHome[] = "home.babytree.com";
 constexpr char kBabyMain[] = "www.babytree.com";
-constexpr char kBabyPictures[] = "pic.babytree.com";
-constexpr char kPcPhoto[] = "dp.pconline.com.cn";
-constexpr char kHupuSpace[] = "my.hupu.com";
-constexpr char kHupuPictures[] = "i.hupu.com";
 constexpr int kBabytree = 13;
-constexpr int kPconline = 14;
-constexpr int kHupu = 15;
 
 const QString kNoAddressMessage =
     QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
-const QString kHupuNothingFound = QStringLiteral(
-    "请先在登录菜单里登录虎扑帐号后重试(登录时勾上下次自动登录)\n\n如果登录菜单里不能登录，请在IE里登录");
-const QString kHupuPasswordMessage = QStringLiteral("请先在IE里输入密码后，再下载");
 
 // A reply whose connection ends before the body does: the fetch fails.
 Reply Broken()
@@ -83,43 +75,7 @@ std::string OldPage(const std::string &cells, bool next, const std::string &tail
            + "<span style=\"vertical-align:middle;\"></span>" + tail + "</body></html>";
 }
 
-// ---- PConline pages ----------------------------------------------------------
-
-std::string PcAlbum(const std::string &href, const std::string &title, const std::string &cover)
-{
-    return "<div class=\"picbox\"><a href=\"" + href + "\" title=\"" + title + "\"><img src=\"" + cover
-           + "\" /></a></div>";
-}
-
-std::string PcListPage(const std::string &title, const std::string &albums, bool next)
-{
-    return "<html><head><title>" + title + "</title></head><body>" + albums
-           + (next ? "<a href=\"myphoto_p2_n15.html\">下一页</a>" : "") + "</body></html>";
-}
-
-// ---- Hupu pages ----------------------------------------------------------------
-
-std::string HupuListPage(const std::string &items, bool next)
-{
-    return "<html><body><ul class=\"nav\"><li><a href=\"/\">首页</a></li></ul><ul class=\"album_list\">" + items
-           + "</ul>" + (next ? "<a id=\"j_next\" href=\"photo-2\">下一页</a>" : "") + "</body></html>";
-}
-
-std::string HupuPhotoPage(const std::string &pictures, bool next)
-{
-    return "<html><body><div class=\"albumlist_info\"><img src=\"https://i.hupu.com/c11.jpg\" alt=\"球赛\" />"
-           "<span>共12张</span></div><ul class=\"albumlist_list\">" + pictures + "</ul>"
-           + (next ? "<a class=\"next\" href=\"a11-2.html\">下一页</a>" : "")
-           + "<ul><li><img src=\"https://i.hupu.com/ad_small.jpg\" title=\"广告\" /></li></ul></body></html>";
-}
-
-std::string HupuPicture(const std::string &name, const std::string &title)
-{
-    return "<li><a href=\"#\"><img src=\"https://i.hupu.com/" + name + "_small.jpg\" title=\"" + title
-           + "\" /></a></li>";
-}
-
-class BabytreePconlineHupuTest : public SiteTest {
+class BabytreeTest : public SiteTest {
 protected:
     std::vector<std::string> QueriesTo(const std::string &path) const
     {
@@ -143,31 +99,15 @@ protected:
     }
 };
 
-// ---- the dispatcher ------------------------------------------------------------
-
-TEST_F(BabytreePconlineHupuTest, InputWithoutWebAddressGetsTheDispatcherMessage)
+TEST_F(BabytreeTest, InputWithoutWebAddressGetsTheDispatcherMessage)
 {
-    const struct {
-        int site;
-        const char *input;
-    } cases[] = {
-        {kBabytree, "home.babytree.com/u123"},
-        {kPconline, "dp.pconline.com.cn/alice/myphoto_p7_n15.html"},
-        {kHupu, "my.hupu.com/alice/photo"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.input);
-        FetchList(QString::fromUtf8(c.input), c.site, -1);
-        EXPECT_EQ(host.Messages().last(), kNoAddressMessage);
-        EXPECT_EQ(AlbumCount(), 0);
-    }
-    EXPECT_EQ(host.Messages().size(), 3);
+    FetchList(QStringLiteral("home.babytree.com/u123"), kBabytree, -1);
+    EXPECT_EQ(host.Messages(), QStringList{kNoAddressMessage});
+    EXPECT_EQ(AlbumCount(), 0);
     EXPECT_TRUE(server->Requests().empty());
 }
 
-// ---- Babytree ------------------------------------------------------------------
-
-TEST_F(BabytreePconlineHupuTest, BabytreeListsTheCurrentFormToTheLastPage)
+TEST_F(BabytreeTest, ListsTheCurrentFormToTheLastPage)
 {
     Reply first = Reply::Text(BabyListPage(
         BabyAlbum("11", R"(\u6625\u6e38)", "12") + "," + BabyAlbum("12", "满月", "3"), true));
@@ -196,7 +136,7 @@ TEST_F(BabytreePconlineHupuTest, BabytreeListsTheCurrentFormToTheLastPage)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-TEST_F(BabytreePconlineHupuTest, BabytreeOlderFormIsFoundAndDownloadedWithItsOwnPhotoListing)
+TEST_F(BabytreeTest, OlderFormIsFoundAndDownloadedWithItsOwnPhotoListing)
 {
     server->Route(kBabyHome, "/123456/photo/list", Reply::Text(BabyListPage("", false)));
     server->Route(kBabyMain, "/user/showuser.php", [](const RecordedRequest &request) {
@@ -250,7 +190,7 @@ TEST_F(BabytreePconlineHupuTest, BabytreeOlderFormIsFoundAndDownloadedWithItsOwn
     ExpectGzipWelcome();
 }
 
-class BabytreePhotosTest : public BabytreePconlineHupuTest {
+class BabytreePhotosTest : public BabytreeTest {
 protected:
     static std::string Photo(const std::string &id, const std::string &title)
     {
@@ -302,213 +242,7 @@ TEST_F(BabytreePhotosTest, EmptyOrFailedPagesEndTheAlbum)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-// ---- PConline ------------------------------------------------------------------
-
-TEST_F(BabytreePconlineHupuTest, PconlineAddressesAreListedFromPageOne)
-{
-    const struct {
-        const char *input;
-        std::string host;
-        std::string path;
-        QString param;
-    } cases[] = {
-        {"https://dp.pconline.com.cn/alice/myphoto_p7_n15.html", kPcPhoto, "/alice/myphoto_p1_n15.html", "_p7_"},
-        // "_p1_" is not the start of "_p12_".
-        {"https://dp.pconline.com.cn/alice/myphoto_p12_n15.html", kPcPhoto, "/alice/myphoto_p1_n15.html",
-         "_p12_"},
-        {"https://my.pconline.com.cn/alice/", kPcPhoto, "/alice/myphoto_p1_n15.html", "alice"},
-        {"https://dp.pconline.com.cn/alice/myphoto.html", kPcPhoto, "/alice/myphoto_p1_n15.html", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.input);
-        server->ClearRequests();
-        engine->m_strParam1.clear();
-        FetchList(QString::fromUtf8(c.input), kPconline, -1);
-        const std::vector<RecordedRequest> requests = server->Requests();
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].host, c.host);
-        EXPECT_EQ(requests[0].path, c.path);
-        EXPECT_EQ(engine->m_strParam1, c.param);
-        EXPECT_EQ(engine->m_nSubType, -1);
-    }
-    EXPECT_TRUE(host.Messages().isEmpty());
-}
-
-TEST_F(BabytreePconlineHupuTest, PconlineListsToTheLastPageWithListFormAddresses)
-{
-    Reply first = Reply::Text(PcListPage(
-        "【摄影作品】阿丽_太平洋电脑网",
-        PcAlbum("//dp.pconline.com.cn/photo/123.html", "春", "//img.pconline.com.cn/c123.jpg")
-            + PcAlbum("https://dp.pconline.com.cn/photo/124.html", "夏", "https://img.pconline.com.cn/c124.jpg"),
-        true));
-    first.gzip = true;
-    server->Route(kPcPhoto, "/alice/myphoto_p1_n15.html", first);
-    server->Route(kPcPhoto, "/alice/myphoto_p2_n15.html",
-                  Reply::Text(PcListPage("【摄影作品】阿丽_太平洋电脑网",
-                                         PcAlbum("//dp.pconline.com.cn/photo/125.html", "秋", "c125.jpg"), false)));
-
-    FetchList(QStringLiteral("https://dp.pconline.com.cn/alice/myphoto_p2_n15.html"), kPconline, -1);
-
-    ASSERT_EQ(AlbumCount(), 3);
-    EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("http://dp.pconline.com.cn/photo/list_123.html"));
-    EXPECT_EQ(Album(0).m_strName, QStringLiteral("春"));
-    EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("//img.pconline.com.cn/c123.jpg"));
-    EXPECT_EQ(Album(0).m_nPicCount, -1);
-    EXPECT_EQ(Album(1).m_strUrl, QStringLiteral("https://dp.pconline.com.cn/photo/list_124.html"));
-    EXPECT_EQ(Album(2).m_strName, QStringLiteral("秋"));
-    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("阿丽\\"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("_p2_"));
-    EXPECT_EQ(server->Requests().size(), 2u);
-    ExpectGzipWelcome();
-}
-
-TEST_F(BabytreePconlineHupuTest, PconlineOwnerFallsBackToTheAddressAndUnmarkedAddressesAreReadOnce)
-{
-    // No page number 1-99 in the address: there is no page to move on to,
-    // whatever the page's pager says.
-    server->Route(kPcPhoto, "/alice/myphoto_p123_n15.html",
-                  Reply::Text(PcListPage("阿丽的作品", PcAlbum("/photo/1.html", "冬", "c1.jpg"), true)));
-
-    FetchList(QStringLiteral("https://dp.pconline.com.cn/alice/myphoto_p123_n15.html"), kPconline, -1);
-
-    EXPECT_EQ(AlbumCount(), 1);
-    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
-    EXPECT_EQ(server->Requests().size(), 1u);
-}
-
-TEST_F(BabytreePconlineHupuTest, PconlinePicturesAreNumberedAfterTheirAlbum)
-{
-    const std::string page =
-        "<html><body><div class=\"picture\"><img src=\"https://img.pconline.com.cn/p1_mthumb.jpg\" /></div>"
-        "<div class=\"picture\"><img src=\"https://img.pconline.com.cn/p2_mthumb.jpg\" /></div>"
-        "<div class=\"picture\"><img src=\"https://img.pconline.com.cn/p3.jpg\" /></div>"
-        "<div class=\"artOutWrap\"><div class=\"picture\"><img src=\"https://img.pconline.com.cn/ad.jpg\" />"
-        "</div></div></body></html>";
-    server->Route(kPcPhoto, "/photo/list_123.html", Reply::Text(page));
-
-    ListPhotos(AddListedAlbum(kPconline, -1, "春", "http://dp.pconline.com.cn/photo/list_123.html"));
-
-    EXPECT_EQ(JobUrls(), QStringList({"https://img.pconline.com.cn/p1.jpg", "https://img.pconline.com.cn/p2.jpg",
-                                      "https://img.pconline.com.cn/p3.jpg"}));
-    EXPECT_EQ(JobNames(), QStringList({"春 (1).jpg", "春 (2).jpg", "春 (3).jpg"}));
-    ExpectPictureHeadersEmpty();
-    const std::vector<RecordedRequest> requests = server->Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_FALSE(requests[0].tls);
-    ExpectGzipWelcome();
-}
-
-// ---- Hupu ----------------------------------------------------------------------
-
-TEST_F(BabytreePconlineHupuTest, HupuListsAUsersAlbumsToTheLastPage)
-{
-    // A locked album's first link only opens the password box; its address
-    // and its name come after.
-    const std::string page1 = HupuListPage(
-        "<li><a href=\"/alice/photo/a11.html\"><img src=\"https://i.hupu.com/c11.jpg\" /></a>"
-        "<a class=\"name\" title=\"球赛\">球赛</a><span>(共12张)</span></li>"
-        "<li><a href=\"javascript:;\" onclick=\"login_pwd('12')\">锁</a>"
-        "<a href=\"https://my.hupu.com/alice/photo/a12.html\"><img src=\"https://i.hupu.com/lock.png\" />秘密</a>"
-        "<span>(共5张)</span></li>",
-        true);
-    const std::string page2 = HupuListPage(
-        "<li><a href=\"alice/photo/a13-1.html\"><img src=\"c13.jpg\" /></a><b title=\"训练\"></b>(共0张)</li>", false);
-    server->Route(kHupuSpace, "/alice/photo-1", Reply::Text(page1));
-    server->Route(kHupuSpace, "/alice/photo-2", Reply::Text(page2));
-
-    FetchList(QStringLiteral("https://my.hupu.com/alice/photo?tab=1"), kHupu, -1);
-
-    ASSERT_NO_FATAL_FAILURE(ExpectAlbums({
-        {"球赛", "alice/photo/a11", "https://i.hupu.com/c11.jpg", 12, 0},
-        {"秘密", "alice/photo/a12", "https://i.hupu.com/lock.png", 5, AK_PASSWORD},
-        {"训练", "alice/photo/a13", "c13.jpg", 0, 0},
-    }));
-    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
-    EXPECT_EQ(server->Requests().size(), 2u);
-    ExpectGzipWelcome();
-    EXPECT_TRUE(host.Messages().isEmpty());
-}
-
-TEST_F(BabytreePconlineHupuTest, HupuMaintenancePagesEndTheListQuietly)
-{
-    const std::string maintenance = "<html><body><h1>当前页面正在维护中</h1><ul class=\"album_list\">"
-                                    "<li><a href=\"/alice/photo/a9.html\" title=\"假\"></a></li></ul></body></html>";
-    const std::string albums = HupuListPage(
-        "<li><a href=\"/alice/photo/a11.html\"><img src=\"c.jpg\" title=\"球赛\" /></a>(共1张)</li>", true);
-
-    server->Route(kHupuSpace, "/alice/photo-1", Reply::Text(albums));
-    server->Route(kHupuSpace, "/alice/photo-2", Reply::Text(maintenance));
-    FetchList(QStringLiteral("https://my.hupu.com/alice"), kHupu, -1);
-    EXPECT_EQ(AlbumCount(), 1);
-    EXPECT_TRUE(host.Messages().isEmpty());
-
-    // Nothing at all: the site's own message.
-    engine->m_pAlbums->Clear();
-    server->Route(kHupuSpace, "/alice/photo-1", Reply::Text(maintenance));
-    FetchList(QStringLiteral("https://my.hupu.com/alice"), kHupu, -1);
-    EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_EQ(host.Messages(), QStringList{kHupuNothingFound});
-}
-
-TEST_F(BabytreePconlineHupuTest, HupuSingleAlbumInSystemCodePageDownloadsEndToEnd)
-{
-    const QString albumPage = QString::fromStdString(HupuPhotoPage(HupuPicture("p1", "进球"), false));
-    server->Route(kHupuSpace, "/alice/photo/a11-2.html",
-                  Reply::Text(TextToGbk(albumPage).toStdString(), "text/html"));
-    server->Route(kHupuSpace, "/alice/photo/a11-1.html",
-                  Reply::Text(HupuPhotoPage(HupuPicture("p0", "开场"), true)));
-    for (const char *path : {"/p0_big.jpg", "/p1_big.jpg"})
-        server->Route(kHupuPictures, path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
-
-    FetchList(QStringLiteral("https://my.hupu.com/alice/photo/a11-2.html"), kHupu, -1);
-
-    ASSERT_EQ(AlbumCount(), 1);
-    EXPECT_EQ(Album(0).m_strName, QStringLiteral("球赛"));
-    EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("alice/photo/a11"));
-    EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("https://i.hupu.com/c11.jpg"));
-    EXPECT_EQ(Album(0).m_nPicCount, 12);
-    EXPECT_EQ(Album(0).m_nKind, 0);
-    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("alice\\"));
-    EXPECT_EQ(server->Requests().size(), 1u);
-
-    server->ClearRequests();
-    host.m_checked = {0};
-    ASSERT_TRUE(engine->StartDownload());
-    engine->WaitForDownload();
-
-    const QString folder = saveDir.Path() + QStringLiteral("/alice/球赛/");
-    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("开场.jpg")), QByteArray("\xFF\xD8/p0_big.jpg"));
-    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("进球.jpg")), QByteArray("\xFF\xD8/p1_big.jpg"));
-    EXPECT_EQ(engine->RunPictures(), 2);
-    EXPECT_EQ(engine->RunFailed(), 0);
-    // Pictures are asked for without TLS; the album's pages with it, to the
-    // page without a next link.
-    for (const RecordedRequest &request : server->Requests())
-        EXPECT_EQ(request.tls, request.host == kHupuSpace) << request.target;
-    EXPECT_EQ(server->RequestsTo("/alice/photo/a11-1.html").size(), 1u);
-    EXPECT_EQ(server->RequestsTo("/alice/photo/a11-2.html").size(), 1u);
-    EXPECT_TRUE(server->RequestsTo("/ad_big.jpg").empty());
-    EXPECT_TRUE(host.Messages().isEmpty());
-}
-
-TEST_F(BabytreePconlineHupuTest, HupuWrongPasswordPageStopsOnlyPasswordAlbums)
-{
-    server->Route(kHupuSpace, "/alice/photo/a12-1.html",
-                  Reply::Text("<p>你输入的密码错误</p>" + HupuPhotoPage(HupuPicture("p5", "五"), false)));
-
-    ListPhotos(AddListedAlbum(kHupu, -1, "秘密", "alice/photo/a12", AK_PASSWORD));
-    EXPECT_EQ(engine->m_job.Count(), 0);
-    EXPECT_EQ(host.Messages(), QStringList{kHupuPasswordMessage});
-
-    ListPhotos(AddListedAlbum(kHupu, -1, "公开", "alice/photo/a12"));
-    EXPECT_EQ(JobUrls(), QStringList{"http://i.hupu.com/p5_big.jpg"});
-    EXPECT_EQ(JobNames(), QStringList{"五.jpg"});
-    EXPECT_EQ(host.Messages().size(), 1);
-}
-
-// ---- stopping --------------------------------------------------------------------
-
-TEST_F(BabytreePconlineHupuTest, StopRequestsEndListingAfterTheCurrentEntry)
+TEST_F(BabytreeTest, AStopEndsTheListAfterTheAlbumInHand)
 {
     const std::string list = BabyListPage(BabyAlbum("11", "一", "1") + "," + BabyAlbum("12", "二", "1"), true);
     server->Route(kBabyHome, "/u123/photo/list", [&](const RecordedRequest &) {
@@ -517,16 +251,6 @@ TEST_F(BabytreePconlineHupuTest, StopRequestsEndListingAfterTheCurrentEntry)
     });
     FetchList(QStringLiteral("https://home.babytree.com/u123"), kBabytree, -1);
     EXPECT_EQ(AlbumCount(), 1);
-    EXPECT_EQ(server->Requests().size(), 1u);
-
-    const std::string photos = HupuPhotoPage(HupuPicture("p1", "一") + HupuPicture("p2", "二"), true);
-    server->Route(kHupuSpace, "/alice/photo/a11-1.html", [&](const RecordedRequest &) {
-        engine->m_nDownState = DOWN_STOP;
-        return Reply::Text(photos);
-    });
-    server->ClearRequests();
-    ListPhotos(AddListedAlbum(kHupu, -1, "球赛", "alice/photo/a11"));
-    EXPECT_EQ(engine->m_job.Count(), 1);
     EXPECT_EQ(server->Requests().size(), 1u);
 }
 

@@ -1,0 +1,187 @@
+// Hupu (site 15): the list-fetch case, a user's paged album list or one
+// album, and the pages of each album's pictures.
+#include "Hupu.h"
+
+#include "GleanerEngine.h"
+#include "ListDispatch.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+const QString kHupuNothingFound = QStringLiteral(
+    "请先在登录菜单里登录虎扑帐号后重试(登录时勾上下次自动登录)\n\n如果登录菜单里不能登录，请在IE里登录");
+const QString kHupuPasswordMessage = QStringLiteral("请先在IE里输入密码后，再下载");
+const QString kHupuMaintenance = QStringLiteral("当前页面正在维护中");
+const QString kHupuWrongPassword = QStringLiteral("你输入的密码错误");
+
+// Hupu pages come in UTF-8 or in the system code page.
+constexpr unsigned kHupuReply = RF_GUNZIP | RF_AUTO;
+
+// ---- shared steps ----------------------------------------------------------
+
+// Every request of the family: one attempt, 20-second time-outs, gzip
+// welcome, read up to stopAt when given.
+HttpRequest FamilyRequest(const QByteArray &stopAt = QByteArray())
+{
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader;
+    request.m_strStopAt = stopAt;
+    return request;
+}
+
+bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
+               unsigned decodeFlags = kTextReply)
+{
+    HttpRequest request = settings;
+    request.m_strUrl = url;
+    return FetchText(request, text, decodeFlags);
+}
+
+// False when the list fetch is asked to stop.
+bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
+{
+    dlg.AddAlbum(album);
+    return !ListStopped(dlg);
+}
+
+// False when the download is asked to stop.
+bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &description, int albumIndex)
+{
+    dlg.AddPicture(address, description, QString(), albumIndex);
+    return !DownStopped(dlg);
+}
+
+// The user part of a Hupu address.
+QString HupuUser(QString input)
+{
+    CutThrough(input, HostName(hosts::kHupuDomain) + QLatin1Char('/'));
+    KeepBeforeEach(input, {"/", "&", "*", "?", "#"});
+    return input;
+}
+
+// An album's path on the personal-space host without its page suffix, from
+// an album address or link: "alice/photo/a12" for ".../alice/photo/a12-2.html".
+// Links that carry the host or a leading "/" give the same path.
+QString HupuAlbumPath(QString link)
+{
+    CutThrough(link, QStringLiteral(".com/"));
+    while (link.startsWith(QLatin1Char('/')))
+        link.remove(0, 1);
+    KeepBeforeEach(link, {"-", ".htm"});
+    return link;
+}
+
+// False when the page could not be read or the site shows its maintenance
+// page instead.
+bool FetchHupuPage(const HttpRequest &settings, const QString &url, QString &text)
+{
+    return FetchPage(settings, url, text, kHupuReply) && !FoundAfterStart(text, kHupuMaintenance);
+}
+
+void AddHupuSingleAlbum(CGleanerEngine &dlg, const QString &input)
+{
+    QString text;
+    if (!FetchHupuPage(FamilyRequest(), input, text))
+        return;
+    CutThrough(text, QStringLiteral("class=\"albumlist"));
+    AlbumEntry album;
+    album.m_strCoverUrl = Value(text, "src=\"", "\"");
+    album.m_strName = Value(text, "alt=\"", "\"");
+    album.m_strUrl = HupuAlbumPath(input);
+    album.m_nPicCount = IntAtStart(Value(text, ">共", "张"));
+    dlg.AddAlbum(album);
+    dlg.m_strSaveSubDir = HupuUser(input);
+}
+
+// One album of a user's list (the text after one "<li"). A locked album has
+// no title attribute; its link text names it.
+AlbumEntry ReadHupuAlbum(QString piece)
+{
+    CutThrough(piece, QStringLiteral("login_pwd('"));
+    AlbumEntry album;
+    album.m_strUrl = HupuAlbumPath(Take(piece, "href=\"", "\""));
+    album.m_strCoverUrl = Take(piece, "src=\"", "\"");
+    album.m_strName = Take(piece, "title=\"", "\"");
+    if (album.m_strName.isEmpty()) {
+        album.m_strName = Take(piece, ">", "</");
+        album.m_nKind = AK_PASSWORD;
+    }
+    album.m_nPicCount = IntAtStart(Take(piece, "(共", "张"));
+    return album;
+}
+
+bool AddHupuAlbums(CGleanerEngine &dlg, QString page)
+{
+    CutThrough(page, QStringLiteral("class=\"album_list"));
+    KeepBefore(page, QStringLiteral("</ul>"));
+    for (const QString &piece : PiecesAfter(page, QStringLiteral("<li")))
+        if (!AddListedAlbum(dlg, ReadHupuAlbum(piece)))
+            return false;
+    return true;
+}
+
+bool AddHupuPictures(CGleanerEngine &dlg, QString page, int albumIndex)
+{
+    CutThrough(page, QStringLiteral("class=\"albumlist_list"));
+    KeepBefore(page, QStringLiteral("</ul>"));
+    for (QString piece : PiecesAfter(page, QStringLiteral("<li"))) {
+        QString picture = Take(piece, "src=\"", "\"");
+        picture.replace(QLatin1String("small."), QLatin1String("big."));
+        picture.replace(QLatin1String("https://"), QLatin1String("http://"));
+        if (!AddListedPicture(dlg, picture, Take(piece, "title=\"", "\""), albumIndex))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void FetchHupuAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    ListHupuAlbums(dlg, input);
+    TellNothingFound(dlg, kHupuNothingFound);
+}
+
+void ListHupuAlbums(CGleanerEngine &dlg, const QString &input)
+{
+    if (FoundAfterStart(input, QStringLiteral("/photo/a"))) {
+        AddHupuSingleAlbum(dlg, input);
+        return;
+    }
+    const QString user = HupuUser(input);
+    dlg.m_strSaveSubDir = user;
+    const HttpRequest request = FamilyRequest();
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        QString text;
+        const QString url =
+            QStringLiteral("%1/%2/photo-%3").arg(HttpsRoot(hosts::kHupuSpace), user, QString::number(page));
+        if (!FetchHupuPage(request, url, text))
+            return;
+        const bool more = text.contains(QStringLiteral("id=\"j_next"));
+        if (!AddHupuAlbums(dlg, text) || !more)
+            return;
+    }
+}
+
+void ListHupuPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const HttpRequest request = FamilyRequest();
+    for (int page = 1; !DownStopped(dlg); ++page) {
+        QString text;
+        const QString url = QStringLiteral("%1/%2-%3.html")
+                                .arg(HttpsRoot(hosts::kHupuSpace), album.m_strUrl, QString::number(page));
+        if (!FetchPage(request, url, text, kHupuReply))
+            return;
+        if ((album.m_nKind & AK_PASSWORD) && FoundAfterStart(text, kHupuWrongPassword)) {
+            dlg.Host().MessageBox(kHupuPasswordMessage);
+            return;
+        }
+        const bool more = text.contains(QStringLiteral("class=\"next"));
+        if (!AddHupuPictures(dlg, text, albumIndex) || !more)
+            return;
+    }
+}

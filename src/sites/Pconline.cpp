@@ -1,0 +1,158 @@
+// PConline (site 14): the list-fetch case, a user's paged album list and
+// the pictures of each album's page.
+#include "Pconline.h"
+
+#include "GleanerEngine.h"
+#include "ListDispatch.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+// Where a PConline list address takes its page number.
+const QString kPconlinePageMarker = QStringLiteral("_dk1stp_");
+constexpr int kPconlineMarkedPages = 99;
+
+// Album pages are read only up to this marker: what follows is not the album's.
+const QByteArray kPconlineAlbumEnd = QByteArrayLiteral("class=\"artOutWrap");
+
+// ---- shared steps ----------------------------------------------------------
+
+// Every request of the family: one attempt, 20-second time-outs, gzip
+// welcome, read up to stopAt when given.
+HttpRequest FamilyRequest(const QByteArray &stopAt = QByteArray())
+{
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader;
+    request.m_strStopAt = stopAt;
+    return request;
+}
+
+bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
+               unsigned decodeFlags = kTextReply)
+{
+    HttpRequest request = settings;
+    request.m_strUrl = url;
+    return FetchText(request, text, decodeFlags);
+}
+
+// False when the list fetch is asked to stop.
+bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
+{
+    dlg.AddAlbum(album);
+    return !ListStopped(dlg);
+}
+
+// False when the download is asked to stop.
+bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &description, int albumIndex)
+{
+    dlg.AddPicture(address, description, QString(), albumIndex);
+    return !DownStopped(dlg);
+}
+
+// The owner's name from the first list page's title; the user part of the
+// address when the title has none. text moves past the title's marker.
+QString PconlineOwner(QString &text, const QString &address)
+{
+    QString owner = Take(text, "】", "_太平洋");
+    if (owner.isEmpty()) {
+        owner = address;
+        CutThroughEach(owner, {"cn/"});
+        KeepBeforeEach(owner, {"/"});
+    }
+    return CleanedName(owner);
+}
+
+// One album of a list page (the text after one picture box); its address
+// is the album's picture-list form.
+AlbumEntry ReadPconlineAlbum(QString piece)
+{
+    AlbumEntry album;
+    album.m_strUrl = Take(piece, "href=\"", "\"");
+    if (!album.m_strUrl.contains(QLatin1String("http")))
+        album.m_strUrl.prepend(QLatin1String("http:"));
+    album.m_strUrl.replace(QLatin1String("photo/"), QLatin1String("photo/list_"));
+    album.m_strName = Take(piece, "title=\"", "\"");
+    album.m_strCoverUrl = Take(piece, "src=\"", "\"");
+    album.m_nPicCount = -1;
+    return album;
+}
+
+bool AddPconlineAlbums(CGleanerEngine &dlg, const QString &page)
+{
+    for (const QString &piece : PiecesAfter(page, QStringLiteral("class=\"picbox")))
+        if (!AddListedAlbum(dlg, ReadPconlineAlbum(piece)))
+            return false;
+    return true;
+}
+
+// A page address of the list ("_p2_" and so on) marked as the list's
+// address; the marker found is kept in m_strParam1.
+void MarkPconlinePage(CGleanerEngine &dlg, QString &input)
+{
+    for (int page = 1; page <= kPconlineMarkedPages; ++page) {
+        dlg.m_strParam1 = QStringLiteral("_p%1_").arg(page);
+        if (input.contains(dlg.m_strParam1)) {
+            input.replace(dlg.m_strParam1, kPconlinePageMarker);
+            return;
+        }
+    }
+}
+
+// Any other PConline address names its user first after the domain.
+QString PconlineUserAddress(CGleanerEngine &dlg, QString input)
+{
+    CutThroughEach(input, {".cn/"});
+    KeepBeforeEach(input, {"/"});
+    dlg.m_strParam1 = input;
+    return QStringLiteral("%1/%2/myphoto_dk1stp_n15.html").arg(HttpsRoot(hosts::kPconlinePhoto), input);
+}
+
+} // namespace
+
+void FetchPconlineAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    if (FoundAfterStart(input, QStringLiteral("_p")))
+        MarkPconlinePage(dlg, input);
+    else if (!input.contains(HostName(hosts::kPconlinePhoto)))
+        input = PconlineUserAddress(dlg, input);
+    else
+        input.replace(QLatin1String(".html"), QLatin1String("_dk1stp_n15.html"));
+    ListPconlineAlbums(dlg, input);
+}
+
+void ListPconlineAlbums(CGleanerEngine &dlg, const QString &address)
+{
+    const HttpRequest request = FamilyRequest();
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        QString url = address;
+        url.replace(kPconlinePageMarker, QStringLiteral("_p%1_").arg(page));
+        QString text;
+        if (!FetchPage(request, url, text))
+            return;
+        // Without the marker every page would be this one again.
+        const bool more = text.contains(QStringLiteral(">下一页</a>")) && url != address;
+        if (page == 1)
+            dlg.m_strSaveSubDir = PconlineOwner(text, address);
+        if (!AddPconlineAlbums(dlg, text) || !more)
+            return;
+    }
+}
+
+void ListPconlinePhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    QString text;
+    if (!FetchPage(FamilyRequest(kPconlineAlbumEnd), album.m_strUrl, text))
+        return;
+    int position = 0;
+    for (QString piece : PiecesAfter(text, QStringLiteral("class=\"picture"))) {
+        QString picture = Take(piece, "src=\"", "\"").remove(QLatin1String("_mthumb"));
+        const QString description =
+            QStringLiteral("%1 (%2)").arg(album.m_strName, QString::number(++position));
+        if (!AddListedPicture(dlg, picture, description, albumIndex))
+            return;
+    }
+}
