@@ -5,6 +5,7 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -244,3 +245,18 @@ void ListBabytreePhotosOld(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+const SiteFamily kBabytree{
+    .m_site = Site::Babytree,
+    .m_pName = "宝宝树",
+    .m_domains = {"babytree.com"},
+    .m_fnListCase = [](SiteContext &site, QString &input,
+                       bool &autoDownload) { FetchBabytreeAlbumList(site.Engine(), input, autoDownload); },
+    .m_photoRows = {{0, {[](SiteContext &site, int albumIndex) {
+                         ListBabytreePhotos(site.Engine(), albumIndex);
+                     }}},
+                    {SUB_ANY, {[](SiteContext &site, int albumIndex) {
+                         ListBabytreePhotosOld(site.Engine(), albumIndex);
+                     }}}},
+    .m_pSourceFile = __FILE__,
+};

@@ -1,9 +1,13 @@
 // Babytree albums (site 13).
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
+
+extern const SiteFamily kBabytree;
 
 // List-fetch case (see ListDispatch.h).
 void FetchBabytreeAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);

@@ -2,9 +2,13 @@
 // told apart by the address.
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
 
+extern const SiteFamily kDuitangHuaban;
+
 // List-fetch case (see ListDispatch.h).
-void FetchDuitangAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+void FetchDuitangHuabanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);

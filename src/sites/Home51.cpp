@@ -4,6 +4,7 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -118,3 +119,14 @@ void List51Photos(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+const SiteFamily kHome51{
+    .m_site = Site::Home51,
+    .m_pName = "51社区",
+    .m_domains = {"51.com"},
+    .m_fnListCase = [](SiteContext &site, QString &input,
+                       bool &autoDownload) { Fetch51AlbumList(site.Engine(), input, autoDownload); },
+    .m_photoRows = {{SUB_ANY,
+                     {[](SiteContext &site, int albumIndex) { List51Photos(site.Engine(), albumIndex); }}}},
+    .m_pSourceFile = __FILE__,
+};

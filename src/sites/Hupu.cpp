@@ -4,6 +4,8 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "MenuCommands.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -185,3 +187,15 @@ void ListHupuPhotos(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+const SiteFamily kHupu{
+    .m_site = Site::Hupu,
+    .m_pName = "虎扑",
+    .m_domains = {"hupu.com"},
+    .m_fnListCase = [](SiteContext &site, QString &input,
+                       bool &autoDownload) { FetchHupuAlbumList(site.Engine(), input, autoDownload); },
+    .m_photoRows = {{SUB_ANY,
+                     {[](SiteContext &site, int albumIndex) { ListHupuPhotos(site.Engine(), albumIndex); }}}},
+    .m_logins = {{CMD_LOGIN_HUPU, 12, "虎扑", LoginWindow::Page, "https://passport.hupu.com/login", false}},
+    .m_pSourceFile = __FILE__,
+};

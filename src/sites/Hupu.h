@@ -1,9 +1,13 @@
 // Hupu albums (site 15).
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
+
+extern const SiteFamily kHupu;
 
 // List-fetch case (see ListDispatch.h).
 void FetchHupuAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);

@@ -4,6 +4,7 @@
 
 #include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -156,3 +157,15 @@ void ListPconlinePhotos(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+const SiteFamily kPconline{
+    .m_site = Site::Pconline,
+    .m_pName = "太平洋电脑网",
+    .m_domains = {"pconline.com.cn"},
+    .m_fnListCase = [](SiteContext &site, QString &input,
+                       bool &autoDownload) { FetchPconlineAlbumList(site.Engine(), input, autoDownload); },
+    .m_photoRows = {{SUB_ANY, {[](SiteContext &site, int albumIndex) {
+                         ListPconlinePhotos(site.Engine(), albumIndex);
+                     }}}},
+    .m_pSourceFile = __FILE__,
+};

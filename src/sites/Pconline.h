@@ -1,9 +1,13 @@
 // PConline albums (site 14).
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
+
+extern const SiteFamily kPconline;
 
 // List-fetch case (see ListDispatch.h).
 void FetchPconlineAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);

@@ -5,6 +5,7 @@
 
 #include "GleanerEngine.h"
 #include "Ini.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -229,3 +230,14 @@ void ListPocoPhotos(CGleanerEngine &dlg, int albumIndex)
             return;
     }
 }
+
+const SiteFamily kPoco{
+    .m_site = Site::Poco,
+    .m_pName = "POCO",
+    .m_domains = {"poco.cn"},
+    .m_fnListCase = [](SiteContext &site, QString &input,
+                       bool &autoDownload) { FetchPocoAlbumList(site.Engine(), input, autoDownload); },
+    .m_photoRows = {{SUB_ANY,
+                     {[](SiteContext &site, int albumIndex) { ListPocoPhotos(site.Engine(), albumIndex); }}}},
+    .m_pSourceFile = __FILE__,
+};

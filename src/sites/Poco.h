@@ -1,9 +1,13 @@
 // POCO works (site 6).
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
+
+extern const SiteFamily kPoco;
 
 // List-fetch case (see ListDispatch.h).
 void FetchPocoAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);

@@ -2,10 +2,8 @@
 
 #include "Babytree.h"
 #include "BaiduTieba.h"
-#include "Duitang.h"
 #include "DuitangHuaban.h"
 #include "Home51.h"
-#include "Huaban.h"
 #include "Hupu.h"
 #include "Instagram.h"
 #include "Jd.h"
@@ -119,67 +117,6 @@ const SiteFamily kSina{
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_WEIBO, 1, "新浪微博（登录时勾上下次自动登录）", LoginWindow::Browser,
                   "https://weibo.com/login.php", true}},
-};
-
-const SiteFamily kPoco{
-    .m_site = Site::Poco,
-    .m_pName = "POCO",
-    .m_domains = {"poco.cn"},
-    .m_fnListCase = Case<FetchPocoAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListPocoPhotos>}}},
-};
-
-const SiteFamily kYupoo{
-    .m_site = Site::Yupoo,
-    .m_pName = "又拍",
-    .m_domains = {"yupoo.com", "x.yupoo.com"},
-    .m_fnListCase = Case<FetchYupooAlbumList>,
-    .m_photoRows = {{1, {List<ListYupooPhotos>}}, {SUB_ANY, {List<ListYupooPhotosOld>}}},
-    .m_logins = {{CMD_LOGIN_YUPOO, 5, "又拍（下载器没弹窗提示你登录，就不要在这里登录）", LoginWindow::Browser,
-                  "https://www.yupoo.com/account/login/", true}},
-    .m_ownOptions = {CMD_OPT_YUPOO_BIG},
-};
-
-const SiteFamily kHome51{
-    .m_site = Site::Home51,
-    .m_pName = "51社区",
-    .m_domains = {"51.com"},
-    .m_fnListCase = Case<Fetch51AlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<List51Photos>}}},
-};
-
-const SiteFamily kBabytree{
-    .m_site = Site::Babytree,
-    .m_pName = "宝宝树",
-    .m_domains = {"babytree.com"},
-    .m_fnListCase = Case<FetchBabytreeAlbumList>,
-    .m_photoRows = {{0, {List<ListBabytreePhotos>}}, {SUB_ANY, {List<ListBabytreePhotosOld>}}},
-};
-
-const SiteFamily kPconline{
-    .m_site = Site::Pconline,
-    .m_pName = "太平洋电脑网",
-    .m_domains = {"pconline.com.cn"},
-    .m_fnListCase = Case<FetchPconlineAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListPconlinePhotos>}}},
-};
-
-const SiteFamily kHupu{
-    .m_site = Site::Hupu,
-    .m_pName = "虎扑",
-    .m_domains = {"hupu.com"},
-    .m_fnListCase = Case<FetchHupuAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListHupuPhotos>}}},
-    .m_logins = {{CMD_LOGIN_HUPU, 12, "虎扑", LoginWindow::Page, "https://passport.hupu.com/login", false}},
-};
-
-const SiteFamily kDuitangHuaban{
-    .m_site = Site::DuitangHuaban,
-    .m_pName = "堆糖/花瓣",
-    .m_domains = {"huaban.com", "duitang.com"},
-    .m_fnListCase = Case<FetchDuitangAlbumList>,
-    .m_photoRows = {{0, {List<ListDuitangPhotos>}}, {SUB_ANY, {List<ListHuabanPhotos>}}},
-    .m_logins = {{CMD_LOGIN_HUABAN, 4, "花瓣网", LoginWindow::Browser, "https://huaban.com/", true}},
 };
 
 const SiteFamily kLofter{

@@ -5,6 +5,8 @@
 #include "Yupoo.h"
 
 #include "GleanerEngine.h"
+#include "MenuCommands.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -624,3 +626,20 @@ void FetchYupooAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     }
     TellNothingFound(dlg, kNothingFound);
 }
+
+const SiteFamily kYupoo{
+    .m_site = Site::Yupoo,
+    .m_pName = "又拍",
+    .m_domains = {"yupoo.com", "x.yupoo.com"},
+    .m_fnListCase = [](SiteContext &site, QString &input,
+                       bool &autoDownload) { FetchYupooAlbumList(site.Engine(), input, autoDownload); },
+    .m_photoRows = {{1,
+                     {[](SiteContext &site, int albumIndex) { ListYupooPhotos(site.Engine(), albumIndex); }}},
+                    {SUB_ANY, {[](SiteContext &site, int albumIndex) {
+                         ListYupooPhotosOld(site.Engine(), albumIndex);
+                     }}}},
+    .m_logins = {{CMD_LOGIN_YUPOO, 5, "又拍（下载器没弹窗提示你登录，就不要在这里登录）",
+                  LoginWindow::Browser, "https://www.yupoo.com/account/login/", true}},
+    .m_ownOptions = {CMD_OPT_YUPOO_BIG},
+    .m_pSourceFile = __FILE__,
+};

@@ -1,9 +1,13 @@
 // Yupoo albums, classic and new style (site 7).
 #pragma once
 
+#include "SiteFamily.h"
+
 #include <QString>
 
 class CGleanerEngine;
+
+extern const SiteFamily kYupoo;
 
 // List-fetch case (see ListDispatch.h).
 void FetchYupooAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
