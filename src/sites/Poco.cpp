@@ -3,8 +3,8 @@
 // page.
 #include "Poco.h"
 
-#include "GleanerEngine.h"
 #include "Ini.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -42,9 +42,9 @@ QString ReadSwitch(const CIni &ini, const QString &key, const QString &builtIn)
     return value.isEmpty() ? builtIn : value;
 }
 
-SignKey ReadSignKey(const CGleanerEngine &dlg)
+SignKey ReadSignKey(const SiteContext &site)
 {
-    const CIni ini(dlg.m_strAppDir + QLatin1Char('/') + QString::fromUtf8(kIniFileName));
+    const CIni ini(site.AppDir() + QLatin1Char('/') + QString::fromUtf8(kIniFileName));
     return {ReadSwitch(ini, kSignPrefixKey, kDefaultSignPrefix),
             ReadSwitch(ini, kSignSuffixKey, kDefaultSignSuffix)};
 }
@@ -143,17 +143,15 @@ AlbumEntry ReadWork(QString piece)
 // Adds the works of one reply. False when the listing ends here: it was
 // stopped, or the page held no work, after which a reply that still claims
 // more pages would be asked for again and again.
-bool AddWorks(CGleanerEngine &dlg, QString reply)
+bool AddWorks(SiteContext &site, QString reply)
 {
     CutThrough(reply, QStringLiteral(R"("list")"));
     QStringList pieces;
     if (SplitText(reply, QStringLiteral(R"("works_id)"), pieces) == 0)
         return false;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        dlg.AddAlbum(ReadWork(pieces.at(i)));
-        if (ListStopped(dlg))
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        if (!site.AddAlbum(ReadWork(pieces.at(i))))
             return false;
-    }
     return true;
 }
 
@@ -181,22 +179,16 @@ QStringList PictureAddresses(QString page)
     return addresses;
 }
 
-} // namespace
-
-void FetchPocoAlbumList(CGleanerEngine &dlg, QString &input, bool &)
-{
-    CutThroughEach(input, {"user_id=", "user/id"});
-    KeepBeforeEach(input, {"/", "&", "*", "?", "#", "."});
-    ListPocoWorks(dlg, input);
-}
-
-void ListPocoWorks(CGleanerEngine &dlg, const QString &userId)
+// The works of one user (a bare numeric user id; anything else lists
+// nothing), page by page through the site's signed interface. Keeps the id
+// for the photo listing.
+void ListPocoWorks(SiteContext &site, const QString &userId)
 {
     // The id is written into the request as a bare JSON number.
     if (!IsAllDigits(userId))
         return;
-    dlg.m_strParam1 = userId;
-    const SignKey key = ReadSignKey(dlg);
+    site.Family<PocoState>().m_strUser = userId;
+    const SignKey key = ReadSignKey(site);
     HttpRequest request = WorksRequest(userId);
     int start = 0;
     for (;;) {
@@ -206,38 +198,42 @@ void ListPocoWorks(CGleanerEngine &dlg, const QString &userId)
         if (!FetchText(request, reply))
             return;
         const bool more = HasMorePages(reply);
-        if (!AddWorks(dlg, reply) || !more)
+        if (!AddWorks(site, reply) || !more)
             return;
         SleepMs(PagePauseMs(start));
-        if (ListStopped(dlg))
+        if (site.ListStopped())
             return;
     }
 }
 
-void ListPocoPhotos(CGleanerEngine &dlg, int albumIndex)
+void FetchPocoAlbumList(SiteContext &site, QString &input, bool &)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    CutThroughEach(input, {"user_id=", "user/id"});
+    KeepBeforeEach(input, {"/", "&", "*", "?", "#", "."});
+    ListPocoWorks(site, input);
+}
+
+void ListPocoPhotos(SiteContext &site, int albumIndex)
+{
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request(album.m_strUrl);
-    request.m_strHeaders =
-        kGzipHeader + kCrLf + QStringLiteral("Referer:") + UserCenterAddress(dlg.m_strParam1);
+    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer:")
+                           + UserCenterAddress(site.Family<PocoState>().m_strUser);
     QString page;
     if (!FetchText(request, page))
         return;
-    for (QString address : PictureAddresses(page)) {
-        dlg.AddPicture(address, album.m_strName, QString(), albumIndex, QString(),
-                       QStringLiteral(".jpg"));
-        if (DownStopped(dlg))
+    for (QString address : PictureAddresses(page))
+        if (!site.AddPicture(address, album.m_strName, QString(), albumIndex))
             return;
-    }
 }
+
+} // namespace
 
 const SiteFamily kPoco{
     .m_site = Site::Poco,
     .m_pName = "POCO",
     .m_domains = {"poco.cn"},
-    .m_fnListCase = [](SiteContext &site, QString &input,
-                       bool &autoDownload) { FetchPocoAlbumList(site.Engine(), input, autoDownload); },
-    .m_photoRows = {{SUB_ANY,
-                     {[](SiteContext &site, int albumIndex) { ListPocoPhotos(site.Engine(), albumIndex); }}}},
+    .m_fnListCase = FetchPocoAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListPocoPhotos}}},
     .m_pSourceFile = __FILE__,
 };

@@ -3,6 +3,7 @@
 // paging and its pauses, failed and empty replies, and the pictures of a
 // work page.
 #include "Poco.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <QCryptographicHash>
@@ -122,6 +123,9 @@ protected:
         return starts;
     }
 
+    // The user the list fetch kept for the photo listing.
+    QString User() { return SiteContext(*engine).Family<PocoState>().m_strUser; }
+
     QStringList AlbumNames() const
     {
         QStringList names;
@@ -145,7 +149,7 @@ TEST_F(PocoTest, ListsEveryPageOfWorksWithSignedRequests)
     EXPECT_EQ(AlbumNames(), QStringList({"海边", "Sunset", "Three", "Four", "Five"}));
     EXPECT_EQ(AskedStarts(), (std::vector<std::string>{"0", "18", "36", "54"}));
     EXPECT_EQ(Pauses(), (std::vector<int>{2000, 3000, 1000}));
-    EXPECT_EQ(engine->m_strParam1, "123456");
+    EXPECT_EQ(User(), "123456");
     EXPECT_EQ(engine->m_nSubType, -1);
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -300,7 +304,7 @@ TEST_P(PocoInputTest, AsksForTheUsersWorks)
     const auto requests = server->RequestsTo(kWorksPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(Param(requests[0], "visited_user_id"), GetParam().userId);
-    EXPECT_EQ(engine->m_strParam1.toStdString(), GetParam().userId);
+    EXPECT_EQ(User().toStdString(), GetParam().userId);
     EXPECT_EQ(AlbumCount(), 1);
 }
 
