@@ -4,8 +4,10 @@
 // the embedded browser's cookies instead, which is where a Yupoo login lives.
 #include "Yupoo.h"
 
-#include "GleanerEngine.h"
+#include "Ini.h"
 #include "MenuCommands.h"
+#include "Records.h"
+#include "Settings.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -149,17 +151,16 @@ AlbumEntry ReadClassicAlbum(QString piece, const QString &root)
 
 // Adds the album of every piece after the first; false when the list fetch
 // is asked to stop.
-bool AddClassicAlbums(CGleanerEngine &dlg, const QStringList &pieces, const QString &root)
+bool AddClassicAlbums(SiteContext &site, const QStringList &pieces, const QString &root)
 {
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        dlg.AddAlbum(ReadClassicAlbum(pieces[i], root));
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(ReadClassicAlbum(pieces[i], root)))
             return false;
     }
     return true;
 }
 
-void AddClassicSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpRequest &request,
+void AddClassicSingleAlbum(SiteContext &site, const QString &input, HttpRequest &request,
                            const QString &cookies)
 {
     request.m_strUrl = Before(input, QStringLiteral("?"));
@@ -172,7 +173,7 @@ void AddClassicSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpReques
     QString owner = ClassicOwner(text);
     CutThrough(owner, QStringLiteral("-"));
     CutThrough(owner, QStringLiteral("_"));
-    dlg.m_strSaveSubDir = CleanedName(owner);
+    site.SetOwnerFolder(CleanedName(owner));
     AlbumEntry album;
     album.m_strName = Take(text, "class=\"albumOwner\">", "</span>");
     if (album.m_strName.isEmpty())
@@ -182,7 +183,7 @@ void AddClassicSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpReques
         return;
     album.m_nPicCount = DecimalValue(Take(text, "(", "张"));
     album.m_strUrl = request.m_strUrl;
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
 }
 
 QString NewStyleOwner(QString &text)
@@ -227,8 +228,8 @@ AlbumEntry ReadNewStyleAlbum(QString piece, const QString &base)
 // number past the end with the first page again, so meeting the list's first
 // album again ends the list (more becomes false). False when the list fetch
 // is asked to stop.
-bool AddNewStyleAlbums(CGleanerEngine &dlg, const QStringList &pieces, const QString &base,
-                       QString &first, bool &more)
+bool AddNewStyleAlbums(SiteContext &site, const QStringList &pieces, const QString &base, QString &first,
+                       bool &more)
 {
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         const AlbumEntry album = ReadNewStyleAlbum(pieces[i], base);
@@ -238,14 +239,13 @@ bool AddNewStyleAlbums(CGleanerEngine &dlg, const QStringList &pieces, const QSt
             more = false;
             return true;
         }
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return false;
     }
     return true;
 }
 
-void AddNewStyleSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpRequest &request,
+void AddNewStyleSingleAlbum(SiteContext &site, const QString &input, HttpRequest &request,
                             const QString &cookies)
 {
     request.m_strUrl = Before(input, QStringLiteral("&"));
@@ -256,9 +256,9 @@ void AddNewStyleSingleAlbum(CGleanerEngine &dlg, const QString &input, HttpReque
         return;
     AlbumEntry album;
     album.m_strName = Take(text, "alert__title\">", "</").remove(QLatin1String("<pre>"));
-    dlg.m_strSaveSubDir = CleanedName(Take(text, "_nickname\">", "<"));
+    site.SetOwnerFolder(CleanedName(Take(text, "_nickname\">", "<")));
     album.m_strUrl = request.m_strUrl;
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
 }
 
 // ---- picture lists ---------------------------------------------------------
@@ -271,27 +271,26 @@ struct AlbumRun {
     QString m_strDescription;    // written once, beside the first picture
 };
 
-AlbumRun StartAlbumRun(CGleanerEngine &dlg, const AlbumEntry &album, int albumIndex)
+AlbumRun StartAlbumRun(SiteContext &site, const AlbumEntry &album, int albumIndex)
 {
     AlbumRun run;
     run.m_nAlbumIndex = albumIndex;
     run.m_strPictureHeaders = QStringLiteral("Referer: ") + album.m_strUrl;
-    run.m_bBigPictures = (dlg.Rule().m_nOptions & OPT_YUPOO_BIG) != 0;
-    dlg.m_strParam1 = Before(album.m_strUrl, QStringLiteral("albums/"));
+    run.m_bBigPictures = (site.Options() & OPT_YUPOO_BIG) != 0;
+    site.Family<YupooState>().m_strUserBase = Before(album.m_strUrl, QStringLiteral("albums/"));
     return run;
 }
 
 // A password album's first page: the user types the password in the page
 // window, and the page is fetched again with the cookies that leaves. False
 // when the album yields nothing.
-bool PassPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const HttpRequest &request,
-                      QString &text)
+bool PassPasswordPage(SiteContext &site, const AlbumEntry &album, const HttpRequest &request, QString &text)
 {
     if (!(album.m_nKind & AK_PASSWORD) || !FoundAfterStart(text, kPasswordMarker))
         return true;
-    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+    if (!site.Ask(kPasswordQuestion))
         return false;
-    dlg.Host().OpenPageWindow(request.m_strUrl, 0);
+    site.OpenPageWindow(request.m_strUrl, 0);
     return FetchText(request, text);
 }
 
@@ -301,16 +300,16 @@ QString AlbumDescription(const QString &raw)
 }
 
 // The album's folder exists once its first picture is added; the file name
-// is fixed, so the page never chooses where it goes.
-void AddRunPicture(CGleanerEngine &dlg, QString &address, const QString &description,
-                   AlbumRun &run)
+// is fixed, so the page never chooses where it goes. False when the listing
+// should end.
+bool AddRunPicture(SiteContext &site, QString &address, const QString &description, AlbumRun &run)
 {
-    dlg.AddPicture(address, description, run.m_strPictureHeaders, run.m_nAlbumIndex, QString(),
-                   QStringLiteral(".jpg"));
-    if (run.m_strDescription.isEmpty())
-        return;
-    WriteUtf16TextFile(dlg.m_job.m_strFolder + kDescriptionFile, Utf16Bytes(run.m_strDescription));
-    run.m_strDescription.clear();
+    const bool goOn = site.AddPicture(address, description, run.m_strPictureHeaders, run.m_nAlbumIndex);
+    if (!run.m_strDescription.isEmpty()) {
+        WriteUtf16TextFile(site.AlbumFolder() + kDescriptionFile, Utf16Bytes(run.m_strDescription));
+        run.m_strDescription.clear();
+    }
+    return goOn;
 }
 
 struct ClassicPicture {
@@ -354,21 +353,21 @@ bool TakeOriginal(const HttpRequest &settings, ClassicPicture &picture)
 
 // Adds the picture of every piece after the first; false when the listing
 // ends here.
-bool AddClassicPictures(CGleanerEngine &dlg, const QStringList &pieces, const HttpRequest &request,
+bool AddClassicPictures(SiteContext &site, const QStringList &pieces, const HttpRequest &request,
                         const QString &albumName, AlbumRun &run)
 {
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        ClassicPicture picture = ReadClassicPicture(pieces[i], dlg.m_strParam1, albumName);
+        ClassicPicture picture =
+            ReadClassicPicture(pieces[i], site.Family<YupooState>().m_strUserBase, albumName);
         if (run.m_bBigPictures) {
             picture.m_strAddress.replace(QLatin1String("/small."), QLatin1String("/big."));
         } else if (!TakeOriginal(request, picture)) {
-            dlg.Host().MessageBox(kLoginMessage);
+            site.Tell(kLoginMessage);
             return false;
         }
         if (picture.m_strAddress.isEmpty())
             continue;
-        AddRunPicture(dlg, picture.m_strAddress, picture.m_strDescription, run);
-        if (DownStopped(dlg))
+        if (!AddRunPicture(site, picture.m_strAddress, picture.m_strDescription, run))
             return false;
     }
     return true;
@@ -427,7 +426,7 @@ bool NewStyleAddress(QString &piece, bool bigPictures, QString &videoPrefix, QSt
     return true;
 }
 
-bool AddNewStylePictures(CGleanerEngine &dlg, const QStringList &pieces, const QString &coverToken,
+bool AddNewStylePictures(SiteContext &site, const QStringList &pieces, const QString &coverToken,
                          AlbumRun &run)
 {
     QString videoPrefix;
@@ -439,8 +438,7 @@ bool AddNewStylePictures(CGleanerEngine &dlg, const QStringList &pieces, const Q
         QString description = Value(piece, "<h3 title=\"", "\"");
         if (!coverToken.isEmpty() && FoundAfterStart(address, coverToken))
             description.prepend(kCoverMark);
-        AddRunPicture(dlg, address, description, run);
-        if (DownStopped(dlg))
+        if (!AddRunPicture(site, address, description, run))
             return false;
     }
     return true;
@@ -448,17 +446,18 @@ bool AddNewStylePictures(CGleanerEngine &dlg, const QStringList &pieces, const Q
 
 // ---- the list-fetch case ---------------------------------------------------
 
-void FetchNewStyle(CGleanerEngine &dlg, QString &input)
+void FetchNewStyle(SiteContext &site, QString &input)
 {
-    dlg.m_strParam1.clear();
+    QString &suffix = site.Family<YupooState>().m_strCategorySuffix;
+    suffix.clear();
     QString probe = input;
     if (ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
         if (input.contains(QLatin1String("?isSubCate=true")))
-            dlg.m_strParam1 = QStringLiteral("&isSubCate=true");
+            suffix = QStringLiteral("&isSubCate=true");
         KeepBefore(input, QStringLiteral("?"));
     }
-    ListYupooAlbums(dlg, input);
-    dlg.m_nSubType = 1;
+    ListYupooAlbums(site, input);
+    site.SetSubType(1);
 }
 
 QString PhotosAddress(const char *host, const QString &user)
@@ -499,109 +498,121 @@ QString ClassicAddress(QString input)
     return input;
 }
 
-} // namespace
-
-void ListYupooAlbumsOld(CGleanerEngine &dlg, const QString &input)
+// Classic pages: a user's ".../photos/<user>/albums/" or one album's address.
+void ListYupooAlbumsOld(SiteContext &site, const QString &input)
 {
     HttpRequest request = MakeRequest(kClassicListSettings);
     // The footer never holds an album, so it is never downloaded.
     request.m_strStopAt = QByteArrayLiteral("id=\"footer\">");
-    const QString cookies = dlg.GetEdgeCookies(input);
+    const QString cookies = site.BrowserCookies(input);
     QString probe = input;
     if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("/")).isEmpty()) {
-        AddClassicSingleAlbum(dlg, input, request, cookies);
+        AddClassicSingleAlbum(site, input, request, cookies);
         return;
     }
     const QString root = ClassicRoot(input);
     QString marker = kClassicAlbumMarker;
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         request.m_strUrl = input + QStringLiteral("page%1/").arg(page);
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
         if (!FetchCookieless(request, text))
             return;
         if (page == 1) {
-            dlg.m_strSaveSubDir = CleanedName(ClassicOwner(text));
+            site.SetOwnerFolder(CleanedName(ClassicOwner(text)));
             if (CountOccurrences(text, marker) == 0)
                 marker = kClassicAlbumMarkerAlt;
         }
         CutThrough(text, QStringLiteral("id=\"albumsList"));
         QStringList pieces;
-        if (SplitText(text, marker, pieces) == 0 || !AddClassicAlbums(dlg, pieces, root))
+        if (SplitText(text, marker, pieces) == 0 || !AddClassicAlbums(site, pieces, root))
             return;
     }
 }
 
-void ListYupooAlbums(CGleanerEngine &dlg, const QString &input)
+void ListYupooPhotosOld(SiteContext &site, int albumIndex)
 {
-    HttpRequest request = MakeRequest(kNewStyleSettings);
-    const QString cookies = dlg.GetEdgeCookies(input);
-    QString probe = input;
-    if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
-        AddNewStyleSingleAlbum(dlg, input, request, cookies);
-        return;
-    }
-    const QString base = Before(input, QStringLiteral(".com")) + QStringLiteral(".com/");
-    QString first;
-    for (int page = 1; !ListStopped(dlg); ++page) {
-        request.m_strUrl =
-            input + QStringLiteral("?tab=gallery&page=%1").arg(page) + dlg.m_strParam1;
-        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
-        QString text;
-        if (!FetchCookieless(request, text))
-            return;
-        bool more = !IsLastPage(text);
-        if (page == 1)
-            dlg.m_strSaveSubDir = NewStyleOwner(text);
-        QStringList pieces;
-        if (SplitText(text, kNewAlbumMarker, pieces) == 0
-            || !AddNewStyleAlbums(dlg, pieces, base, first, more) || !more)
-            return;
-        SleepMs(kAlbumPagePauseMs);
-    }
-}
-
-void ListYupooPhotosOld(CGleanerEngine &dlg, int albumIndex)
-{
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
-    AlbumRun run = StartAlbumRun(dlg, album, albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
+    AlbumRun run = StartAlbumRun(site, album, albumIndex);
     const bool vSite = album.m_strUrl.startsWith(HttpsRoot(hosts::kYupooVSite));
     const QString &marker = vSite ? kVSitePhotoMarker : kClassicPhotoMarker;
-    const QString cookies = dlg.GetEdgeCookies(album.m_strUrl);
+    const QString cookies = site.BrowserCookies(album.m_strUrl);
     HttpRequest request = MakeRequest(kClassicPhotoSettings);
-    for (int page = 1; !DownStopped(dlg); ++page) {
+    for (int page = 1; !site.DownStopped(); ++page) {
         request.m_strUrl = album.m_strUrl + QStringLiteral("page%1/?style=detail").arg(page);
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
         if (!FetchCookieless(request, text))
             return;
         if (page == 1) {
-            if (!PassPasswordPage(dlg, album, request, text))
+            if (!PassPasswordPage(site, album, request, text))
                 return;
             run.m_strDescription = AlbumDescription(Take(text, "adescription\">", "</"));
         }
         QStringList pieces;
         if (SplitText(text, marker, pieces) < 1
-            || !AddClassicPictures(dlg, pieces, request, album.m_strName, run))
+            || !AddClassicPictures(site, pieces, request, album.m_strName, run))
             return;
     }
 }
 
-void ListYupooPhotos(CGleanerEngine &dlg, int albumIndex)
+void FetchYupooAlbumList(SiteContext &site, QString &input, bool &)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
-    AlbumRun run = StartAlbumRun(dlg, album, albumIndex);
-    const QString cookies = dlg.GetEdgeCookies(album.m_strUrl);
+    if (FoundAfterStart(input, HostName(hosts::kYupooNew))) {
+        FetchNewStyle(site, input);
+    } else {
+        input = ClassicAddress(input);
+        ListYupooAlbumsOld(site, input);
+    }
+    TellNothingFound(site, kNothingFound);
+}
+
+} // namespace
+
+void ListYupooAlbums(SiteContext &site, const QString &input)
+{
+    HttpRequest request = MakeRequest(kNewStyleSettings);
+    const QString cookies = site.BrowserCookies(input);
+    QString probe = input;
+    if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
+        AddNewStyleSingleAlbum(site, input, request, cookies);
+        return;
+    }
+    const QString base = Before(input, QStringLiteral(".com")) + QStringLiteral(".com/");
+    QString first;
+    for (int page = 1; !site.ListStopped(); ++page) {
+        request.m_strUrl = input + QStringLiteral("?tab=gallery&page=%1").arg(page)
+                           + site.Family<YupooState>().m_strCategorySuffix;
+        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
+        QString text;
+        if (!FetchCookieless(request, text))
+            return;
+        bool more = !IsLastPage(text);
+        if (page == 1)
+            site.SetOwnerFolder(NewStyleOwner(text));
+        QStringList pieces;
+        if (SplitText(text, kNewAlbumMarker, pieces) == 0
+            || !AddNewStyleAlbums(site, pieces, base, first, more) || !more)
+            return;
+        SleepMs(kAlbumPagePauseMs);
+    }
+}
+
+void ListYupooPhotos(SiteContext &site, int albumIndex)
+{
+    const AlbumEntry album = site.Album(albumIndex);
+    AlbumRun run = StartAlbumRun(site, album, albumIndex);
+    const QString cookies = site.BrowserCookies(album.m_strUrl);
     HttpRequest request = MakeRequest(kNewStyleSettings);
     QString coverToken;
     bool more = true;
-    for (int page = 1; more && !DownStopped(dlg); ++page) {
+    for (int page = 1; more && !site.DownStopped(); ++page) {
         request.m_strUrl = album.m_strUrl + QStringLiteral("&page=%1&tab=min").arg(page);
         request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
         QString text;
         if (!FetchCookieless(request, text))
             return;
-        if (page == 1 && !PassPasswordPage(dlg, album, request, text))
+        if (page == 1 && !PassPasswordPage(site, album, request, text))
             return;
         // Read from the album page itself, not from a password page before it.
         more = !IsLastPage(text);
@@ -611,33 +622,17 @@ void ListYupooPhotos(CGleanerEngine &dlg, int albumIndex)
         }
         QStringList pieces;
         if (SplitText(text, kNewPhotoMarker, pieces) <= 0
-            || !AddNewStylePictures(dlg, pieces, coverToken, run))
+            || !AddNewStylePictures(site, pieces, coverToken, run))
             return;
     }
-}
-
-void FetchYupooAlbumList(CGleanerEngine &dlg, QString &input, bool &)
-{
-    if (FoundAfterStart(input, HostName(hosts::kYupooNew))) {
-        FetchNewStyle(dlg, input);
-    } else {
-        input = ClassicAddress(input);
-        ListYupooAlbumsOld(dlg, input);
-    }
-    TellNothingFound(dlg, kNothingFound);
 }
 
 const SiteFamily kYupoo{
     .m_site = Site::Yupoo,
     .m_pName = "又拍",
     .m_domains = {"yupoo.com", "x.yupoo.com"},
-    .m_fnListCase = [](SiteContext &site, QString &input,
-                       bool &autoDownload) { FetchYupooAlbumList(site.Engine(), input, autoDownload); },
-    .m_photoRows = {{1,
-                     {[](SiteContext &site, int albumIndex) { ListYupooPhotos(site.Engine(), albumIndex); }}},
-                    {SUB_ANY, {[](SiteContext &site, int albumIndex) {
-                         ListYupooPhotosOld(site.Engine(), albumIndex);
-                     }}}},
+    .m_fnListCase = FetchYupooAlbumList,
+    .m_photoRows = {{1, {ListYupooPhotos}}, {SUB_ANY, {ListYupooPhotosOld}}},
     .m_logins = {{CMD_LOGIN_YUPOO, 5, "又拍（下载器没弹窗提示你登录，就不要在这里登录）",
                   LoginWindow::Browser, "https://www.yupoo.com/account/login/", true}},
     .m_ownOptions = {CMD_OPT_YUPOO_BIG},

@@ -5,19 +5,21 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 extern const SiteFamily kYupoo;
 
-// List-fetch case (see ListDispatch.h).
-void FetchYupooAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+// What the family keeps between its steps.
+struct YupooState {
+    // The new-style list's category suffix ("&isSubCate=true"), from the
+    // list fetch's input to every page of that list.
+    QString m_strCategorySuffix;
+    // The user's part of the album being listed ("https://.../photos/bob/"),
+    // which the classic pages' picture keys are relative to.
+    QString m_strUserBase;
+};
 
 // New-style pages: a user's address cut before "?" (the category suffix in
-// m_strParam1), or one album's address with its "?" query.
-void ListYupooAlbums(CGleanerEngine &dlg, const QString &input);
-// Classic pages: a user's ".../photos/<user>/albums/" or one album's address.
-void ListYupooAlbumsOld(CGleanerEngine &dlg, const QString &input);
-
-// Photo listing (see PhotoListing.h).
-void ListYupooPhotos(CGleanerEngine &dlg, int albumIndex);
-void ListYupooPhotosOld(CGleanerEngine &dlg, int albumIndex);
+// the state), or one album's address with its "?" query.
+void ListYupooAlbums(SiteContext &site, const QString &input);
+void ListYupooPhotos(SiteContext &site, int albumIndex);

@@ -1,7 +1,8 @@
 // Yupoo album lists and picture lists in both page styles, against the
 // loopback server that answers for the site's real hosts.
-#include "SiteTest.h"
 #include "Yupoo.h"
+#include "SiteContext.h"
+#include "SiteTest.h"
 
 #include <functional>
 #include <string>
@@ -138,6 +139,8 @@ protected:
         EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
         EXPECT_FALSE(request.HasHeader("Cookie"));
     }
+
+    YupooState &State() { return SiteContext(*engine).Family<YupooState>(); }
 
     QByteArray DescriptionFile() const
     {
@@ -345,7 +348,7 @@ TEST_F(YupooTest, NewStyleListPagesUntilTheLastPageMarker)
     EXPECT_EQ(Album(2).m_nPicCount, 0);
     EXPECT_EQ(engine->m_nSubType, 1);
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("Alice 的店\\"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("&isSubCate=true"));
+    EXPECT_EQ(State().m_strCategorySuffix, QStringLiteral("&isSubCate=true"));
 
     const std::vector<RecordedRequest> requests = server->Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -393,7 +396,7 @@ TEST_F(YupooTest, NewStyleSingleAlbumHasAnUnknownCount)
     EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("https://alice.x.yupoo.com/albums/55?uid=1"));
     EXPECT_EQ(Album(0).m_nPicCount, -1);
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("Alice\\"));
-    EXPECT_TRUE(engine->m_strParam1.isEmpty());
+    EXPECT_TRUE(State().m_strCategorySuffix.isEmpty());
     EXPECT_EQ(engine->m_nSubType, 1);
     const std::vector<RecordedRequest> requests = server->Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -444,7 +447,7 @@ TEST_F(YupooClassicPhotosTest, OriginalsReplaceSmallPicturesWhereTheirPageHasThe
     EXPECT_EQ(JobNames(), QStringList({"海浪.jpg", "沙滩.jpg", "春游.jpg"}));
     for (const QString &headers : engine->m_job.m_arrHeaders)
         EXPECT_EQ(headers, QStringLiteral("Referer: https://www.yupoo.com/photos/alice/albums/101/"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("https://www.yupoo.com/photos/alice/"));
+    EXPECT_EQ(State().m_strUserBase, QStringLiteral("https://www.yupoo.com/photos/alice/"));
     EXPECT_EQ(DescriptionFile(), QByteArray("\xFF\xFE") + Utf16Bytes(QStringLiteral("第一行\r\n第二行")));
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -625,7 +628,7 @@ TEST_F(YupooNewPhotosTest, ListsPicturesAndVideosToTheLastPage)
                                        "第二页.jpg"}));
     for (const QString &headers : engine->m_job.m_arrHeaders)
         EXPECT_EQ(headers, QStringLiteral("Referer: https://alice.x.yupoo.com/albums/55?uid=1"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("https://alice.x.yupoo.com/"));
+    EXPECT_EQ(State().m_strUserBase, QStringLiteral("https://alice.x.yupoo.com/"));
     EXPECT_EQ(DescriptionFile(), QByteArray("\xFF\xFE") + Utf16Bytes(QStringLiteral("海边的\r\n照片")));
 
     const std::vector<RecordedRequest> requests = server->Requests();
@@ -684,10 +687,11 @@ TEST_F(YupooTest, BrowserCookiesGoInTheirOwnHeaderLine)
             "", first ? NewPhoto("/a/x.jpg", "data-src=\"//p.yupoo.com/a/x.jpg\"", "一") : "", true));
     });
 
-    ListYupooAlbums(cookieEngine, QStringLiteral("https://alice.x.yupoo.com/albums"));
+    SiteContext site(cookieEngine);
+    ListYupooAlbums(site, QStringLiteral("https://alice.x.yupoo.com/albums"));
     ASSERT_EQ(cookieEngine.m_pAlbums->Count(), 1);
     cookieEngine.m_job.m_strFolder = saveDir.Path() + QLatin1Char('/');
-    ListYupooPhotos(cookieEngine, 0);
+    ListYupooPhotos(site, 0);
     EXPECT_EQ(cookieEngine.m_job.Count(), 1);
 
     EXPECT_EQ(browser.BrowserAsked(), QStringList({"https://alice.x.yupoo.com/albums",
