@@ -2,8 +2,8 @@
 // and an album's pictures from one JSON data view.
 #include "Home51.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -43,9 +43,9 @@ AlbumEntry Read51Album(QString piece)
     return album;
 }
 
-void List51Albums(CGleanerEngine &dlg, const QString &userId)
+void List51Albums(SiteContext &site, const QString &userId)
 {
-    dlg.m_strParam1 = userId;
+    site.Family<Home51State>().m_strUser = userId;
     HttpRequest request = Request51();
     request.m_strUrl = Home51Root() + userId + QStringLiteral("/photo");
     QString text;
@@ -56,15 +56,12 @@ void List51Albums(CGleanerEngine &dlg, const QString &userId)
         const AlbumEntry album = Read51Album(piece);
         if (album.m_strName.isEmpty())
             continue;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return;
     }
 }
 
-} // namespace
-
-void Fetch51AlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void Fetch51AlbumList(SiteContext &site, QString &input, bool &)
 {
     // The user is the first path segment of the address, whichever scheme
     // it came with.
@@ -72,13 +69,13 @@ void Fetch51AlbumList(CGleanerEngine &dlg, QString &input, bool &)
         CutThroughEach(input, {"com/"});
         KeepBeforeEach(input, {"/"});
     }
-    dlg.m_strSaveSubDir = input;
-    List51Albums(dlg, input);
+    site.SetOwnerFolder(input);
+    List51Albums(site, input);
 }
 
-void List51Photos(CGleanerEngine &dlg, int albumIndex)
+void List51Photos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request = Request51();
     const QString albumPage = Home51Root() + album.m_strUrl;
     request.m_strUrl = albumPage;
@@ -93,8 +90,8 @@ void List51Photos(CGleanerEngine &dlg, int albumIndex)
         return;
     const QString firstPhotoId = Value(text, "/item/", ".htm");
 
-    request.m_strUrl =
-        Home51Root() + dlg.m_strParam1 + QStringLiteral("/photo/getdataview/?id=") + firstPhotoId;
+    request.m_strUrl = Home51Root() + site.Family<Home51State>().m_strUser
+                       + QStringLiteral("/photo/getdataview/?id=") + firstPhotoId;
     QString reply;
     if (!FetchText(request, reply))
         return;
@@ -104,7 +101,7 @@ void List51Photos(CGleanerEngine &dlg, int albumIndex)
     const QStringList pieces = PiecesAfter(rows, QStringLiteral("\"photo_id\""));
     if (pieces.isEmpty()) {
         if (FoundAfterStart(rows, k51BusyText))
-            dlg.Host().MessageBox(reply);
+            site.Tell(reply);
         return;
     }
     for (QString piece : pieces) {
@@ -114,19 +111,18 @@ void List51Photos(CGleanerEngine &dlg, int albumIndex)
             continue;
         if (!address.contains(QLatin1String("http")))
             address.prepend(QStringLiteral("http:"));
-        dlg.AddPicture(address, description, headerLine, albumIndex);
-        if (DownStopped(dlg))
+        if (!site.AddPicture(address, description, headerLine, albumIndex))
             return;
     }
 }
+
+} // namespace
 
 const SiteFamily kHome51{
     .m_site = Site::Home51,
     .m_pName = "51社区",
     .m_domains = {"51.com"},
-    .m_fnListCase = [](SiteContext &site, QString &input,
-                       bool &autoDownload) { Fetch51AlbumList(site.Engine(), input, autoDownload); },
-    .m_photoRows = {{SUB_ANY,
-                     {[](SiteContext &site, int albumIndex) { List51Photos(site.Engine(), albumIndex); }}}},
+    .m_fnListCase = Fetch51AlbumList,
+    .m_photoRows = {{SUB_ANY, {List51Photos}}},
     .m_pSourceFile = __FILE__,
 };

@@ -5,12 +5,10 @@
 
 #include <QString>
 
-class CGleanerEngine;
-
 extern const SiteFamily kHome51;
 
-// List-fetch case (see ListDispatch.h).
-void Fetch51AlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-
-// Photo listing (see PhotoListing.h).
-void List51Photos(CGleanerEngine &dlg, int albumIndex);
+// What the list fetch keeps for the photo listing: the user whose albums
+// were listed, whose data view lists every album's pictures.
+struct Home51State {
+    QString m_strUser;
+};

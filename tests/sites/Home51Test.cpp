@@ -2,6 +2,7 @@
 // the site's real hosts: the user's album list, the busy page asked for
 // again, and the pictures of an album's data view.
 #include "Home51.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_P(Home51InputTest, ListsTheUsersNamedAlbums)
     EXPECT_EQ(Album(0).m_nKind, 0);
     EXPECT_EQ(Album(1).m_strUrl, "alice/photo/album/3");
     EXPECT_EQ(Album(1).m_nPicCount, 7);
-    EXPECT_EQ(engine->m_strParam1, "alice");
+    EXPECT_EQ(SiteContext(*engine).Family<Home51State>().m_strUser, "alice");
     EXPECT_EQ(engine->m_strSaveSubDir, "alice\\");
     EXPECT_EQ(engine->m_nSubType, -1);
     EXPECT_FALSE(host.Events().contains(kSelectAll));
