@@ -3,8 +3,9 @@
 // album address, and each album's pictures.
 #include "Duitang.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -39,15 +40,16 @@ HttpRequest DuitangRequest(const QString &referer)
 }
 
 // The one album of an album address, from the page the list fetch read.
-void AddDuitangSingleAlbum(CGleanerEngine &dlg)
+void AddDuitangSingleAlbum(SiteContext &site)
 {
-    QString page = dlg.m_strParam1;
+    const DuitangState &state = site.Family<DuitangState>();
+    QString page = state.m_strAlbumPage;
     AlbumEntry album;
-    album.m_strUrl = dlg.m_strParam2;
+    album.m_strUrl = state.m_strAlbumId;
     album.m_strName = Take(page, "album-title\">", "</");
     album.m_nPicCount = IntAtStart(Take(page, "count\">", "张"));
     album.m_nKind = 0;
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
     SleepMs(kDuitangSingleAlbumPauseMs);
 }
 
@@ -65,7 +67,7 @@ AlbumEntry ReadDuitangAlbum(QString piece)
 // Adds the albums of one list page; false when the paging ends here: the
 // page held no album, brought none that an earlier page had not (the same
 // page again would follow it forever), or the list fetch was asked to stop.
-bool AddDuitangAlbums(CGleanerEngine &dlg, QString text, QSet<QString> &seenIds)
+bool AddDuitangAlbums(SiteContext &site, QString text, QSet<QString> &seenIds)
 {
     // User objects carry an "id" too; renamed, they do not look like albums.
     text.replace(QLatin1String("\"user\":{\"id\":"), QLatin1String("\"user\":{\"user_id\":"));
@@ -83,8 +85,7 @@ bool AddDuitangAlbums(CGleanerEngine &dlg, QString text, QSet<QString> &seenIds)
     for (const AlbumEntry &album : albums) {
         if (album.m_strName.isEmpty())
             continue;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return false;
     }
     return true;
@@ -126,10 +127,10 @@ QList<DuitangPicture> ReadDuitangPictures(const QString &text)
     return pictures;
 }
 
-void ListDuitangAlbums(CGleanerEngine &dlg, const QString &userId)
+void ListDuitangAlbums(SiteContext &site, const QString &userId)
 {
-    if (!dlg.m_strParam1.isEmpty()) {
-        AddDuitangSingleAlbum(dlg);
+    if (!site.Family<DuitangState>().m_strAlbumPage.isEmpty()) {
+        AddDuitangSingleAlbum(site);
         return;
     }
     HttpRequest request =
@@ -137,57 +138,58 @@ void ListDuitangAlbums(CGleanerEngine &dlg, const QString &userId)
     QSet<QString> seenIds;
     for (int start = 0;; start += kDuitangAlbumsPerPage) {
         SleepMs(kDuitangAlbumPauseMs);
-        if (ListStopped(dlg))
+        if (site.ListStopped())
             return;
         request.m_strUrl = HttpsRoot(hosts::kDuitang) + QStringLiteral("/napi/album/list/by_user/?user_id=")
                            + userId + QStringLiteral("&start=") + QString::number(start)
                            + QStringLiteral("&limit=") + QString::number(kDuitangAlbumsPerPage);
         QString text;
-        if (!FetchText(request, text) || !AddDuitangAlbums(dlg, text, seenIds))
+        if (!FetchText(request, text) || !AddDuitangAlbums(site, text, seenIds))
             return;
     }
 }
 
 } // namespace
 
-void FetchDuitangAlbums(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchDuitangAlbums(SiteContext &site, QString &input, bool &autoDownload)
 {
-    dlg.m_strParam1.clear();
-    dlg.m_nSubType = 0;
+    DuitangState &state = site.Family<DuitangState>();
+    state.m_strAlbumPage.clear();
+    site.SetSubType(0);
     HttpRequest request(input);
     request.m_strHeaders = kGzipHeader;
     QString page;
     if (!FetchText(request, page))
         return;
     if (FoundAfterStart(input, QStringLiteral("/album/"))) {
-        dlg.m_strParam1 = page;
+        state.m_strAlbumPage = page;
         QString number = input;
         number.replace(QLatin1String("/album/?id="), QLatin1String("/album/"));
         CutThroughEach(number, {"album/"});
         KeepBeforeEach(number, {"?", "#", "/", "&"});
-        dlg.m_strParam2 = number;
+        state.m_strAlbumId = number;
         autoDownload = true;
     }
     QString userId = Value(page, "/people/?id=", "\"");
     if (userId.isEmpty()) {
-        dlg.Host().MessageBox(kDuitangInputHelp);
+        site.Tell(kDuitangInputHelp);
         return;
     }
     CutThroughEach(userId, {"user_id="});
     KeepBeforeEach(userId, {"?", "#"});
-    dlg.m_strSaveSubDir = kDuitangSubDirPrefix + userId;
-    ListDuitangAlbums(dlg, userId);
+    site.SetOwnerFolder(kDuitangSubDirPrefix + userId);
+    ListDuitangAlbums(site, userId);
 }
 
-void ListDuitangPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListDuitangPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request =
         DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/album/?id=") + album.m_strUrl);
     const qint64 seconds = QDateTime::currentSecsSinceEpoch();
     qint64 counter = RunTimeClockMs() % kDuitangStampCounterRange;
     QSet<QString> seenAddresses;
-    for (int start = 0; !DownStopped(dlg); start += kDuitangPicturesPerPage, ++counter) {
+    for (int start = 0; !site.DownStopped(); start += kDuitangPicturesPerPage, ++counter) {
         request.m_strUrl = DuitangPicturesAddress(album.m_strUrl, start, seconds, counter);
         QString text;
         if (!FetchText(request, text))
@@ -201,8 +203,7 @@ void ListDuitangPhotos(CGleanerEngine &dlg, int albumIndex)
                 anyNew = true;
                 seenAddresses.insert(picture.m_strAddress);
             }
-            dlg.AddPicture(picture.m_strAddress, picture.m_strDescription, QString(), albumIndex);
-            if (DownStopped(dlg))
+            if (!site.AddPicture(picture.m_strAddress, picture.m_strDescription, QString(), albumIndex))
                 return;
         }
         SleepMs(kDuitangPicturePauseMs);

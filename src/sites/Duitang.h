@@ -4,10 +4,16 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
+
+// What the list fetch keeps of an album address.
+struct DuitangState {
+    QString m_strAlbumPage; // the album's page; empty for a user's address
+    QString m_strAlbumId;
+};
 
 // The site's list case for a Duitang address: a user page or an album page.
-void FetchDuitangAlbums(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+void FetchDuitangAlbums(SiteContext &site, QString &input, bool &autoDownload);
 
 // Photo listing (see PhotoListing.h).
-void ListDuitangPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListDuitangPhotos(SiteContext &site, int albumIndex);

@@ -4,11 +4,4 @@
 
 #include "SiteFamily.h"
 
-#include <QString>
-
-class CGleanerEngine;
-
 extern const SiteFamily kDuitangHuaban;
-
-// List-fetch case (see ListDispatch.h).
-void FetchDuitangHuabanAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);

@@ -3,8 +3,9 @@
 #include "Huaban.h"
 
 #include "CookieStore.h"
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -43,61 +44,62 @@ QString HuabanPinsAddress(const QString &boardUrl, const QString &cursor)
     return address;
 }
 
-bool HoldsAllPins(const CGleanerEngine &dlg, const AlbumEntry &album)
+bool HoldsAllPins(const SiteContext &site, const AlbumEntry &album)
 {
-    return dlg.m_job.Count() >= album.m_nPicCount;
+    return site.PictureCount() >= album.m_nPicCount;
 }
 
 enum class PinPage { More, Done };
 
 // Adds the pins of one reply; Done when the listing ends here.
-PinPage AddHuabanPins(CGleanerEngine &dlg, QString text, const AlbumEntry &album, int albumIndex)
+PinPage AddHuabanPins(SiteContext &site, QString text, const AlbumEntry &album, int albumIndex)
 {
     // The first pin follows the list's bracket; given the separator's brace it
     // is read like every other.
     text.replace(QLatin1String("\"pins\":[{"), QLatin1String("\"pins\":[},{"));
-    if (HoldsAllPins(dlg, album))
+    if (HoldsAllPins(site, album))
         return PinPage::Done;
     const QStringList pieces = PiecesAfter(text, QStringLiteral("},{\"pin_id\""));
     if (pieces.isEmpty())
         return PinPage::Done;
-    const QString cursor = dlg.m_strParam2;
+    QString &lastPin = site.Family<HuabanState>().m_strCursor;
+    const QString cursor = lastPin;
     for (QString piece : pieces) {
         const QString pinId = Take(piece, ":", ",");
-        if (pinId.isEmpty() || pinId == dlg.m_strParam2)
+        if (pinId.isEmpty() || pinId == lastPin)
             continue;
-        dlg.m_strParam2 = pinId;
+        lastPin = pinId;
         const QString key = Value(piece, "key\":\"", "\"");
         const QString bucket = Value(piece, "bucket\":\"", "\"");
         QString address = QStringLiteral("https://") + bucket + QLatin1Char('.')
                           + HostName(hosts::kHuabanDomain) + QLatin1Char('/') + key;
         const QString description = Take(piece, "raw_text\":\"", "\"");
-        dlg.AddPicture(address, description, QString(), albumIndex);
-        if (DownStopped(dlg) || HoldsAllPins(dlg, album))
+        if (!site.AddPicture(address, description, QString(), albumIndex) || HoldsAllPins(site, album))
             return PinPage::Done;
     }
     // A cursor that did not move would ask for this very page again.
-    return dlg.m_strParam2 == cursor ? PinPage::Done : PinPage::More;
+    return lastPin == cursor ? PinPage::Done : PinPage::More;
 }
 
 } // namespace
 
-void FetchHuabanBoard(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchHuabanBoard(SiteContext &site, QString &input, bool &autoDownload)
 {
-    dlg.m_nSubType = 1;
+    site.SetSubType(1);
     if (!input.contains(QLatin1String("/boards/"))) {
-        dlg.Host().MessageBox(kHuabanInputHelp);
+        site.Tell(kHuabanInputHelp);
         return;
     }
-    ListHuabanBoard(dlg, input);
+    ListHuabanBoard(site, input);
     autoDownload = true;
 }
 
-void ListHuabanBoard(CGleanerEngine &dlg, const QString &input)
+void ListHuabanBoard(SiteContext &site, const QString &input)
 {
-    dlg.m_strParam3 = input;
-    KeepBefore(dlg.m_strParam3, QStringLiteral("boards/"));
-    dlg.m_strParam1.clear();
+    HuabanState &state = site.Family<HuabanState>();
+    state.m_strSiteRoot = input;
+    KeepBefore(state.m_strSiteRoot, QStringLiteral("boards/"));
+    state.m_strBoardPage.clear();
     HttpRequest request;
     request.m_strHeaders = kGzipHeader;
     request.m_nMinReplyLength = 100;
@@ -105,7 +107,7 @@ void ListHuabanBoard(CGleanerEngine &dlg, const QString &input)
     request.m_nRetryDelay = 4;
     request.m_nWaitTimeout = 20000;
     unsigned flags = 0;
-    const QString cookies = dlg.GetEdgeCookies(input);
+    const QString cookies = site.BrowserCookies(input);
     if (!cookies.isEmpty()) {
         request.m_strHeaders += QStringLiteral("\r\nCookie:") + cookies;
         flags = HF_NO_COOKIES;
@@ -117,7 +119,7 @@ void ListHuabanBoard(CGleanerEngine &dlg, const QString &input)
     QString reply;
     if (!FetchText(request, reply, kTextReply, flags))
         return;
-    dlg.m_strParam1 = reply;
+    state.m_strBoardPage = reply;
     QString text = reply;
     CutThrough(text, QStringLiteral("app.page[\""));
     const QString boardId = Take(text, "board_id\":", ",");
@@ -125,27 +127,28 @@ void ListHuabanBoard(CGleanerEngine &dlg, const QString &input)
     if (boardId.isEmpty())
         return;
     AlbumEntry board;
-    board.m_strUrl = dlg.m_strParam3 + boardId + QLatin1Char('/');
+    board.m_strUrl = state.m_strSiteRoot + boardId + QLatin1Char('/');
     board.m_strName = Value(text, "title\":\"", "\"");
     board.m_nPicCount = IntAtStart(Value(text, "pin_count\":", ","));
     board.m_nKind = 0;
     QString owner = Value(text, "username\":\"", "\"");
     CleanFileName(owner, 0, false);
-    dlg.m_strSaveSubDir = owner;
-    dlg.AddAlbum(board);
-    dlg.m_strParam1 = reply;
+    site.SetOwnerFolder(owner);
+    site.AddAlbum(board);
+    state.m_strBoardPage = reply;
 }
 
-void ListHuabanPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListHuabanPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry album = site.Album(albumIndex);
     HttpRequest request;
     request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
-    dlg.m_strParam2.clear();
+    QString &lastPin = site.Family<HuabanState>().m_strCursor;
+    lastPin.clear();
     int failures = 0;
     int pages = 0;
-    while (failures < kHuabanFailuresToGiveUp && !DownStopped(dlg)) {
-        request.m_strUrl = HuabanPinsAddress(album.m_strUrl, pages == 0 ? QString() : dlg.m_strParam2);
+    while (failures < kHuabanFailuresToGiveUp && !site.DownStopped()) {
+        request.m_strUrl = HuabanPinsAddress(album.m_strUrl, pages == 0 ? QString() : lastPin);
         QString text;
         if (!FetchText(request, text) || FoundAfterStart(text, kHuabanGatewayTimeout)) {
             // Emptying the board's cookie is the site's cure for a stuck
@@ -157,7 +160,7 @@ void ListHuabanPhotos(CGleanerEngine &dlg, int albumIndex)
         }
         failures = 0;
         ++pages;
-        if (AddHuabanPins(dlg, text, album, albumIndex) == PinPage::Done)
+        if (AddHuabanPins(site, text, album, albumIndex) == PinPage::Done)
             return;
         SleepMs(kHuabanPagePauseMs);
     }

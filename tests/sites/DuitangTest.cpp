@@ -2,6 +2,7 @@
 // real hosts: the list-fetch case, the paging of the JSON interface and its
 // pauses, the requests as sent, and the pictures each album lists.
 #include "Duitang.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <QDateTime>
@@ -146,7 +147,7 @@ TEST_P(DuitangSingleAlbumTest, ListsTheAlbumFromItsPageAndDownloadsAtOnce)
     EXPECT_EQ(Album(0).m_nKind, 0);
     EXPECT_EQ(engine->m_nSubType, 0);
     EXPECT_EQ(engine->m_strSaveSubDir, "堆糖_777\\");
-    EXPECT_EQ(engine->m_strParam2, "98765");
+    EXPECT_EQ(SiteContext(*engine).Family<DuitangState>().m_strAlbumId, "98765");
     EXPECT_TRUE(host.Events().contains(kSelectAll));
     EXPECT_EQ(Pauses(), std::vector<int>{2000});
     EXPECT_TRUE(host.Messages().isEmpty());

@@ -2,6 +2,7 @@
 // real hosts: the board from its page, its pins page after page by the last
 // pin, the failures the listing rides out, and the requests as sent.
 #include "Huaban.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,8 @@ protected:
         });
     }
 
+    HuabanState &State() { return SiteContext(*engine).Family<HuabanState>(); }
+
     std::vector<std::string> PinQueries() const
     {
         std::vector<std::string> queries;
@@ -108,8 +111,8 @@ TEST_F(HuabanTest, ListsTheBoardAndDownloadsAtOnce)
     EXPECT_TRUE(Album(0).m_strCoverUrl.isEmpty());
     EXPECT_EQ(engine->m_nSubType, 1);
     EXPECT_EQ(engine->m_strSaveSubDir, "bob\\");
-    EXPECT_EQ(engine->m_strParam3, "https://huaban.com/");
-    EXPECT_EQ(engine->m_strParam1, QString::fromStdString(BoardPage(42)));
+    EXPECT_EQ(State().m_strSiteRoot, "https://huaban.com/");
+    EXPECT_EQ(State().m_strBoardPage, QString::fromStdString(BoardPage(42)));
     EXPECT_TRUE(host.Events().contains(kSelectAll));
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -131,7 +134,8 @@ TEST_F(HuabanTest, TheBrowsersCookiesReplaceTheStoredOnes)
     cookieEngine.m_bReady = 1;
     server->Route(kHuabanHost, "/boards/12345/", Reply::Text(BoardPage(3)));
 
-    ListHuabanBoard(cookieEngine, QStringLiteral("https://huaban.com/boards/12345/"));
+    SiteContext site(cookieEngine);
+    ListHuabanBoard(site, QStringLiteral("https://huaban.com/boards/12345/"));
 
     EXPECT_EQ(cookieEngine.m_pAlbums->Count(), 1);
     const std::vector<RecordedRequest> requests = server->Requests();
@@ -195,7 +199,7 @@ TEST_F(HuabanTest, ACursorThatDoesNotMoveEndsTheListing)
 
     EXPECT_EQ(engine->m_job.Count(), 2);
     EXPECT_EQ(PinQueries(), (std::vector<std::string>{"limit=20", "limit=20&max=104"}));
-    EXPECT_EQ(engine->m_strParam2, "104");
+    EXPECT_EQ(State().m_strCursor, "104");
 }
 
 TEST_F(HuabanTest, APageWithoutPinsEndsTheListing)
