@@ -3,8 +3,8 @@
 // current pages carry their lists as JSON inside the HTML.
 #include "Babytree.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -42,20 +42,6 @@ bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
     HttpRequest request = settings;
     request.m_strUrl = url;
     return FetchText(request, text, decodeFlags);
-}
-
-// False when the list fetch is asked to stop.
-bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
-{
-    dlg.AddAlbum(album);
-    return !ListStopped(dlg);
-}
-
-// False when the download is asked to stop.
-bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &description, int albumIndex)
-{
-    dlg.AddPicture(address, description, QString(), albumIndex);
-    return !DownStopped(dlg);
 }
 
 QString BabytreeListAddress(const QString &code, int page)
@@ -102,20 +88,20 @@ AlbumEntry ReadBabytreeOldAlbum(QString piece)
     return album;
 }
 
-bool AddBabytreeAlbums(CGleanerEngine &dlg, QString page)
+bool AddBabytreeAlbums(SiteContext &site, QString page)
 {
     CutThrough(page, QStringLiteral("album_list"));
     KeepBefore(page, QStringLiteral("</script>"));
     for (const QString &piece : PiecesAfter(page, QStringLiteral("\"id\":")))
-        if (!AddListedAlbum(dlg, ReadBabytreeAlbum(piece)))
+        if (!site.AddAlbum(ReadBabytreeAlbum(piece)))
             return false;
     return true;
 }
 
-bool AddBabytreeOldAlbums(CGleanerEngine &dlg, QString page)
+bool AddBabytreeOldAlbums(SiteContext &site, QString page)
 {
     for (const QString &piece : PiecesAfter(page, QStringLiteral("class=\"thumb\">")))
-        if (!AddListedAlbum(dlg, ReadBabytreeOldAlbum(piece)))
+        if (!site.AddAlbum(ReadBabytreeOldAlbum(piece)))
             return false;
     return true;
 }
@@ -124,21 +110,21 @@ bool AddBabytreeOldAlbums(CGleanerEngine &dlg, QString page)
 struct BabytreeListForm {
     QString (*m_pAddress)(const QString &code, int page);
     bool (*m_pHasNext)(const QString &text);
-    bool (*m_pAddAlbums)(CGleanerEngine &dlg, QString page);
+    bool (*m_pAddAlbums)(SiteContext &site, QString page);
 };
 
-void ListBabytreeForm(CGleanerEngine &dlg, const QString &code, const BabytreeListForm &form)
+void ListBabytreeForm(SiteContext &site, const QString &code, const BabytreeListForm &form)
 {
-    dlg.m_strParam1 = code;
+    site.Family<BabytreeState>().m_strUser = code;
     const HttpRequest request = FamilyRequest(kBabytreeListEnd);
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         QString text;
         if (!FetchPage(request, form.m_pAddress(code, page), text))
             return;
         const bool more = form.m_pHasNext(text);
         if (page == 1)
-            dlg.m_strSaveSubDir = CleanedName(Take(text, "<title>", "的相册"));
-        if (!form.m_pAddAlbums(dlg, text) || !more)
+            site.SetOwnerFolder(CleanedName(Take(text, "<title>", "的相册")));
+        if (!form.m_pAddAlbums(site, text) || !more)
             return;
     }
 }
@@ -152,7 +138,7 @@ QString BabytreeAjaxAddress(const QString &albumUrl, int page)
 // One picture of an album's JSON page (the text after one `"href"`): its
 // photo page names the large picture, which replaces the list's picture
 // when the page gives one. False when the download is asked to stop.
-bool AddBabytreePicture(CGleanerEngine &dlg, const HttpRequest &settings, QString piece, int albumIndex)
+bool AddBabytreePicture(SiteContext &site, const HttpRequest &settings, QString piece, int albumIndex)
 {
     const QString photoPage = Unslashed(Take(piece, ":\"", "\""));
     QString picture = Unslashed(Take(piece, "img\":\"", "\""));
@@ -163,12 +149,12 @@ bool AddBabytreePicture(CGleanerEngine &dlg, const HttpRequest &settings, QStrin
         if (!large.isEmpty())
             picture = large;
     }
-    return AddListedPicture(dlg, picture, description, albumIndex);
+    return site.AddPicture(picture, description, QString(), albumIndex);
 }
 
 // One picture of an older album page (the text after one thumbnail
 // marker); its photo page shows the large picture first.
-bool AddBabytreeOldPicture(CGleanerEngine &dlg, const HttpRequest &settings, QString piece, int albumIndex)
+bool AddBabytreeOldPicture(SiteContext &site, const HttpRequest &settings, QString piece, int albumIndex)
 {
     QString photoPage = HttpsRoot(hosts::kBabytreeMain) + Take(piece, "href=\"", "\"");
     photoPage.replace(QLatin1String("#detail"), QLatin1String("&show=big"));
@@ -180,41 +166,31 @@ bool AddBabytreeOldPicture(CGleanerEngine &dlg, const HttpRequest &settings, QSt
         if (!large.isEmpty())
             picture = large;
     }
-    return AddListedPicture(dlg, picture, description, albumIndex);
+    return site.AddPicture(picture, description, QString(), albumIndex);
 }
 
-} // namespace
-
-void FetchBabytreeAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+// A user's albums by user code: the current page form, and the older form
+// for users whose albums the current one does not show.
+void FetchBabytreeAlbumList(SiteContext &site, QString &input, bool &)
 {
-    dlg.m_nSubType = 0;
+    site.SetSubType(0);
     CutThroughEach(input, {"om/"});
     KeepBeforeEach(input, {"&", "/"});
-    ListBabytreeAlbums(dlg, input);
-    if (dlg.m_pAlbums->Count() == 0) {
-        ListBabytreeAlbumsOld(dlg, input);
-        dlg.m_nSubType = 1;
+    ListBabytreeForm(site, input, {BabytreeListAddress, HasBabytreeNext, AddBabytreeAlbums});
+    if (site.AlbumCount() == 0) {
+        ListBabytreeForm(site, input, {BabytreeOldListAddress, HasBabytreeOldNext, AddBabytreeOldAlbums});
+        site.SetSubType(1);
     }
 }
 
-void ListBabytreeAlbums(CGleanerEngine &dlg, const QString &code)
+void ListBabytreePhotos(SiteContext &site, int albumIndex)
 {
-    ListBabytreeForm(dlg, code, {BabytreeListAddress, HasBabytreeNext, AddBabytreeAlbums});
-}
-
-void ListBabytreeAlbumsOld(CGleanerEngine &dlg, const QString &code)
-{
-    ListBabytreeForm(dlg, code, {BabytreeOldListAddress, HasBabytreeOldNext, AddBabytreeOldAlbums});
-}
-
-void ListBabytreePhotos(CGleanerEngine &dlg, int albumIndex)
-{
-    const QString albumUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
     const HttpRequest request = FamilyRequest(kBabytreePhotoEnd);
     // The pages have no next-page mark; a page past the end that repeats
     // the one before ends the album as an empty one does.
     QStringList previous;
-    for (int page = 1; !DownStopped(dlg); ++page) {
+    for (int page = 1; !site.DownStopped(); ++page) {
         QString text;
         if (!FetchPage(request, BabytreeAjaxAddress(albumUrl, page), text))
             return;
@@ -223,40 +199,36 @@ void ListBabytreePhotos(CGleanerEngine &dlg, int albumIndex)
             return;
         previous = pieces;
         for (const QString &piece : pieces)
-            if (!AddBabytreePicture(dlg, request, piece, albumIndex))
+            if (!AddBabytreePicture(site, request, piece, albumIndex))
                 return;
     }
 }
 
-void ListBabytreePhotosOld(CGleanerEngine &dlg, int albumIndex)
+void ListBabytreePhotosOld(SiteContext &site, int albumIndex)
 {
-    const QString albumPath = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString albumPath = site.Album(albumIndex).m_strUrl;
     const HttpRequest request = FamilyRequest(kBabytreeOldPhotoEnd);
-    for (int page = 1; !DownStopped(dlg); ++page) {
+    for (int page = 1; !site.DownStopped(); ++page) {
         QString text;
         const QString url =
             HttpsRoot(hosts::kBabytreeMain) + albumPath + QStringLiteral("&pg=") + QString::number(page);
         if (!FetchPage(request, url, text))
             return;
         for (const QString &piece : PiecesAfter(text, QStringLiteral("class=\"thumb\">")))
-            if (!AddBabytreeOldPicture(dlg, request, piece, albumIndex))
+            if (!AddBabytreeOldPicture(site, request, piece, albumIndex))
                 return;
         if (!HasBabytreeOldNext(text))
             return;
     }
 }
 
+} // namespace
+
 const SiteFamily kBabytree{
     .m_site = Site::Babytree,
     .m_pName = "宝宝树",
     .m_domains = {"babytree.com"},
-    .m_fnListCase = [](SiteContext &site, QString &input,
-                       bool &autoDownload) { FetchBabytreeAlbumList(site.Engine(), input, autoDownload); },
-    .m_photoRows = {{0, {[](SiteContext &site, int albumIndex) {
-                         ListBabytreePhotos(site.Engine(), albumIndex);
-                     }}},
-                    {SUB_ANY, {[](SiteContext &site, int albumIndex) {
-                         ListBabytreePhotosOld(site.Engine(), albumIndex);
-                     }}}},
+    .m_fnListCase = FetchBabytreeAlbumList,
+    .m_photoRows = {{0, {ListBabytreePhotos}}, {SUB_ANY, {ListBabytreePhotosOld}}},
     .m_pSourceFile = __FILE__,
 };

@@ -2,6 +2,7 @@
 // older one, against the loopback server that answers for the site's real
 // hosts.
 #include "Babytree.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <string>
@@ -77,6 +78,9 @@ std::string OldPage(const std::string &cells, bool next, const std::string &tail
 
 class BabytreeTest : public SiteTest {
 protected:
+    // The user code the list fetch kept.
+    QString User() { return SiteContext(*engine).Family<BabytreeState>().m_strUser; }
+
     std::vector<std::string> QueriesTo(const std::string &path) const
     {
         std::vector<std::string> queries;
@@ -128,7 +132,7 @@ TEST_F(BabytreeTest, ListsTheCurrentFormToTheLastPage)
         {"周岁", "https://home.babytree.com/u123/album/13", "https://pic.babytree.com/c13.jpg", 0},
     }));
     EXPECT_EQ(engine->m_nSubType, 0);
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("u123"));
+    EXPECT_EQ(User(), QStringLiteral("u123"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("宝宝妈\\"));
     EXPECT_EQ(QueriesTo("/u123/photo/list"), (std::vector<std::string>{"pg=1", "pg=2"}));
     EXPECT_EQ(server->Requests().size(), 2u);
@@ -161,7 +165,7 @@ TEST_F(BabytreeTest, OlderFormIsFoundAndDownloadedWithItsOwnPhotoListing)
 
     ASSERT_EQ(AlbumCount(), 3);
     EXPECT_EQ(engine->m_nSubType, 1);
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("123456"));
+    EXPECT_EQ(User(), QStringLiteral("123456"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小米妈\\"));
     EXPECT_EQ(Album(0).m_strName, QStringLiteral("游乐园"));
     EXPECT_EQ(Album(0).m_strUrl,
