@@ -2,8 +2,8 @@
 // the pictures of each album's page.
 #include "Pconline.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -39,20 +39,6 @@ bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
     return FetchText(request, text, decodeFlags);
 }
 
-// False when the list fetch is asked to stop.
-bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
-{
-    dlg.AddAlbum(album);
-    return !ListStopped(dlg);
-}
-
-// False when the download is asked to stop.
-bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &description, int albumIndex)
-{
-    dlg.AddPicture(address, description, QString(), albumIndex);
-    return !DownStopped(dlg);
-}
-
 // The owner's name from the first list page's title; the user part of the
 // address when the title has none. text moves past the title's marker.
 QString PconlineOwner(QString &text, const QString &address)
@@ -81,53 +67,42 @@ AlbumEntry ReadPconlineAlbum(QString piece)
     return album;
 }
 
-bool AddPconlineAlbums(CGleanerEngine &dlg, const QString &page)
+bool AddPconlineAlbums(SiteContext &site, const QString &page)
 {
     for (const QString &piece : PiecesAfter(page, QStringLiteral("class=\"picbox")))
-        if (!AddListedAlbum(dlg, ReadPconlineAlbum(piece)))
+        if (!site.AddAlbum(ReadPconlineAlbum(piece)))
             return false;
     return true;
 }
 
 // A page address of the list ("_p2_" and so on) marked as the list's
-// address; the marker found is kept in m_strParam1.
-void MarkPconlinePage(CGleanerEngine &dlg, QString &input)
+// address; the state keeps the last marker looked for.
+void MarkPconlinePage(SiteContext &site, QString &input)
 {
+    QString &marker = site.Family<PconlineState>().m_strPageMarker;
     for (int page = 1; page <= kPconlineMarkedPages; ++page) {
-        dlg.m_strParam1 = QStringLiteral("_p%1_").arg(page);
-        if (input.contains(dlg.m_strParam1)) {
-            input.replace(dlg.m_strParam1, kPconlinePageMarker);
+        marker = QStringLiteral("_p%1_").arg(page);
+        if (input.contains(marker)) {
+            input.replace(marker, kPconlinePageMarker);
             return;
         }
     }
 }
 
 // Any other PConline address names its user first after the domain.
-QString PconlineUserAddress(CGleanerEngine &dlg, QString input)
+QString PconlineUserAddress(SiteContext &site, QString input)
 {
     CutThroughEach(input, {".cn/"});
     KeepBeforeEach(input, {"/"});
-    dlg.m_strParam1 = input;
+    site.Family<PconlineState>().m_strUser = input;
     return QStringLiteral("%1/%2/myphoto_dk1stp_n15.html").arg(HttpsRoot(hosts::kPconlinePhoto), input);
 }
 
-} // namespace
-
-void FetchPconlineAlbumList(CGleanerEngine &dlg, QString &input, bool &)
-{
-    if (FoundAfterStart(input, QStringLiteral("_p")))
-        MarkPconlinePage(dlg, input);
-    else if (!input.contains(HostName(hosts::kPconlinePhoto)))
-        input = PconlineUserAddress(dlg, input);
-    else
-        input.replace(QLatin1String(".html"), QLatin1String("_dk1stp_n15.html"));
-    ListPconlineAlbums(dlg, input);
-}
-
-void ListPconlineAlbums(CGleanerEngine &dlg, const QString &address)
+// A photo-list address with "_dk1stp_" where the page marker goes.
+void ListPconlineAlbums(SiteContext &site, const QString &address)
 {
     const HttpRequest request = FamilyRequest();
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         QString url = address;
         url.replace(kPconlinePageMarker, QStringLiteral("_p%1_").arg(page));
         QString text;
@@ -136,15 +111,26 @@ void ListPconlineAlbums(CGleanerEngine &dlg, const QString &address)
         // Without the marker every page would be this one again.
         const bool more = text.contains(QStringLiteral(">下一页</a>")) && url != address;
         if (page == 1)
-            dlg.m_strSaveSubDir = PconlineOwner(text, address);
-        if (!AddPconlineAlbums(dlg, text) || !more)
+            site.SetOwnerFolder(PconlineOwner(text, address));
+        if (!AddPconlineAlbums(site, text) || !more)
             return;
     }
 }
 
-void ListPconlinePhotos(CGleanerEngine &dlg, int albumIndex)
+void FetchPconlineAlbumList(SiteContext &site, QString &input, bool &)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    if (FoundAfterStart(input, QStringLiteral("_p")))
+        MarkPconlinePage(site, input);
+    else if (!input.contains(HostName(hosts::kPconlinePhoto)))
+        input = PconlineUserAddress(site, input);
+    else
+        input.replace(QLatin1String(".html"), QLatin1String("_dk1stp_n15.html"));
+    ListPconlineAlbums(site, input);
+}
+
+void ListPconlinePhotos(SiteContext &site, int albumIndex)
+{
+    const AlbumEntry album = site.Album(albumIndex);
     QString text;
     if (!FetchPage(FamilyRequest(kPconlineAlbumEnd), album.m_strUrl, text))
         return;
@@ -153,19 +139,18 @@ void ListPconlinePhotos(CGleanerEngine &dlg, int albumIndex)
         QString picture = Take(piece, "src=\"", "\"").remove(QLatin1String("_mthumb"));
         const QString description =
             QStringLiteral("%1 (%2)").arg(album.m_strName, QString::number(++position));
-        if (!AddListedPicture(dlg, picture, description, albumIndex))
+        if (!site.AddPicture(picture, description, QString(), albumIndex))
             return;
     }
 }
+
+} // namespace
 
 const SiteFamily kPconline{
     .m_site = Site::Pconline,
     .m_pName = "太平洋电脑网",
     .m_domains = {"pconline.com.cn"},
-    .m_fnListCase = [](SiteContext &site, QString &input,
-                       bool &autoDownload) { FetchPconlineAlbumList(site.Engine(), input, autoDownload); },
-    .m_photoRows = {{SUB_ANY, {[](SiteContext &site, int albumIndex) {
-                         ListPconlinePhotos(site.Engine(), albumIndex);
-                     }}}},
+    .m_fnListCase = FetchPconlineAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListPconlinePhotos}}},
     .m_pSourceFile = __FILE__,
 };

@@ -5,15 +5,10 @@
 
 #include <QString>
 
-class CGleanerEngine;
-
 extern const SiteFamily kPconline;
 
-// List-fetch case (see ListDispatch.h).
-void FetchPconlineAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-
-// A PConline photo-list address with "_dk1stp_" where the page marker goes.
-void ListPconlineAlbums(CGleanerEngine &dlg, const QString &address);
-
-// Photo listing (see PhotoListing.h).
-void ListPconlinePhotos(CGleanerEngine &dlg, int albumIndex);
+// What the list fetch read from the address it was given.
+struct PconlineState {
+    QString m_strPageMarker; // of a list page's address ("_p2_")
+    QString m_strUser;       // of an address on another host
+};

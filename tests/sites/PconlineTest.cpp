@@ -1,6 +1,7 @@
 // PConline album lists and picture lists against the loopback server that
 // answers for the site's real hosts.
 #include "Pconline.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <string>
@@ -32,6 +33,8 @@ std::string PcListPage(const std::string &title, const std::string &albums, bool
 
 class PconlineTest : public SiteTest {
 protected:
+    PconlineState &State() { return SiteContext(*engine).Family<PconlineState>(); }
+
     // Every request of the family asks for compressed replies.
     void ExpectGzipWelcome() const
     {
@@ -60,25 +63,27 @@ TEST_F(PconlineTest, AddressesAreListedFromPageOne)
         const char *input;
         std::string host;
         std::string path;
-        QString param;
+        QString marker, user;
     } cases[] = {
-        {"https://dp.pconline.com.cn/alice/myphoto_p7_n15.html", kPcPhoto, "/alice/myphoto_p1_n15.html", "_p7_"},
+        {"https://dp.pconline.com.cn/alice/myphoto_p7_n15.html", kPcPhoto, "/alice/myphoto_p1_n15.html",
+         "_p7_", ""},
         // "_p1_" is not the start of "_p12_".
         {"https://dp.pconline.com.cn/alice/myphoto_p12_n15.html", kPcPhoto, "/alice/myphoto_p1_n15.html",
-         "_p12_"},
-        {"https://my.pconline.com.cn/alice/", kPcPhoto, "/alice/myphoto_p1_n15.html", "alice"},
-        {"https://dp.pconline.com.cn/alice/myphoto.html", kPcPhoto, "/alice/myphoto_p1_n15.html", ""},
+         "_p12_", ""},
+        {"https://my.pconline.com.cn/alice/", kPcPhoto, "/alice/myphoto_p1_n15.html", "", "alice"},
+        {"https://dp.pconline.com.cn/alice/myphoto.html", kPcPhoto, "/alice/myphoto_p1_n15.html", "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input);
         server->ClearRequests();
-        engine->m_strParam1.clear();
+        State() = PconlineState();
         FetchList(QString::fromUtf8(c.input), kPconline, -1);
         const std::vector<RecordedRequest> requests = server->Requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].host, c.host);
         EXPECT_EQ(requests[0].path, c.path);
-        EXPECT_EQ(engine->m_strParam1, c.param);
+        EXPECT_EQ(State().m_strPageMarker, c.marker);
+        EXPECT_EQ(State().m_strUser, c.user);
         EXPECT_EQ(engine->m_nSubType, -1);
     }
     EXPECT_TRUE(host.Messages().isEmpty());
@@ -107,7 +112,7 @@ TEST_F(PconlineTest, ListsToTheLastPageWithListFormAddresses)
     EXPECT_EQ(Album(1).m_strUrl, QStringLiteral("https://dp.pconline.com.cn/photo/list_124.html"));
     EXPECT_EQ(Album(2).m_strName, QStringLiteral("秋"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("阿丽\\"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("_p2_"));
+    EXPECT_EQ(State().m_strPageMarker, QStringLiteral("_p2_"));
     EXPECT_EQ(server->Requests().size(), 2u);
     ExpectGzipWelcome();
 }
