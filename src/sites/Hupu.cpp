@@ -2,9 +2,9 @@
 // album, and the pages of each album's pictures.
 #include "Hupu.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -42,20 +42,6 @@ bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
     return FetchText(request, text, decodeFlags);
 }
 
-// False when the list fetch is asked to stop.
-bool AddListedAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
-{
-    dlg.AddAlbum(album);
-    return !ListStopped(dlg);
-}
-
-// False when the download is asked to stop.
-bool AddListedPicture(CGleanerEngine &dlg, QString address, const QString &description, int albumIndex)
-{
-    dlg.AddPicture(address, description, QString(), albumIndex);
-    return !DownStopped(dlg);
-}
-
 // The user part of a Hupu address.
 QString HupuUser(QString input)
 {
@@ -83,7 +69,7 @@ bool FetchHupuPage(const HttpRequest &settings, const QString &url, QString &tex
     return FetchPage(settings, url, text, kHupuReply) && !FoundAfterStart(text, kHupuMaintenance);
 }
 
-void AddHupuSingleAlbum(CGleanerEngine &dlg, const QString &input)
+void AddHupuSingleAlbum(SiteContext &site, const QString &input)
 {
     QString text;
     if (!FetchHupuPage(FamilyRequest(), input, text))
@@ -94,8 +80,8 @@ void AddHupuSingleAlbum(CGleanerEngine &dlg, const QString &input)
     album.m_strName = Value(text, "alt=\"", "\"");
     album.m_strUrl = HupuAlbumPath(input);
     album.m_nPicCount = IntAtStart(Value(text, ">共", "张"));
-    dlg.AddAlbum(album);
-    dlg.m_strSaveSubDir = HupuUser(input);
+    site.AddAlbum(album);
+    site.SetOwnerFolder(HupuUser(input));
 }
 
 // One album of a user's list (the text after one "<li"). A locked album has
@@ -115,17 +101,17 @@ AlbumEntry ReadHupuAlbum(QString piece)
     return album;
 }
 
-bool AddHupuAlbums(CGleanerEngine &dlg, QString page)
+bool AddHupuAlbums(SiteContext &site, QString page)
 {
     CutThrough(page, QStringLiteral("class=\"album_list"));
     KeepBefore(page, QStringLiteral("</ul>"));
     for (const QString &piece : PiecesAfter(page, QStringLiteral("<li")))
-        if (!AddListedAlbum(dlg, ReadHupuAlbum(piece)))
+        if (!site.AddAlbum(ReadHupuAlbum(piece)))
             return false;
     return true;
 }
 
-bool AddHupuPictures(CGleanerEngine &dlg, QString page, int albumIndex)
+bool AddHupuPictures(SiteContext &site, QString page, int albumIndex)
 {
     CutThrough(page, QStringLiteral("class=\"albumlist_list"));
     KeepBefore(page, QStringLiteral("</ul>"));
@@ -133,69 +119,68 @@ bool AddHupuPictures(CGleanerEngine &dlg, QString page, int albumIndex)
         QString picture = Take(piece, "src=\"", "\"");
         picture.replace(QLatin1String("small."), QLatin1String("big."));
         picture.replace(QLatin1String("https://"), QLatin1String("http://"));
-        if (!AddListedPicture(dlg, picture, Take(piece, "title=\"", "\""), albumIndex))
+        if (!site.AddPicture(picture, Take(piece, "title=\"", "\""), QString(), albumIndex))
             return false;
     }
     return true;
 }
 
-} // namespace
-
-void FetchHupuAlbumList(CGleanerEngine &dlg, QString &input, bool &)
-{
-    ListHupuAlbums(dlg, input);
-    TellNothingFound(dlg, kHupuNothingFound);
-}
-
-void ListHupuAlbums(CGleanerEngine &dlg, const QString &input)
+// A user's address, or one album's address (".../photo/a...").
+void ListHupuAlbums(SiteContext &site, const QString &input)
 {
     if (FoundAfterStart(input, QStringLiteral("/photo/a"))) {
-        AddHupuSingleAlbum(dlg, input);
+        AddHupuSingleAlbum(site, input);
         return;
     }
     const QString user = HupuUser(input);
-    dlg.m_strSaveSubDir = user;
+    site.SetOwnerFolder(user);
     const HttpRequest request = FamilyRequest();
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         QString text;
         const QString url =
             QStringLiteral("%1/%2/photo-%3").arg(HttpsRoot(hosts::kHupuSpace), user, QString::number(page));
         if (!FetchHupuPage(request, url, text))
             return;
         const bool more = text.contains(QStringLiteral("id=\"j_next"));
-        if (!AddHupuAlbums(dlg, text) || !more)
+        if (!AddHupuAlbums(site, text) || !more)
             return;
     }
 }
 
-void ListHupuPhotos(CGleanerEngine &dlg, int albumIndex)
+void FetchHupuAlbumList(SiteContext &site, QString &input, bool &)
 {
-    const AlbumEntry album = dlg.m_pAlbums->At(albumIndex);
+    ListHupuAlbums(site, input);
+    TellNothingFound(site, kHupuNothingFound);
+}
+
+void ListHupuPhotos(SiteContext &site, int albumIndex)
+{
+    const AlbumEntry album = site.Album(albumIndex);
     const HttpRequest request = FamilyRequest();
-    for (int page = 1; !DownStopped(dlg); ++page) {
+    for (int page = 1; !site.DownStopped(); ++page) {
         QString text;
         const QString url = QStringLiteral("%1/%2-%3.html")
                                 .arg(HttpsRoot(hosts::kHupuSpace), album.m_strUrl, QString::number(page));
         if (!FetchPage(request, url, text, kHupuReply))
             return;
         if ((album.m_nKind & AK_PASSWORD) && FoundAfterStart(text, kHupuWrongPassword)) {
-            dlg.Host().MessageBox(kHupuPasswordMessage);
+            site.Tell(kHupuPasswordMessage);
             return;
         }
         const bool more = text.contains(QStringLiteral("class=\"next"));
-        if (!AddHupuPictures(dlg, text, albumIndex) || !more)
+        if (!AddHupuPictures(site, text, albumIndex) || !more)
             return;
     }
 }
+
+} // namespace
 
 const SiteFamily kHupu{
     .m_site = Site::Hupu,
     .m_pName = "虎扑",
     .m_domains = {"hupu.com"},
-    .m_fnListCase = [](SiteContext &site, QString &input,
-                       bool &autoDownload) { FetchHupuAlbumList(site.Engine(), input, autoDownload); },
-    .m_photoRows = {{SUB_ANY,
-                     {[](SiteContext &site, int albumIndex) { ListHupuPhotos(site.Engine(), albumIndex); }}}},
+    .m_fnListCase = FetchHupuAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListHupuPhotos}}},
     .m_logins = {{CMD_LOGIN_HUPU, 12, "虎扑", LoginWindow::Page, "https://passport.hupu.com/login", false}},
     .m_pSourceFile = __FILE__,
 };
