@@ -13,6 +13,9 @@
 
 namespace {
 
+// The two forms of a user's pages, told apart by the list fetch.
+enum BabytreeSubType : int { BABYTREE_CURRENT = 0, BABYTREE_OLDER = 1 };
+
 // Babytree pages are read only up to these markers: the long tails hold
 // nothing of use.
 const QByteArray kBabytreeListEnd = QByteArrayLiteral("vertical-align:middle");
@@ -173,13 +176,13 @@ bool AddBabytreeOldPicture(SiteContext &site, const HttpRequest &settings, QStri
 // for users whose albums the current one does not show.
 void FetchBabytreeAlbumList(SiteContext &site, QString &input, bool &)
 {
-    site.SetSubType(0);
+    site.SetSubType(BABYTREE_CURRENT);
     CutThroughEach(input, {"om/"});
     KeepBeforeEach(input, {"&", "/"});
     ListBabytreeForm(site, input, {BabytreeListAddress, HasBabytreeNext, AddBabytreeAlbums});
     if (site.AlbumCount() == 0) {
         ListBabytreeForm(site, input, {BabytreeOldListAddress, HasBabytreeOldNext, AddBabytreeOldAlbums});
-        site.SetSubType(1);
+        site.SetSubType(BABYTREE_OLDER);
     }
 }
 
@@ -229,6 +232,6 @@ const SiteFamily kBabytree{
     .m_pName = "宝宝树",
     .m_domains = {"babytree.com"},
     .m_fnListCase = FetchBabytreeAlbumList,
-    .m_photoRows = {{0, {ListBabytreePhotos}}, {SUB_ANY, {ListBabytreePhotosOld}}},
+    .m_photoRows = {{BABYTREE_CURRENT, {ListBabytreePhotos}}, {SUB_ANY, {ListBabytreePhotosOld}}},
     .m_pSourceFile = __FILE__,
 };

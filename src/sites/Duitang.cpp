@@ -1,4 +1,4 @@
-// Duitang albums (site 18, sub-type 0), read through the site's JSON
+// Duitang albums (site 18 with Huaban), read through the site's JSON
 // interface: a user's album list page after page, or the one album of an
 // album address, and each album's pictures.
 #include "Duitang.h"
@@ -155,7 +155,6 @@ void FetchDuitangAlbums(SiteContext &site, QString &input, bool &autoDownload)
 {
     DuitangState &state = site.Family<DuitangState>();
     state.m_strAlbumPage.clear();
-    site.SetSubType(0);
     HttpRequest request(input);
     request.m_strHeaders = kGzipHeader;
     QString page;

@@ -1,4 +1,4 @@
-// Duitang albums (site 18, sub-type 0): a user's albums, or one album,
+// Duitang albums (site 18 with Huaban): a user's albums, or one album,
 // through the site's JSON interface.
 #pragma once
 

@@ -6,17 +6,23 @@
 #include "Huaban.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 
 namespace {
 
+enum DuitangHuabanSubType : int { DUITANG_ALBUMS = 0, HUABAN_BOARD = 1 };
+
 void FetchDuitangHuabanAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
-    if (FoundAfterStart(input, HostName(hosts::kDuitangDomain)))
+    if (FoundAfterStart(input, HostName(hosts::kDuitangDomain))) {
+        site.SetSubType(DUITANG_ALBUMS);
         FetchDuitangAlbums(site, input, autoDownload);
-    else
+    } else {
+        site.SetSubType(HUABAN_BOARD);
         FetchHuabanBoard(site, input, autoDownload);
+    }
 }
 
 } // namespace
@@ -26,7 +32,7 @@ const SiteFamily kDuitangHuaban{
     .m_pName = "堆糖/花瓣",
     .m_domains = {"huaban.com", "duitang.com"},
     .m_fnListCase = FetchDuitangHuabanAlbumList,
-    .m_photoRows = {{0, {ListDuitangPhotos}}, {SUB_ANY, {ListHuabanPhotos}}},
+    .m_photoRows = {{DUITANG_ALBUMS, {ListDuitangPhotos}}, {SUB_ANY, {ListHuabanPhotos}}},
     .m_logins = {{CMD_LOGIN_HUABAN, 4, "花瓣网", LoginWindow::Browser, "https://huaban.com/", true}},
     .m_pSourceFile = __FILE__,
 };

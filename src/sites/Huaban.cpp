@@ -1,4 +1,4 @@
-// Huaban boards (site 18, sub-type 1): the board of a board address, read
+// Huaban boards (site 18 with Duitang): the board of a board address, read
 // from its page, and its pins page after page from the JSON interface.
 #include "Huaban.h"
 
@@ -85,7 +85,6 @@ PinPage AddHuabanPins(SiteContext &site, QString text, const AlbumEntry &album, 
 
 void FetchHuabanBoard(SiteContext &site, QString &input, bool &autoDownload)
 {
-    site.SetSubType(1);
     if (!input.contains(QLatin1String("/boards/"))) {
         site.Tell(kHuabanInputHelp);
         return;

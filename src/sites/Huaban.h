@@ -1,4 +1,4 @@
-// Huaban boards (site 18, sub-type 1): one board and its pins, through the
+// Huaban boards (site 18 with Duitang): one board and its pins, through the
 // site's JSON interface.
 #pragma once
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+// New-style albums; classic ones keep the sub-type the list fetch started with.
+enum YupooSubType : int { YUPOO_NEW_STYLE = 1 };
+
 const QString kNothingFound = QStringLiteral(
     "没有获取到相册，如果你输入的网址正确，可能是因为被杀毒软件阻止了\r\n\r\n请按以下步骤操作\r\n\r\n"
     "1、将下载器添加到杀毒软件信任列表里\r\n2、重新打开下载器");
@@ -457,7 +460,7 @@ void FetchNewStyle(SiteContext &site, QString &input)
         KeepBefore(input, QStringLiteral("?"));
     }
     ListYupooAlbums(site, input);
-    site.SetSubType(1);
+    site.SetSubType(YUPOO_NEW_STYLE);
 }
 
 QString PhotosAddress(const char *host, const QString &user)
@@ -632,7 +635,7 @@ const SiteFamily kYupoo{
     .m_pName = "又拍",
     .m_domains = {"yupoo.com", "x.yupoo.com"},
     .m_fnListCase = FetchYupooAlbumList,
-    .m_photoRows = {{1, {ListYupooPhotos}}, {SUB_ANY, {ListYupooPhotosOld}}},
+    .m_photoRows = {{YUPOO_NEW_STYLE, {ListYupooPhotos}}, {SUB_ANY, {ListYupooPhotosOld}}},
     .m_logins = {{CMD_LOGIN_YUPOO, 5, "又拍（下载器没弹窗提示你登录，就不要在这里登录）",
                   LoginWindow::Browser, "https://www.yupoo.com/account/login/", true}},
     .m_ownOptions = {CMD_OPT_YUPOO_BIG},
