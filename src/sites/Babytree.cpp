@@ -9,7 +9,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -27,24 +26,16 @@ const QByteArray kBabytreePhotoEnd = QByteArrayLiteral("mytree-tooltips");
 const QString kBabytreeOldNext = QStringLiteral(">&gt;</a></li>");
 const QString kBabytreeOldNextDecoded = QStringLiteral(">></a></li>");
 
-// ---- shared steps ----------------------------------------------------------
-
-// Every request of the family: one attempt, 20-second time-outs, gzip
-// welcome, read up to stopAt when given.
-HttpRequest FamilyRequest(const QByteArray &stopAt = QByteArray())
+// A list read page after page until its pages stop linking a next one; a
+// page may hold nothing to add and still link one. Like every request of the
+// family: one attempt, 20-second time-outs, gzip welcome, read up to stopAt.
+Paging PagesToTheLast(Paging::Adds adds, const QByteArray &stopAt)
 {
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    request.m_strStopAt = stopAt;
-    return request;
-}
-
-bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
-               unsigned decodeFlags = kTextReply)
-{
-    HttpRequest request = settings;
-    request.m_strUrl = url;
-    return FetchText(request, text, decodeFlags);
+    Paging paging;
+    paging.m_request.Gzip().StopAt(stopAt);
+    paging.m_adds = adds;
+    paging.m_bEndWhenNothingAdded = false;
+    return paging;
 }
 
 QString BabytreeListAddress(const QString &code, int page)
@@ -119,57 +110,15 @@ struct BabytreeListForm {
 void ListBabytreeForm(SiteContext &site, const QString &code, const BabytreeListForm &form)
 {
     site.Family<BabytreeState>().m_strUser = code;
-    const HttpRequest request = FamilyRequest(kBabytreeListEnd);
-    for (int page = 1; !site.ListStopped(); ++page) {
-        QString text;
-        if (!FetchPage(request, form.m_pAddress(code, page), text))
-            return;
+    Paging paging = PagesToTheLast(Paging::ALBUMS, kBabytreeListEnd);
+    paging.m_address = [&](int page, const QString &) { return form.m_pAddress(code, page); };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
         const bool more = form.m_pHasNext(text);
         if (page == 1)
             site.SetOwnerFolder(CleanedName(Take(text, "<title>", "的相册")));
-        if (!form.m_pAddAlbums(site, text) || !more)
-            return;
-    }
-}
-
-QString BabytreeAjaxAddress(const QString &albumUrl, int page)
-{
-    QString address = albumUrl + QStringLiteral("?format=json&pg=") + QString::number(page);
-    return address.replace(QLatin1String("/album/"), QLatin1String("/albumAjax/"));
-}
-
-// One picture of an album's JSON page (the text after one `"href"`): its
-// photo page names the large picture, which replaces the list's picture
-// when the page gives one. False when the download is asked to stop.
-bool AddBabytreePicture(SiteContext &site, const HttpRequest &settings, QString piece, int albumIndex)
-{
-    const QString photoPage = Unslashed(Take(piece, ":\"", "\""));
-    QString picture = Unslashed(Take(piece, "img\":\"", "\""));
-    const QString description = Take(piece, "title\":\"", "\"");
-    QString text;
-    if (FetchPage(settings, photoPage, text)) {
-        const QString large = Unslashed(Value(text, "big\":{\"url\":\"", "\""));
-        if (!large.isEmpty())
-            picture = large;
-    }
-    return site.AddPicture(picture, description, QString(), albumIndex);
-}
-
-// One picture of an older album page (the text after one thumbnail
-// marker); its photo page shows the large picture first.
-bool AddBabytreeOldPicture(SiteContext &site, const HttpRequest &settings, QString piece, int albumIndex)
-{
-    QString photoPage = HttpsRoot(hosts::kBabytreeMain) + Take(piece, "href=\"", "\"");
-    photoPage.replace(QLatin1String("#detail"), QLatin1String("&show=big"));
-    QString picture = Take(piece, "src=\"", "\"");
-    const QString description = Take(piece, "alt=\"", "\"");
-    QString text;
-    if (FetchPage(settings, photoPage, text)) {
-        const QString large = Value(text, "src=\"", "\"");
-        if (!large.isEmpty())
-            picture = large;
-    }
-    return site.AddPicture(picture, description, QString(), albumIndex);
+        return {form.m_pAddAlbums(site, text) && more};
+    };
+    ReadPages(site, paging);
 }
 
 // A user's albums by user code: the current page form, and the older form
@@ -186,43 +135,81 @@ void FetchBabytreeAlbumList(SiteContext &site, QString &input, bool &)
     }
 }
 
+QString BabytreeAjaxAddress(const QString &albumUrl, int page)
+{
+    QString address = albumUrl + QStringLiteral("?format=json&pg=") + QString::number(page);
+    return address.replace(QLatin1String("/album/"), QLatin1String("/albumAjax/"));
+}
+
+// One picture of an album's JSON page (the text after one `"href"`): its
+// photo page names the large picture, which replaces the list's picture
+// when the page gives one. False when the download is asked to stop.
+bool AddBabytreePicture(SiteContext &site, PageRequest request, QString piece, int albumIndex)
+{
+    const QString photoPage = Unslashed(Take(piece, ":\"", "\""));
+    QString picture = Unslashed(Take(piece, "img\":\"", "\""));
+    const QString description = Take(piece, "title\":\"", "\"");
+    QString text;
+    if (request.Url(photoPage).Fetch(text)) {
+        const QString large = Unslashed(Value(text, "big\":{\"url\":\"", "\""));
+        if (!large.isEmpty())
+            picture = large;
+    }
+    return site.AddPicture(picture, description, QString(), albumIndex);
+}
+
+// One picture of an older album page (the text after one thumbnail
+// marker); its photo page shows the large picture first.
+bool AddBabytreeOldPicture(SiteContext &site, PageRequest request, QString piece, int albumIndex)
+{
+    QString photoPage = HttpsRoot(hosts::kBabytreeMain) + Take(piece, "href=\"", "\"");
+    photoPage.replace(QLatin1String("#detail"), QLatin1String("&show=big"));
+    QString picture = Take(piece, "src=\"", "\"");
+    const QString description = Take(piece, "alt=\"", "\"");
+    QString text;
+    if (request.Url(photoPage).Fetch(text)) {
+        const QString large = Value(text, "src=\"", "\"");
+        if (!large.isEmpty())
+            picture = large;
+    }
+    return site.AddPicture(picture, description, QString(), albumIndex);
+}
+
 void ListBabytreePhotos(SiteContext &site, int albumIndex)
 {
     const QString albumUrl = site.Album(albumIndex).m_strUrl;
-    const HttpRequest request = FamilyRequest(kBabytreePhotoEnd);
+    Paging paging = PagesToTheLast(Paging::PICTURES, kBabytreePhotoEnd);
+    paging.m_address = [&](int page, const QString &) { return BabytreeAjaxAddress(albumUrl, page); };
     // The pages have no next-page mark; a page past the end that repeats
-    // the one before ends the album as an empty one does.
+    // the pictures of the one before ends the album as an empty one does.
     QStringList previous;
-    for (int page = 1; !site.DownStopped(); ++page) {
-        QString text;
-        if (!FetchPage(request, BabytreeAjaxAddress(albumUrl, page), text))
-            return;
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
         const QStringList pieces = PiecesAfter(text, QStringLiteral("\"href\""));
         if (pieces.isEmpty() || pieces == previous)
-            return;
+            return {false};
         previous = pieces;
         for (const QString &piece : pieces)
-            if (!AddBabytreePicture(site, request, piece, albumIndex))
-                return;
-    }
+            if (!AddBabytreePicture(site, paging.m_request, piece, albumIndex))
+                return {false};
+        return {};
+    };
+    ReadPages(site, paging);
 }
 
 void ListBabytreePhotosOld(SiteContext &site, int albumIndex)
 {
     const QString albumPath = site.Album(albumIndex).m_strUrl;
-    const HttpRequest request = FamilyRequest(kBabytreeOldPhotoEnd);
-    for (int page = 1; !site.DownStopped(); ++page) {
-        QString text;
-        const QString url =
-            HttpsRoot(hosts::kBabytreeMain) + albumPath + QStringLiteral("&pg=") + QString::number(page);
-        if (!FetchPage(request, url, text))
-            return;
+    Paging paging = PagesToTheLast(Paging::PICTURES, kBabytreeOldPhotoEnd);
+    paging.m_address = [&](int page, const QString &) {
+        return HttpsRoot(hosts::kBabytreeMain) + albumPath + QStringLiteral("&pg=") + QString::number(page);
+    };
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
         for (const QString &piece : PiecesAfter(text, QStringLiteral("class=\"thumb\">")))
-            if (!AddBabytreeOldPicture(site, request, piece, albumIndex))
-                return;
-        if (!HasBabytreeOldNext(text))
-            return;
-    }
+            if (!AddBabytreeOldPicture(site, paging.m_request, piece, albumIndex))
+                return {false};
+        return {HasBabytreeOldNext(text)};
+    };
+    ReadPages(site, paging);
 }
 
 } // namespace
