@@ -8,7 +8,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -18,26 +17,6 @@ constexpr int kPconlineMarkedPages = 99;
 
 // Album pages are read only up to this marker: what follows is not the album's.
 const QByteArray kPconlineAlbumEnd = QByteArrayLiteral("class=\"artOutWrap");
-
-// ---- shared steps ----------------------------------------------------------
-
-// Every request of the family: one attempt, 20-second time-outs, gzip
-// welcome, read up to stopAt when given.
-HttpRequest FamilyRequest(const QByteArray &stopAt = QByteArray())
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    request.m_strStopAt = stopAt;
-    return request;
-}
-
-bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
-               unsigned decodeFlags = kTextReply)
-{
-    HttpRequest request = settings;
-    request.m_strUrl = url;
-    return FetchText(request, text, decodeFlags);
-}
 
 // The owner's name from the first list page's title; the user part of the
 // address when the title has none. text moves past the title's marker.
@@ -101,20 +80,21 @@ QString PconlineUserAddress(SiteContext &site, QString input)
 // A photo-list address with "_dk1stp_" where the page marker goes.
 void ListPconlineAlbums(SiteContext &site, const QString &address)
 {
-    const HttpRequest request = FamilyRequest();
-    for (int page = 1; !site.ListStopped(); ++page) {
-        QString url = address;
-        url.replace(kPconlinePageMarker, QStringLiteral("_p%1_").arg(page));
-        QString text;
-        if (!FetchPage(request, url, text))
-            return;
-        // Without the marker every page would be this one again.
-        const bool more = text.contains(QStringLiteral(">下一页</a>")) && url != address;
+    // Without the marker every page would be this one again.
+    const bool paged = address.contains(kPconlinePageMarker);
+    Paging paging;
+    paging.m_request.Gzip();
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return QString(address).replace(kPconlinePageMarker, QStringLiteral("_p%1_").arg(page));
+    };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
+        const bool more = paged && text.contains(QStringLiteral(">下一页</a>"));
         if (page == 1)
             site.SetOwnerFolder(PconlineOwner(text, address));
-        if (!AddPconlineAlbums(site, text) || !more)
-            return;
-    }
+        return {AddPconlineAlbums(site, text) && more};
+    };
+    ReadPages(site, paging);
 }
 
 void FetchPconlineAlbumList(SiteContext &site, QString &input, bool &)
@@ -132,7 +112,7 @@ void ListPconlinePhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
     QString text;
-    if (!FetchPage(FamilyRequest(kPconlineAlbumEnd), album.m_strUrl, text))
+    if (!PageRequest(album.m_strUrl).Gzip().StopAt(kPconlineAlbumEnd).Fetch(text))
         return;
     int position = 0;
     for (QString piece : PiecesAfter(text, QStringLiteral("class=\"picture"))) {
