@@ -9,7 +9,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -21,26 +20,6 @@ const QString kHupuWrongPassword = QStringLiteral("你输入的密码错误");
 
 // Hupu pages come in UTF-8 or in the system code page.
 constexpr unsigned kHupuReply = RF_GUNZIP | RF_AUTO;
-
-// ---- shared steps ----------------------------------------------------------
-
-// Every request of the family: one attempt, 20-second time-outs, gzip
-// welcome, read up to stopAt when given.
-HttpRequest FamilyRequest(const QByteArray &stopAt = QByteArray())
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    request.m_strStopAt = stopAt;
-    return request;
-}
-
-bool FetchPage(const HttpRequest &settings, const QString &url, QString &text,
-               unsigned decodeFlags = kTextReply)
-{
-    HttpRequest request = settings;
-    request.m_strUrl = url;
-    return FetchText(request, text, decodeFlags);
-}
 
 // The user part of a Hupu address.
 QString HupuUser(QString input)
@@ -63,16 +42,17 @@ QString HupuAlbumPath(QString link)
 }
 
 // False when the page could not be read or the site shows its maintenance
-// page instead.
-bool FetchHupuPage(const HttpRequest &settings, const QString &url, QString &text)
+// page instead. Like every request of the family: one attempt, 20-second
+// time-outs, gzip welcome.
+bool FetchHupuPage(const QString &url, QString &text)
 {
-    return FetchPage(settings, url, text, kHupuReply) && !FoundAfterStart(text, kHupuMaintenance);
+    return PageRequest(url).Gzip().Fetch(text, kHupuReply) && !FoundAfterStart(text, kHupuMaintenance);
 }
 
 void AddHupuSingleAlbum(SiteContext &site, const QString &input)
 {
     QString text;
-    if (!FetchHupuPage(FamilyRequest(), input, text))
+    if (!FetchHupuPage(input, text))
         return;
     CutThrough(text, QStringLiteral("class=\"albumlist"));
     AlbumEntry album;
@@ -134,17 +114,18 @@ void ListHupuAlbums(SiteContext &site, const QString &input)
     }
     const QString user = HupuUser(input);
     site.SetOwnerFolder(user);
-    const HttpRequest request = FamilyRequest();
-    for (int page = 1; !site.ListStopped(); ++page) {
-        QString text;
-        const QString url =
-            QStringLiteral("%1/%2/photo-%3").arg(HttpsRoot(hosts::kHupuSpace), user, QString::number(page));
-        if (!FetchHupuPage(request, url, text))
-            return;
+    Paging paging;
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return QStringLiteral("%1/%2/photo-%3")
+            .arg(HttpsRoot(hosts::kHupuSpace), user, QString::number(page));
+    };
+    paging.m_fetch = FetchHupuPage;
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
         const bool more = text.contains(QStringLiteral("id=\"j_next"));
-        if (!AddHupuAlbums(site, text) || !more)
-            return;
-    }
+        return {AddHupuAlbums(site, text) && more};
+    };
+    ReadPages(site, paging);
 }
 
 void FetchHupuAlbumList(SiteContext &site, QString &input, bool &)
@@ -156,21 +137,24 @@ void FetchHupuAlbumList(SiteContext &site, QString &input, bool &)
 void ListHupuPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
-    const HttpRequest request = FamilyRequest();
-    for (int page = 1; !site.DownStopped(); ++page) {
-        QString text;
-        const QString url = QStringLiteral("%1/%2-%3.html")
-                                .arg(HttpsRoot(hosts::kHupuSpace), album.m_strUrl, QString::number(page));
-        if (!FetchPage(request, url, text, kHupuReply))
-            return;
+    Paging paging;
+    paging.m_request.Gzip();
+    paging.m_nDecode = kHupuReply;
+    paging.m_adds = Paging::PICTURES;
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return QStringLiteral("%1/%2-%3.html")
+            .arg(HttpsRoot(hosts::kHupuSpace), album.m_strUrl, QString::number(page));
+    };
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
         if ((album.m_nKind & AK_PASSWORD) && FoundAfterStart(text, kHupuWrongPassword)) {
             site.Tell(kHupuPasswordMessage);
-            return;
+            return {false};
         }
         const bool more = text.contains(QStringLiteral("class=\"next"));
-        if (!AddHupuPictures(site, text, albumIndex) || !more)
-            return;
-    }
+        return {AddHupuPictures(site, text, albumIndex) && more};
+    };
+    ReadPages(site, paging);
 }
 
 } // namespace
