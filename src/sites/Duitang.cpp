@@ -10,7 +10,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -32,11 +31,9 @@ constexpr int kDuitangSingleAlbumPauseMs = 2000;
 // clock below this value.
 constexpr qint64 kDuitangStampCounterRange = 800;
 
-HttpRequest DuitangRequest(const QString &referer)
+PageRequest DuitangRequest(const QString &referer)
 {
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + referer;
-    return request;
+    return PageRequest().Gzip().Referer(referer);
 }
 
 // The one album of an album address, from the page the list fetch read.
@@ -127,26 +124,38 @@ QList<DuitangPicture> ReadDuitangPictures(const QString &text)
     return pictures;
 }
 
+QString DuitangAlbumsAddress(const QString &userId, int start)
+{
+    return HttpsRoot(hosts::kDuitang) + QStringLiteral("/napi/album/list/by_user/?user_id=") + userId
+           + QStringLiteral("&start=") + QString::number(start) + QStringLiteral("&limit=")
+           + QString::number(kDuitangAlbumsPerPage);
+}
+
 void ListDuitangAlbums(SiteContext &site, const QString &userId)
 {
     if (!site.Family<DuitangState>().m_strAlbumPage.isEmpty()) {
         AddDuitangSingleAlbum(site);
         return;
     }
-    HttpRequest request =
-        DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/people/?user_id=") + userId);
     QSet<QString> seenIds;
-    for (int start = 0;; start += kDuitangAlbumsPerPage) {
+    Paging paging;
+    paging.m_request =
+        DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/people/?user_id=") + userId);
+    paging.m_nFirstPage = 0;
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return DuitangAlbumsAddress(userId, page * kDuitangAlbumsPerPage);
+    };
+    // Each page waits its pause first; a stop during the pause asks for no
+    // more.
+    paging.m_fetch = [&](const QString &address, QString &text) {
         SleepMs(kDuitangAlbumPauseMs);
-        if (site.ListStopped())
-            return;
-        request.m_strUrl = HttpsRoot(hosts::kDuitang) + QStringLiteral("/napi/album/list/by_user/?user_id=")
-                           + userId + QStringLiteral("&start=") + QString::number(start)
-                           + QStringLiteral("&limit=") + QString::number(kDuitangAlbumsPerPage);
-        QString text;
-        if (!FetchText(request, text) || !AddDuitangAlbums(site, text, seenIds))
-            return;
-    }
+        return !site.ListStopped() && PageRequest(paging.m_request).Url(address).Fetch(text);
+    };
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
+        return {AddDuitangAlbums(site, text, seenIds)};
+    };
+    ReadPages(site, paging);
 }
 
 } // namespace
@@ -155,10 +164,8 @@ void FetchDuitangAlbums(SiteContext &site, QString &input, bool &autoDownload)
 {
     DuitangState &state = site.Family<DuitangState>();
     state.m_strAlbumPage.clear();
-    HttpRequest request(input);
-    request.m_strHeaders = kGzipHeader;
     QString page;
-    if (!FetchText(request, page))
+    if (!PageRequest(input).Gzip().Fetch(page))
         return;
     if (FoundAfterStart(input, QStringLiteral("/album/"))) {
         state.m_strAlbumPage = page;
@@ -183,32 +190,35 @@ void FetchDuitangAlbums(SiteContext &site, QString &input, bool &autoDownload)
 void ListDuitangPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
-    HttpRequest request =
-        DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/album/?id=") + album.m_strUrl);
     const qint64 seconds = QDateTime::currentSecsSinceEpoch();
-    qint64 counter = RunTimeClockMs() % kDuitangStampCounterRange;
+    const qint64 counter = RunTimeClockMs() % kDuitangStampCounterRange;
     QSet<QString> seenAddresses;
-    for (int start = 0; !site.DownStopped(); start += kDuitangPicturesPerPage, ++counter) {
-        request.m_strUrl = DuitangPicturesAddress(album.m_strUrl, start, seconds, counter);
-        QString text;
-        if (!FetchText(request, text))
-            return;
+    Paging paging;
+    paging.m_request =
+        DuitangRequest(HttpsRoot(hosts::kDuitang) + QStringLiteral("/album/?id=") + album.m_strUrl);
+    paging.m_nFirstPage = 0;
+    paging.m_adds = Paging::PICTURES;
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return DuitangPicturesAddress(album.m_strUrl, page * kDuitangPicturesPerPage, seconds,
+                                      counter + page);
+    };
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
         const bool more = text.contains(QLatin1String("more\":1"));
         KeepBefore(text, QStringLiteral("has_next\":"));
-        const QList<DuitangPicture> pictures = ReadDuitangPictures(text);
         bool anyNew = false;
-        for (DuitangPicture picture : pictures) {
+        for (DuitangPicture picture : ReadDuitangPictures(text)) {
             if (!seenAddresses.contains(picture.m_strAddress)) {
                 anyNew = true;
                 seenAddresses.insert(picture.m_strAddress);
             }
             if (!site.AddPicture(picture.m_strAddress, picture.m_strDescription, QString(), albumIndex))
-                return;
+                return {false};
         }
         SleepMs(kDuitangPicturePauseMs);
         // A page that brought nothing new would be followed by the same
         // again, however long the reply keeps saying there is more.
-        if (!more || !anyNew)
-            return;
-    }
+        return {more && anyNew};
+    };
+    ReadPages(site, paging);
 }
