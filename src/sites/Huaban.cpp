@@ -10,7 +10,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -81,6 +80,21 @@ PinPage AddHuabanPins(SiteContext &site, QString text, const AlbumEntry &album, 
     return lastPin == cursor ? PinPage::Done : PinPage::More;
 }
 
+// A page of pins, asked for up to three times in a row. A failed reply or
+// the gateway's time-out page empties the board's cookie, the site's cure
+// for a stuck session (the store takes no empty cookie, which is harmless),
+// and waits before the next try.
+bool FetchPins(SiteContext &site, const PageRequest &request, const QString &boardUrl, QString &text)
+{
+    for (int failures = 0; failures < kHuabanFailuresToGiveUp && !site.DownStopped(); ++failures) {
+        if (request.Fetch(text) && !FoundAfterStart(text, kHuabanGatewayTimeout))
+            return true;
+        SetUrlCookie(boardUrl, QString());
+        SleepMs(kHuabanFailurePauseMs);
+    }
+    return false;
+}
+
 } // namespace
 
 void FetchHuabanBoard(SiteContext &site, QString &input, bool &autoDownload)
@@ -99,24 +113,11 @@ void ListHuabanBoard(SiteContext &site, const QString &input)
     state.m_strSiteRoot = input;
     KeepBefore(state.m_strSiteRoot, QStringLiteral("boards/"));
     state.m_strBoardPage.clear();
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    request.m_nMinReplyLength = 100;
-    request.m_nAttempts = 4;
-    request.m_nRetryDelay = 4;
-    request.m_nWaitTimeout = 20000;
-    unsigned flags = 0;
-    const QString cookies = site.BrowserCookies(input);
-    if (!cookies.isEmpty()) {
-        request.m_strHeaders += QStringLiteral("\r\nCookie:") + cookies;
-        flags = HF_NO_COOKIES;
-    }
-    if (!input.contains(QLatin1String("/boards/")))
-        return;
-    request.m_strUrl = input;
-    KeepBefore(request.m_strUrl, QStringLiteral("?"));
+    PageRequest request = PageRequest(input).Gzip().Attempts(4, 4).BrowserCookies(site);
+    request.Http().m_nMinReplyLength = 100;
+    KeepBefore(request.Http().m_strUrl, QStringLiteral("?"));
     QString reply;
-    if (!FetchText(request, reply, kTextReply, flags))
+    if (!request.Fetch(reply))
         return;
     state.m_strBoardPage = reply;
     QString text = reply;
@@ -130,9 +131,7 @@ void ListHuabanBoard(SiteContext &site, const QString &input)
     board.m_strName = Value(text, "title\":\"", "\"");
     board.m_nPicCount = IntAtStart(Value(text, "pin_count\":", ","));
     board.m_nKind = 0;
-    QString owner = Value(text, "username\":\"", "\"");
-    CleanFileName(owner, 0, false);
-    site.SetOwnerFolder(owner);
+    site.SetOwnerFolder(CleanedName(Value(text, "username\":\"", "\"")));
     site.AddAlbum(board);
     state.m_strBoardPage = reply;
 }
@@ -140,27 +139,20 @@ void ListHuabanBoard(SiteContext &site, const QString &input)
 void ListHuabanPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + album.m_strUrl;
-    QString &lastPin = site.Family<HuabanState>().m_strCursor;
-    lastPin.clear();
-    int failures = 0;
-    int pages = 0;
-    while (failures < kHuabanFailuresToGiveUp && !site.DownStopped()) {
-        request.m_strUrl = HuabanPinsAddress(album.m_strUrl, pages == 0 ? QString() : lastPin);
-        QString text;
-        if (!FetchText(request, text) || FoundAfterStart(text, kHuabanGatewayTimeout)) {
-            // Emptying the board's cookie is the site's cure for a stuck
-            // session; the store takes no empty cookie, which is harmless.
-            SetUrlCookie(album.m_strUrl, QString());
-            ++failures;
-            SleepMs(kHuabanFailurePauseMs);
-            continue;
-        }
-        failures = 0;
-        ++pages;
+    site.Family<HuabanState>().m_strCursor.clear();
+    Paging paging;
+    paging.m_request.Gzip().Referer(album.m_strUrl);
+    paging.m_adds = Paging::PICTURES;
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int, const QString &cursor) { return HuabanPinsAddress(album.m_strUrl, cursor); };
+    paging.m_fetch = [&](const QString &address, QString &text) {
+        return FetchPins(site, PageRequest(paging.m_request).Url(address), album.m_strUrl, text);
+    };
+    paging.m_read = [&](int, QString &text) -> PageVerdict {
         if (AddHuabanPins(site, text, album, albumIndex) == PinPage::Done)
-            return;
+            return {false};
         SleepMs(kHuabanPagePauseMs);
-    }
+        return {true, site.Family<HuabanState>().m_strCursor};
+    };
+    ReadPages(site, paging);
 }
