@@ -8,21 +8,19 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
 // The site's busy page; a reply holding it is asked for again.
 const QString k51BusyText = QStringLiteral("请稍候再试");
 
-HttpRequest Request51()
+// Every request of the family: three attempts ten seconds apart, 15 seconds
+// to wait for the reply, gzip welcome.
+PageRequest Request51(const QString &url)
 {
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    request.m_strRetryIfContains = TextToGbk(k51BusyText);
-    request.m_nAttempts = 3;
-    request.m_nRetryDelay = 10;
-    request.m_nWaitTimeout = 15000;
+    PageRequest request = PageRequest(url).Gzip().Attempts(3, 10);
+    request.Http().m_strRetryIfContains = TextToGbk(k51BusyText);
+    request.Http().m_nWaitTimeout = 15000;
     return request;
 }
 
@@ -46,10 +44,8 @@ AlbumEntry Read51Album(QString piece)
 void List51Albums(SiteContext &site, const QString &userId)
 {
     site.Family<Home51State>().m_strUser = userId;
-    HttpRequest request = Request51();
-    request.m_strUrl = Home51Root() + userId + QStringLiteral("/photo");
     QString text;
-    if (!FetchText(request, text))
+    if (!Request51(Home51Root() + userId + QStringLiteral("/photo")).Fetch(text))
         return;
     CutThrough(text, QStringLiteral("class=\"p_main"));
     for (const QString &piece : PiecesAfter(text, QStringLiteral("class=\"pic"))) {
@@ -76,11 +72,9 @@ void Fetch51AlbumList(SiteContext &site, QString &input, bool &)
 void List51Photos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
-    HttpRequest request = Request51();
     const QString albumPage = Home51Root() + album.m_strUrl;
-    request.m_strUrl = albumPage;
     QString text;
-    if (!FetchText(request, text))
+    if (!Request51(albumPage).Fetch(text))
         return;
     // Album links that start with "/" give the page address a double slash,
     // which the site does not accept in a Referer.
@@ -90,10 +84,10 @@ void List51Photos(SiteContext &site, int albumIndex)
         return;
     const QString firstPhotoId = Value(text, "/item/", ".htm");
 
-    request.m_strUrl = Home51Root() + site.Family<Home51State>().m_strUser
-                       + QStringLiteral("/photo/getdataview/?id=") + firstPhotoId;
+    const QString dataView = Home51Root() + site.Family<Home51State>().m_strUser
+                             + QStringLiteral("/photo/getdataview/?id=") + firstPhotoId;
     QString reply;
-    if (!FetchText(request, reply))
+    if (!Request51(dataView).Fetch(reply))
         return;
     QString rows = reply;
     if (CutThrough(rows, QStringLiteral("rows\":")) < 0)
