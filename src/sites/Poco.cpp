@@ -10,7 +10,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 #include <utility>
 
@@ -100,17 +99,15 @@ QByteArray WorksBody(const QString &userId, int start, const SignKey &key)
                      + FormEncoded(SiteAddress()));
 }
 
-HttpRequest WorksRequest(const QString &userId)
+// The works list's request but for the form, which names the page.
+PageRequest WorksRequest(const QString &userId)
 {
-    HttpRequest request(QStringLiteral("https://%1/v1_1/space/get_user_works_list")
-                            .arg(HostName(hosts::kPocoApi)),
-                        QString(), kTimeoutMs);
-    request.m_strMethod = QStringLiteral("POST");
-    request.m_strHeaders = kGzipHeader + kCrLf
-                           + QStringLiteral("Content-Type:application/x-www-form-urlencoded; "
-                                            "charset=UTF-8")
-                           + kCrLf + QStringLiteral("Referer:") + UserCenterAddress(userId);
-    return request;
+    return PageRequest(
+               QStringLiteral("https://%1/v1_1/space/get_user_works_list").arg(HostName(hosts::kPocoApi)))
+        .Timeouts(kTimeoutMs)
+        .Gzip()
+        .Header(QStringLiteral("Content-Type:application/x-www-form-urlencoded; charset=UTF-8"))
+        .Header(QStringLiteral("Referer:") + UserCenterAddress(userId));
 }
 
 bool HasMorePages(const QString &reply)
@@ -123,16 +120,11 @@ bool HasMorePages(const QString &reply)
 AlbumEntry ReadWork(QString piece)
 {
     AlbumEntry work;
-    work.m_strName = UnescapeUnicode(ExtractBetween(piece, QStringLiteral(R"("title":")"),
-                                                    QStringLiteral("\"")));
-    work.m_strUrl = Unslashed(ExtractBetween(piece, QStringLiteral(R"(works_url":")"),
-                                             QStringLiteral("\"")));
-    work.m_nPicCount = LeadingNumber(
-        ExtractBetween(piece, QStringLiteral(R"(works_photo_count":)"), QStringLiteral(","))
-            .trimmed());
+    work.m_strName = UnescapeUnicode(Value(piece, R"("title":")", "\""));
+    work.m_strUrl = Unslashed(Value(piece, R"(works_url":")", "\""));
+    work.m_nPicCount = LeadingNumber(Value(piece, R"(works_photo_count":)", ",").trimmed());
     // The list has no work covers: each work shows its author's picture.
-    QString cover = Unslashed(ExtractBetween(piece, QStringLiteral(R"(user_avatar":")"),
-                                             QStringLiteral("\""), EB_CONSUME));
+    QString cover = Unslashed(Value(piece, R"(user_avatar":")", "\""));
     if (!cover.contains(QLatin1String("http")))
         cover.prepend(QStringLiteral("http:"));
     work.m_strCoverUrl = cover;
@@ -146,11 +138,11 @@ AlbumEntry ReadWork(QString piece)
 bool AddWorks(SiteContext &site, QString reply)
 {
     CutThrough(reply, QStringLiteral(R"("list")"));
-    QStringList pieces;
-    if (SplitText(reply, QStringLiteral(R"("works_id)"), pieces) == 0)
+    const QStringList works = PiecesAfter(reply, QStringLiteral(R"("works_id)"));
+    if (works.isEmpty())
         return false;
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        if (!site.AddAlbum(ReadWork(pieces.at(i))))
+    for (const QString &piece : works)
+        if (!site.AddAlbum(ReadWork(piece)))
             return false;
     return true;
 }
@@ -168,11 +160,9 @@ QStringList PictureAddresses(QString page)
 {
     CutThrough(page, QStringLiteral("endautoescape"));
     KeepBefore(page, QStringLiteral("<a"));
-    QStringList pieces;
-    SplitText(page, QStringLiteral(R"(<img data-src=")"), pieces);
     QStringList addresses;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QString address = TextBefore(pieces.at(i), QStringLiteral("\"")).trimmed();
+    for (const QString &piece : PiecesAfter(page, QStringLiteral(R"(<img data-src=")"))) {
+        const QString address = TextBefore(piece, QStringLiteral("\"")).trimmed();
         if (!address.isEmpty())
             addresses.append(address);
     }
@@ -189,21 +179,24 @@ void ListPocoWorks(SiteContext &site, const QString &userId)
         return;
     site.Family<PocoState>().m_strUser = userId;
     const SignKey key = ReadSignKey(site);
-    HttpRequest request = WorksRequest(userId);
-    int start = 0;
-    for (;;) {
-        request.m_pPostData = WorksBody(userId, start, key);
-        start += kWorksPerPage;
-        QString reply;
-        if (!FetchText(request, reply))
-            return;
-        const bool more = HasMorePages(reply);
-        if (!AddWorks(site, reply) || !more)
-            return;
-        SleepMs(PagePauseMs(start));
-        if (site.ListStopped())
-            return;
-    }
+    Paging paging;
+    paging.m_request = WorksRequest(userId);
+    paging.m_nFirstPage = 0;
+    paging.m_address = [&](int, const QString &) { return paging.m_request.Http().m_strUrl; };
+    // Every page is asked at the same address: each fetch posts the form of
+    // the next page.
+    int fetched = 0;
+    paging.m_fetch = [&](const QString &, QString &text) {
+        const QByteArray form = WorksBody(userId, fetched++ * kWorksPerPage, key);
+        return PageRequest(paging.m_request).Post(form).Fetch(text);
+    };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
+        if (!AddWorks(site, text) || !HasMorePages(text))
+            return {false};
+        SleepMs(PagePauseMs((page + 1) * kWorksPerPage));
+        return {};
+    };
+    ReadPages(site, paging);
 }
 
 void FetchPocoAlbumList(SiteContext &site, QString &input, bool &)
@@ -216,11 +209,12 @@ void FetchPocoAlbumList(SiteContext &site, QString &input, bool &)
 void ListPocoPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry album = site.Album(albumIndex);
-    HttpRequest request(album.m_strUrl);
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer:")
-                           + UserCenterAddress(site.Family<PocoState>().m_strUser);
+    const PageRequest request =
+        PageRequest(album.m_strUrl)
+            .Gzip()
+            .Header(QStringLiteral("Referer:") + UserCenterAddress(site.Family<PocoState>().m_strUser));
     QString page;
-    if (!FetchText(request, page))
+    if (!request.Fetch(page))
         return;
     for (QString address : PictureAddresses(page))
         if (!site.AddPicture(address, album.m_strName, QString(), albumIndex))
