@@ -13,7 +13,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -44,6 +43,7 @@ const QString kNewPhotoMarker = QStringLiteral("class=\"showalbum__children");
 constexpr qsizetype kMaxAlbumNameLength = 300;
 constexpr int kAlbumPagePauseMs = 1000;
 
+// How each kind of page is asked for.
 struct RequestSettings {
     quint32 m_nMinReplyLength;
     quint8 m_nAttempts;
@@ -55,20 +55,10 @@ constexpr RequestSettings kClassicListSettings{100, 4, 4, 20000};
 constexpr RequestSettings kClassicPhotoSettings{100, 4, 4, 15000};
 constexpr RequestSettings kNewStyleSettings{0, 1, 1, 20000};
 
-HttpRequest MakeRequest(const RequestSettings &settings)
-{
-    HttpRequest request;
-    request.m_nMinReplyLength = settings.m_nMinReplyLength;
-    request.m_nAttempts = settings.m_nAttempts;
-    request.m_nRetryDelay = settings.m_nRetryDelay;
-    request.m_nWaitTimeout = settings.m_nWaitTimeout;
-    return request;
-}
-
 // ---- text helpers ----------------------------------------------------------
 
 // text up to the first marker; all of it when the marker is missing.
-QString Before(QString text, const QString &marker)
+QString UpTo(QString text, const QString &marker)
 {
     KeepBefore(text, marker);
     return text;
@@ -85,24 +75,39 @@ int DecimalValue(const QString &text)
     return LeadingNumber(number);
 }
 
+// Whether an address names one album: something stands between "albums/"
+// and end.
+bool NamesOneAlbum(QString address, const char *end)
+{
+    return !Value(address, "albums/", end).isEmpty();
+}
+
 // ---- requests --------------------------------------------------------------
 
-QString WithCookies(const QString &headers, const QString &cookies)
+// A request of the given settings; its address and header lines come after.
+PageRequest MakeRequest(const RequestSettings &settings)
 {
-    return cookies.isEmpty() ? headers : headers + QStringLiteral("\r\nCookie:") + cookies;
+    PageRequest request;
+    request.Attempts(settings.m_nAttempts, settings.m_nRetryDelay);
+    request.Http().m_nMinReplyLength = settings.m_nMinReplyLength;
+    request.Http().m_nWaitTimeout = settings.m_nWaitTimeout;
+    return request;
 }
 
-// Page requests name themselves as Referer.
-QString PageHeaders(const QString &address, const QString &cookies)
+// Yupoo's pages are asked for without the engine's own cookies, even when
+// the browser has none; the browser's, read once for the whole list, follow
+// the other header lines.
+PageRequest &Cookieless(PageRequest &request, const QString &cookies)
 {
-    return WithCookies(kGzipHeader + QStringLiteral("\r\nReferer: ") + address, cookies);
+    if (!cookies.isEmpty())
+        request.Header(QStringLiteral("Cookie:") + cookies);
+    return request.Flags(HF_NO_COOKIES);
 }
 
-// Yupoo's pages are asked for without the engine's own cookies; the
-// browser's, when there are any, stand in the headers.
-bool FetchCookieless(const HttpRequest &request, QString &text)
+// A list or album page, which names itself as Referer.
+PageRequest PageAt(PageRequest request, const QString &address, const QString &cookies)
 {
-    return FetchText(request, text, kTextReply, HF_NO_COOKIES);
+    return Cookieless(request.Url(address).Gzip().Referer(address), cookies);
 }
 
 bool IsLastPage(const QString &text)
@@ -152,26 +157,23 @@ AlbumEntry ReadClassicAlbum(QString piece, const QString &root)
     return album;
 }
 
-// Adds the album of every piece after the first; false when the list fetch
-// is asked to stop.
+// False when the list fetch is asked to stop.
 bool AddClassicAlbums(SiteContext &site, const QStringList &pieces, const QString &root)
 {
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        if (!site.AddAlbum(ReadClassicAlbum(pieces[i], root)))
+    for (const QString &piece : pieces)
+        if (!site.AddAlbum(ReadClassicAlbum(piece, root)))
             return false;
-    }
     return true;
 }
 
-void AddClassicSingleAlbum(SiteContext &site, const QString &input, HttpRequest &request,
+void AddClassicSingleAlbum(SiteContext &site, const QString &input, PageRequest request,
                            const QString &cookies)
 {
-    request.m_strUrl = Before(input, QStringLiteral("?"));
-    request.m_strHeaders = WithCookies(QStringLiteral("Referer: %1/\r\n").arg(HttpsRoot(hosts::kYupooMain))
-                                           + kGzipHeader,
-                                       cookies);
+    request.Url(UpTo(input, QStringLiteral("?")))
+        .Referer(HttpsRoot(hosts::kYupooMain) + QLatin1Char('/'))
+        .Gzip();
     QString text;
-    if (!FetchCookieless(request, text))
+    if (!Cookieless(request, cookies).Fetch(text))
         return;
     QString owner = ClassicOwner(text);
     CutThrough(owner, QStringLiteral("-"));
@@ -185,7 +187,7 @@ void AddClassicSingleAlbum(SiteContext &site, const QString &input, HttpRequest 
     if (album.m_strName.size() > kMaxAlbumNameLength)
         return;
     album.m_nPicCount = DecimalValue(Take(text, "(", "张"));
-    album.m_strUrl = request.m_strUrl;
+    album.m_strUrl = request.Http().m_strUrl;
     site.AddAlbum(album);
 }
 
@@ -227,15 +229,14 @@ AlbumEntry ReadNewStyleAlbum(QString piece, const QString &base)
     return album;
 }
 
-// Adds the album of every piece after the first. The site answers a page
-// number past the end with the first page again, so meeting the list's first
-// album again ends the list (more becomes false). False when the list fetch
-// is asked to stop.
+// The site answers a page number past the end with the first page again,
+// so meeting the list's first album again ends the list (more becomes
+// false). False when the list fetch is asked to stop.
 bool AddNewStyleAlbums(SiteContext &site, const QStringList &pieces, const QString &base, QString &first,
                        bool &more)
 {
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const AlbumEntry album = ReadNewStyleAlbum(pieces[i], base);
+    for (const QString &piece : pieces) {
+        const AlbumEntry album = ReadNewStyleAlbum(piece, base);
         if (first.isEmpty()) {
             first = album.m_strUrl;
         } else if (album.m_strUrl == first) {
@@ -248,19 +249,17 @@ bool AddNewStyleAlbums(SiteContext &site, const QStringList &pieces, const QStri
     return true;
 }
 
-void AddNewStyleSingleAlbum(SiteContext &site, const QString &input, HttpRequest &request,
+void AddNewStyleSingleAlbum(SiteContext &site, const QString &input, PageRequest request,
                             const QString &cookies)
 {
-    request.m_strUrl = Before(input, QStringLiteral("&"));
-    request.m_strHeaders =
-        WithCookies(QStringLiteral("Referer: ") + input + QStringLiteral("\r\n") + kGzipHeader, cookies);
+    request.Url(UpTo(input, QStringLiteral("&"))).Referer(input).Gzip();
     QString text;
-    if (!FetchCookieless(request, text))
+    if (!Cookieless(request, cookies).Fetch(text))
         return;
     AlbumEntry album;
     album.m_strName = Take(text, "alert__title\">", "</").remove(QLatin1String("<pre>"));
     site.SetOwnerFolder(CleanedName(Take(text, "_nickname\">", "<")));
-    album.m_strUrl = request.m_strUrl;
+    album.m_strUrl = request.Http().m_strUrl;
     site.AddAlbum(album);
 }
 
@@ -280,21 +279,22 @@ AlbumRun StartAlbumRun(SiteContext &site, const AlbumEntry &album, int albumInde
     run.m_nAlbumIndex = albumIndex;
     run.m_strPictureHeaders = QStringLiteral("Referer: ") + album.m_strUrl;
     run.m_bBigPictures = (site.Options() & OPT_YUPOO_BIG) != 0;
-    site.Family<YupooState>().m_strUserBase = Before(album.m_strUrl, QStringLiteral("albums/"));
+    site.Family<YupooState>().m_strUserBase = UpTo(album.m_strUrl, QStringLiteral("albums/"));
     return run;
 }
 
 // A password album's first page: the user types the password in the page
-// window, and the page is fetched again with the cookies that leaves. False
-// when the album yields nothing.
-bool PassPasswordPage(SiteContext &site, const AlbumEntry &album, const HttpRequest &request, QString &text)
+// window, and the page is fetched again with the cookies that leaves in the
+// shared store, so this once with the store's cookies. False when the album
+// yields nothing.
+bool PassPasswordPage(SiteContext &site, const AlbumEntry &album, const PageRequest &request, QString &text)
 {
     if (!(album.m_nKind & AK_PASSWORD) || !FoundAfterStart(text, kPasswordMarker))
         return true;
     if (!site.Ask(kPasswordQuestion))
         return false;
-    site.OpenPageWindow(request.m_strUrl, 0);
-    return FetchText(request, text);
+    site.OpenPageWindow(request.Http().m_strUrl, 0);
+    return FetchText(request.Http(), text);
 }
 
 QString AlbumDescription(const QString &raw)
@@ -336,14 +336,13 @@ ClassicPicture ReadClassicPicture(QString piece, const QString &userBase, const 
 
 // Puts the original's address from its page in place of the small picture,
 // which stays when the page gives nothing. False when the site shows
-// originals to logged-in users only.
-bool TakeOriginal(const HttpRequest &settings, ClassicPicture &picture)
+// originals to logged-in users only. The page goes with the shared store's
+// cookies, where a login lives too.
+bool TakeOriginal(ClassicPicture &picture)
 {
-    HttpRequest request = settings;
-    request.m_strUrl = picture.m_strOriginalPage;
-    request.m_strHeaders = kGzipHeader + QStringLiteral("\r\nReferer: ") + picture.m_strOriginalPage;
+    const QString &page = picture.m_strOriginalPage;
     QString text;
-    if (!FetchText(request, text))
+    if (!MakeRequest(kClassicPhotoSettings).Url(page).Gzip().Referer(page).Fetch(text))
         return true;
     if (text.contains(kNoOriginalText))
         return false;
@@ -354,17 +353,15 @@ bool TakeOriginal(const HttpRequest &settings, ClassicPicture &picture)
     return true;
 }
 
-// Adds the picture of every piece after the first; false when the listing
-// ends here.
-bool AddClassicPictures(SiteContext &site, const QStringList &pieces, const HttpRequest &request,
-                        const QString &albumName, AlbumRun &run)
+// False when the listing ends here.
+bool AddClassicPictures(SiteContext &site, const QStringList &pieces, const QString &albumName, AlbumRun &run)
 {
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
+    for (const QString &piece : pieces) {
         ClassicPicture picture =
-            ReadClassicPicture(pieces[i], site.Family<YupooState>().m_strUserBase, albumName);
+            ReadClassicPicture(piece, site.Family<YupooState>().m_strUserBase, albumName);
         if (run.m_bBigPictures) {
             picture.m_strAddress.replace(QLatin1String("/small."), QLatin1String("/big."));
-        } else if (!TakeOriginal(request, picture)) {
+        } else if (!TakeOriginal(picture)) {
             site.Tell(kLoginMessage);
             return false;
         }
@@ -423,7 +420,7 @@ bool NewStyleAddress(QString &piece, bool bigPictures, QString &videoPrefix, QSt
     if (!address.contains(QLatin1String("https")))
         address.prepend(QLatin1String("https:"));
     if (video) {
-        videoPrefix = Before(address, QStringLiteral(".com/")) + QStringLiteral(".com/720p");
+        videoPrefix = UpTo(address, QStringLiteral(".com/")) + QStringLiteral(".com/720p");
         address = videoPrefix + path;
     }
     return true;
@@ -433,8 +430,7 @@ bool AddNewStylePictures(SiteContext &site, const QStringList &pieces, const QSt
                          AlbumRun &run)
 {
     QString videoPrefix;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        QString piece = pieces[i];
+    for (QString piece : pieces) {
         QString address;
         if (!NewStyleAddress(piece, run.m_bBigPictures, videoPrefix, address))
             continue;
@@ -453,8 +449,7 @@ void FetchNewStyle(SiteContext &site, QString &input)
 {
     QString &suffix = site.Family<YupooState>().m_strCategorySuffix;
     suffix.clear();
-    QString probe = input;
-    if (ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
+    if (!NamesOneAlbum(input, "?")) {
         if (input.contains(QLatin1String("?isSubCate=true")))
             suffix = QStringLiteral("&isSubCate=true");
         KeepBefore(input, QStringLiteral("?"));
@@ -504,33 +499,32 @@ QString ClassicAddress(QString input)
 // Classic pages: a user's ".../photos/<user>/albums/" or one album's address.
 void ListYupooAlbumsOld(SiteContext &site, const QString &input)
 {
-    HttpRequest request = MakeRequest(kClassicListSettings);
+    PageRequest request = MakeRequest(kClassicListSettings);
     // The footer never holds an album, so it is never downloaded.
-    request.m_strStopAt = QByteArrayLiteral("id=\"footer\">");
+    request.StopAt(QByteArrayLiteral("id=\"footer\">"));
     const QString cookies = site.BrowserCookies(input);
-    QString probe = input;
-    if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("/")).isEmpty()) {
+    if (NamesOneAlbum(input, "/")) {
         AddClassicSingleAlbum(site, input, request, cookies);
         return;
     }
     const QString root = ClassicRoot(input);
     QString marker = kClassicAlbumMarker;
-    for (int page = 1; !site.ListStopped(); ++page) {
-        request.m_strUrl = input + QStringLiteral("page%1/").arg(page);
-        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
-        QString text;
-        if (!FetchCookieless(request, text))
-            return;
+    Paging paging;
+    paging.m_address = [&](int page, const QString &) { return input + QStringLiteral("page%1/").arg(page); };
+    paging.m_fetch = [&](const QString &address, QString &text) {
+        return PageAt(request, address, cookies).Fetch(text);
+    };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
         if (page == 1) {
             site.SetOwnerFolder(CleanedName(ClassicOwner(text)));
             if (CountOccurrences(text, marker) == 0)
                 marker = kClassicAlbumMarkerAlt;
         }
         CutThrough(text, QStringLiteral("id=\"albumsList"));
-        QStringList pieces;
-        if (SplitText(text, marker, pieces) == 0 || !AddClassicAlbums(site, pieces, root))
-            return;
-    }
+        const QStringList pieces = PiecesAfter(text, marker);
+        return {!pieces.isEmpty() && AddClassicAlbums(site, pieces, root)};
+    };
+    ReadPages(site, paging);
 }
 
 void ListYupooPhotosOld(SiteContext &site, int albumIndex)
@@ -540,23 +534,28 @@ void ListYupooPhotosOld(SiteContext &site, int albumIndex)
     const bool vSite = album.m_strUrl.startsWith(HttpsRoot(hosts::kYupooVSite));
     const QString &marker = vSite ? kVSitePhotoMarker : kClassicPhotoMarker;
     const QString cookies = site.BrowserCookies(album.m_strUrl);
-    HttpRequest request = MakeRequest(kClassicPhotoSettings);
-    for (int page = 1; !site.DownStopped(); ++page) {
-        request.m_strUrl = album.m_strUrl + QStringLiteral("page%1/?style=detail").arg(page);
-        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
-        QString text;
-        if (!FetchCookieless(request, text))
-            return;
+    const PageRequest request = MakeRequest(kClassicPhotoSettings);
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // A page may add nothing (its pictures skipped) and still have more after it.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return album.m_strUrl + QStringLiteral("page%1/?style=detail").arg(page);
+    };
+    paging.m_fetch = [&](const QString &address, QString &text) {
+        return PageAt(request, address, cookies).Fetch(text);
+    };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
         if (page == 1) {
-            if (!PassPasswordPage(site, album, request, text))
-                return;
+            if (!PassPasswordPage(site, album, PageAt(request, paging.m_address(1, QString()), cookies),
+                                  text))
+                return {false};
             run.m_strDescription = AlbumDescription(Take(text, "adescription\">", "</"));
         }
-        QStringList pieces;
-        if (SplitText(text, marker, pieces) < 1
-            || !AddClassicPictures(site, pieces, request, album.m_strName, run))
-            return;
-    }
+        const QStringList pieces = PiecesAfter(text, marker);
+        return {!pieces.isEmpty() && AddClassicPictures(site, pieces, album.m_strName, run)};
+    };
+    ReadPages(site, paging);
 }
 
 void FetchYupooAlbumList(SiteContext &site, QString &input, bool &)
@@ -574,31 +573,33 @@ void FetchYupooAlbumList(SiteContext &site, QString &input, bool &)
 
 void ListYupooAlbums(SiteContext &site, const QString &input)
 {
-    HttpRequest request = MakeRequest(kNewStyleSettings);
+    const PageRequest request = MakeRequest(kNewStyleSettings);
     const QString cookies = site.BrowserCookies(input);
-    QString probe = input;
-    if (!ExtractBetween(probe, QStringLiteral("albums/"), QStringLiteral("?")).isEmpty()) {
+    if (NamesOneAlbum(input, "?")) {
         AddNewStyleSingleAlbum(site, input, request, cookies);
         return;
     }
-    const QString base = Before(input, QStringLiteral(".com")) + QStringLiteral(".com/");
+    const QString base = UpTo(input, QStringLiteral(".com")) + QStringLiteral(".com/");
+    const QString suffix = site.Family<YupooState>().m_strCategorySuffix;
     QString first;
-    for (int page = 1; !site.ListStopped(); ++page) {
-        request.m_strUrl = input + QStringLiteral("?tab=gallery&page=%1").arg(page)
-                           + site.Family<YupooState>().m_strCategorySuffix;
-        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
-        QString text;
-        if (!FetchCookieless(request, text))
-            return;
+    Paging paging;
+    paging.m_address = [&](int page, const QString &) {
+        return input + QStringLiteral("?tab=gallery&page=%1").arg(page) + suffix;
+    };
+    paging.m_fetch = [&](const QString &address, QString &text) {
+        return PageAt(request, address, cookies).Fetch(text);
+    };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
         bool more = !IsLastPage(text);
         if (page == 1)
             site.SetOwnerFolder(NewStyleOwner(text));
-        QStringList pieces;
-        if (SplitText(text, kNewAlbumMarker, pieces) == 0
-            || !AddNewStyleAlbums(site, pieces, base, first, more) || !more)
-            return;
+        const QStringList pieces = PiecesAfter(text, kNewAlbumMarker);
+        if (pieces.isEmpty() || !AddNewStyleAlbums(site, pieces, base, first, more) || !more)
+            return {false};
         SleepMs(kAlbumPagePauseMs);
-    }
+        return {};
+    };
+    ReadPages(site, paging);
 }
 
 void ListYupooPhotos(SiteContext &site, int albumIndex)
@@ -606,28 +607,32 @@ void ListYupooPhotos(SiteContext &site, int albumIndex)
     const AlbumEntry album = site.Album(albumIndex);
     AlbumRun run = StartAlbumRun(site, album, albumIndex);
     const QString cookies = site.BrowserCookies(album.m_strUrl);
-    HttpRequest request = MakeRequest(kNewStyleSettings);
+    const PageRequest request = MakeRequest(kNewStyleSettings);
     QString coverToken;
-    bool more = true;
-    for (int page = 1; more && !site.DownStopped(); ++page) {
-        request.m_strUrl = album.m_strUrl + QStringLiteral("&page=%1&tab=min").arg(page);
-        request.m_strHeaders = PageHeaders(request.m_strUrl, cookies);
-        QString text;
-        if (!FetchCookieless(request, text))
-            return;
-        if (page == 1 && !PassPasswordPage(site, album, request, text))
-            return;
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // A page may add nothing (placeholders only) and still have more after it.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&](int page, const QString &) {
+        return album.m_strUrl + QStringLiteral("&page=%1&tab=min").arg(page);
+    };
+    paging.m_fetch = [&](const QString &address, QString &text) {
+        return PageAt(request, address, cookies).Fetch(text);
+    };
+    paging.m_read = [&](int page, QString &text) -> PageVerdict {
+        if (page == 1
+            && !PassPasswordPage(site, album, PageAt(request, paging.m_address(1, QString()), cookies), text))
+            return {false};
         // Read from the album page itself, not from a password page before it.
-        more = !IsLastPage(text);
+        const bool more = !IsLastPage(text);
         if (page == 1) {
             coverToken = CoverToken(text);
             run.m_strDescription = AlbumDescription(Take(text, "description\" content=\"", "\""));
         }
-        QStringList pieces;
-        if (SplitText(text, kNewPhotoMarker, pieces) <= 0
-            || !AddNewStylePictures(site, pieces, coverToken, run))
-            return;
-    }
+        const QStringList pieces = PiecesAfter(text, kNewPhotoMarker);
+        return {!pieces.isEmpty() && AddNewStylePictures(site, pieces, coverToken, run) && more};
+    };
+    ReadPages(site, paging);
 }
 
 const SiteFamily kYupoo{
