@@ -5,6 +5,9 @@
 #include "SiteContext.h"
 #include "SiteTest.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,16 @@ Reply Broken()
     cut.announcedLength = 5000;
     cut.closeAfter = true;
     return cut;
+}
+
+// The same page for every request, up to a point: a list that misses the
+// repeat still ends, after more requests than it should have made.
+std::function<Reply(const RecordedRequest &)> SamePageTenTimes(const std::string &page)
+{
+    auto served = std::make_shared<std::atomic<int>>(0);
+    return [=](const RecordedRequest &) {
+        return ++*served <= 10 ? Reply::Text(page) : Reply{.status = 404, .reason = "Not Found"};
+    };
 }
 
 // ---- Babytree pages ----------------------------------------------------------
@@ -244,6 +257,80 @@ TEST_F(BabytreePhotosTest, EmptyOrFailedPagesEndTheAlbum)
         EXPECT_EQ(server->RequestsTo("/u123/albumAjax/11").size(), 2u);
     }
     EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+// A site that answers every page number with the first page, next link and
+// all: each list holds that page's entries once and asks for it twice.
+TEST_F(BabytreeTest, APageRepeatedForEverEndsEachList)
+{
+    const auto albumNames = [this] {
+        QStringList names;
+        for (int i = 0; i < AlbumCount(); ++i)
+            names.append(Album(i).m_strName);
+        return names;
+    };
+    const struct {
+        const char *name;
+        const char *host;
+        std::string path;
+        std::string page;
+        std::function<QStringList()> list;
+        QStringList listed;
+        size_t requests;
+    } cases[] = {
+        {"current album list",
+         kBabyHome,
+         "/u123/photo/list",
+         BabyListPage(BabyAlbum("11", "春游", "1"), true),
+         [&] {
+             FetchList(QStringLiteral("https://home.babytree.com/u123"), kBabytree, -1);
+             return albumNames();
+         },
+         {"春游"},
+         2},
+        {"older album list",
+         kBabyMain,
+         "/user/showuser.php",
+         OldPage(OldAlbum("7", "游乐园", "8"), true),
+         [&] {
+             server->Route(kBabyHome, "/123456/photo/list", Reply::Text(BabyListPage("", false)));
+             FetchList(QStringLiteral("https://home.babytree.com/123456/"), kBabytree, -1);
+             return albumNames();
+         },
+         {"游乐园"},
+         2},
+        {"current pictures",
+         kBabyHome,
+         "/u123/albumAjax/11",
+         R"({"list":[{"href":"https:\/\/home.babytree.com\/u123\/photo\/91","img":"https:\/\/pic.babytree.com\/s91.jpg","title":"洗澡"}]})",
+         [&] {
+             ListPhotos(AddListedAlbum(kBabytree, 0, "春游", "https://home.babytree.com/u123/album/11"));
+             return JobUrls();
+         },
+         {"https://pic.babytree.com/s91.jpg"},
+         2},
+        // The album's pages and its pictures' pages share the path: two
+        // album pages and the one picture's page.
+        {"older pictures",
+         kBabyMain,
+         "/user/showuser.php",
+         OldPage(OldPhoto("71", "滑梯"), true),
+         [&] {
+             ListPhotos(AddListedAlbum(kBabytree, 1, "游乐园",
+                                       "/user/showuser.php?uid=u123456&tab=photo&view=album&album_id=7"));
+             return JobUrls();
+         },
+         {"https://pic.babytree.com/s71.jpg"},
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->m_pAlbums->Clear();
+        server->ClearRequests();
+        server->Route(c.host, c.path, SamePageTenTimes(c.page));
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), c.requests);
+    }
 }
 
 TEST_F(BabytreeTest, AStopEndsTheListAfterTheAlbumInHand)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -196,17 +197,48 @@ TEST_F(DuitangTest, ListsEveryAlbumPageOfTheUser)
     }
 }
 
-TEST_F(DuitangTest, AnAlbumPageThatRepeatsItselfEndsTheList)
+// The interface ignores the start value and keeps sending the first page:
+// each list holds that page's entries once and asks for it twice.
+TEST_F(DuitangTest, APageRepeatedForEverEndsEachList)
 {
-    server->Route(kDuitangHost, "/people/", Reply::Text(DuitangUserPage("777")));
-    // The interface ignores the start value and keeps sending the first page.
-    const std::string page = DuitangAlbumsReply({DuitangAlbum(11, "旅行", 36)}, 1);
-    ServeAlbums({page, page, page, page});
-
-    FetchList(QStringLiteral("https://www.duitang.com/people/?user_id=777"), kSite18, -1);
-
-    EXPECT_EQ(AlbumNames(), QStringList({"旅行"}));
-    EXPECT_EQ(Values(kDuitangAlbumsPath, "start"), (std::vector<std::string>{"0", "10"}));
+    const std::string albums = DuitangAlbumsReply({DuitangAlbum(11, "旅行", 36)}, 1);
+    const std::string pictures =
+        DuitangBlogsReply({DuitangBlog("https://c-ssl.duitang.com/uploads/a.jpg", "一")}, 1);
+    const struct {
+        const char *name;
+        std::function<QStringList()> list;
+        QStringList listed;
+        const char *path;
+        std::vector<std::string> starts;
+    } cases[] = {
+        {"album list",
+         [&] {
+             server->Route(kDuitangHost, "/people/", Reply::Text(DuitangUserPage("777")));
+             ServeAlbums({albums, albums, albums, albums});
+             FetchList(QStringLiteral("https://www.duitang.com/people/?user_id=777"), kSite18, -1);
+             return AlbumNames();
+         },
+         {"旅行"},
+         kDuitangAlbumsPath,
+         {"0", "10"}},
+        {"pictures",
+         [&] {
+             ListSingleAlbum();
+             ServeBlogs({pictures, pictures, pictures, pictures});
+             ListPhotos(0);
+             return JobUrls();
+         },
+         {"https://c-ssl.duitang.com/uploads/a.jpg"},
+         kDuitangBlogsPath,
+         {"0", "24"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->m_pAlbums->Clear();
+        server->ClearRequests();
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(Values(c.path, "start"), c.starts);
+    }
 }
 
 TEST_F(DuitangTest, AStopEndsTheAlbumListAfterTheAlbumInHand)

@@ -202,6 +202,19 @@ TEST_F(HuabanTest, ACursorThatDoesNotMoveEndsTheListing)
     EXPECT_EQ(State().m_strCursor, "104");
 }
 
+// The interface answers every cursor with the first page: its pins are
+// listed once, and it is asked for twice.
+TEST_F(HuabanTest, APageRepeatedForEverEndsTheListing)
+{
+    ASSERT_NO_FATAL_FAILURE(ListBoard(50));
+    ServePins({Reply::Text(PinsReply({105, 104}))});
+
+    ListPhotos(0);
+
+    EXPECT_EQ(JobUrls(), QStringList({"https://hbimg.huaban.com/key105", "https://hbimg.huaban.com/key104"}));
+    EXPECT_EQ(PinQueries(), (std::vector<std::string>{"limit=20", "limit=20&max=104"}));
+}
+
 TEST_F(HuabanTest, APageWithoutPinsEndsTheListing)
 {
     ASSERT_NO_FATAL_FAILURE(ListBoard(50));

@@ -3,6 +3,7 @@
 #include "Hupu.h"
 #include "SiteTest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,55 @@ TEST_F(HupuTest, WrongPasswordPageStopsOnlyPasswordAlbums)
     EXPECT_EQ(JobUrls(), QStringList{"http://i.hupu.com/p5_big.jpg"});
     EXPECT_EQ(JobNames(), QStringList{"五.jpg"});
     EXPECT_EQ(host.Messages().size(), 1);
+}
+
+// A site that answers every page number with the first page, next link and
+// all: each list holds that page's entries once and asks for it twice. Pages
+// past the tenth are not served, so a list that missed the repeat still ends.
+TEST_F(HupuTest, APageRepeatedForEverEndsEachList)
+{
+    const auto albumNames = [this] {
+        QStringList names;
+        for (int i = 0; i < AlbumCount(); ++i)
+            names.append(Album(i).m_strName);
+        return names;
+    };
+    const struct {
+        const char *name;
+        std::string pathFormat; // %1: the page number
+        std::string page;
+        std::function<QStringList()> list;
+        QStringList listed;
+    } cases[] = {
+        {"album list",
+         "/alice/photo-%1",
+         HupuListPage(
+             "<li><a href=\"/alice/photo/a11.html\"><img src=\"c.jpg\" title=\"球赛\" /></a>(共1张)</li>",
+             true),
+         [&] {
+             FetchList(QStringLiteral("https://my.hupu.com/alice"), kHupu, -1);
+             return albumNames();
+         },
+         {"球赛"}},
+        {"pictures",
+         "/alice/photo/a11-%1.html",
+         HupuPhotoPage(HupuPicture("p1", "一"), true),
+         [&] {
+             ListPhotos(AddListedAlbum(kHupu, -1, "球赛", "alice/photo/a11"));
+             return JobUrls();
+         },
+         {"http://i.hupu.com/p1_big.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->m_pAlbums->Clear();
+        server->ClearRequests();
+        for (int n = 1; n <= 10; ++n)
+            server->Route(kHupuSpace, QString::fromStdString(c.pathFormat).arg(n).toStdString(),
+                          Reply::Text(c.page));
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(server->Requests().size(), 2u);
+    }
 }
 
 TEST_F(HupuTest, AStopEndsThePicturesAfterThePictureInHand)

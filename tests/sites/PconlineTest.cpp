@@ -153,4 +153,22 @@ TEST_F(PconlineTest, PicturesAreNumberedAfterTheirAlbum)
     ExpectGzipWelcome();
 }
 
+// A site that answers every page number with the first page, next link and
+// all: the list holds that page's albums once and asks for it twice. Pages
+// past the tenth fail, so a list that missed the repeat still ends.
+TEST_F(PconlineTest, APageRepeatedForEverEndsTheList)
+{
+    const std::string page = PcListPage("【摄影作品】阿丽_太平洋电脑网",
+                                        PcAlbum("//dp.pconline.com.cn/photo/123.html", "春", "c123.jpg"),
+                                        true);
+    for (int n = 1; n <= 10; ++n)
+        server->Route(kPcPhoto, "/alice/myphoto_p" + std::to_string(n) + "_n15.html", Reply::Text(page));
+
+    FetchList(QStringLiteral("https://dp.pconline.com.cn/alice/myphoto_p1_n15.html"), kPconline, -1);
+
+    ASSERT_EQ(AlbumCount(), 1);
+    EXPECT_EQ(Album(0).m_strName, QStringLiteral("春"));
+    EXPECT_EQ(server->Requests().size(), 2u);
+}
+
 } // namespace

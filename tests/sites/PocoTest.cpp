@@ -243,6 +243,21 @@ TEST_F(PocoTest, AStopEndsTheListingAfterTheWorkInHand)
     EXPECT_TRUE(Pauses().empty());
 }
 
+// The interface ignores the start and answers every page with the first:
+// its works are listed once, and it is asked for twice. Pages past the tenth
+// claim no more, so a list that missed the repeat still ends.
+TEST_F(PocoTest, APageRepeatedForEverEndsTheListing)
+{
+    const Reply page = Reply::Text(WorksReply({Work(5001, "One", 1), Work(5002, "Two", 1)}, kMore));
+    ServeWorks(std::vector<Reply>(10, page));
+
+    FetchList(kUserInput, kSite, -1);
+
+    EXPECT_EQ(AlbumNames(), QStringList({"One", "Two"}));
+    EXPECT_EQ(AskedStarts(), (std::vector<std::string>{"0", "18"}));
+    EXPECT_TRUE(host.Messages().isEmpty());
+}
+
 struct SecondPageCase {
     const char *name;
     Reply reply;

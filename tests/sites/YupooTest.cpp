@@ -4,7 +4,9 @@
 #include "SiteContext.h"
 #include "SiteTest.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,15 @@ std::string Https(const std::string &hostAndPath)
     return "https://" + hostAndPath;
 }
 
+// The same page for every request, up to a point: a list that misses the
+// repeat still ends, after more requests than it should have made.
+std::function<Reply(const RecordedRequest &)> SamePageTenTimes(const std::string &page)
+{
+    auto served = std::make_shared<std::atomic<int>>(0);
+    return [=](const RecordedRequest &) {
+        return ++*served <= 10 ? Reply::Text(page) : Reply{.status = 404, .reason = "Not Found"};
+    };
+}
 
 class YupooTest : public SiteTest {
 protected:
@@ -701,6 +712,86 @@ TEST_F(YupooTest, BrowserCookiesGoInTheirOwnHeaderLine)
     for (const RecordedRequest &request : requests) {
         EXPECT_EQ(request.Header("Cookie"), "sid=abc; uid=1");
         EXPECT_EQ(request.Header("Referer"), Https(request.host + request.target));
+    }
+}
+
+// A site that answers every page with the first, next link and all: each
+// list holds that page's entries once and asks for it twice.
+TEST_F(YupooTest, APageRepeatedForEverEndsEachList)
+{
+    const auto albumNames = [this] {
+        QStringList names;
+        for (int i = 0; i < AlbumCount(); ++i)
+            names.append(Album(i).m_strName);
+        return names;
+    };
+    const auto pagePaths = [](const std::string &prefix) {
+        std::vector<std::string> paths;
+        for (int n = 1; n <= 10; ++n)
+            paths.push_back(prefix + "page" + std::to_string(n) + "/");
+        return paths;
+    };
+    SetBigPictures(true);
+    const struct {
+        const char *name;
+        const char *host;
+        std::vector<std::string> paths;
+        std::string page;
+        std::function<QStringList()> list;
+        QStringList listed;
+    } cases[] = {
+        {"classic album list",
+         kMainHost,
+         pagePaths("/photos/alice/albums/"),
+         ClassicPage("alice的相册 - 又拍网",
+                     AlbumsList(ClassicItem("set-case", "/photos/alice/albums/101/",
+                                            "src=\"https://pic.yupoo.com/c1.jpg\"", "春游", "<b>12</b>"))),
+         [&] {
+             FetchList(QStringLiteral("https://www.yupoo.com/photos/alice/albums/"), kSite, -1);
+             return albumNames();
+         },
+         {"春游"}},
+        {"new-style album list",
+         kUserHost,
+         {"/albums"},
+         NewListPage(NewAlbumItem("/albums/1?uid=1", "//p/1.jpg", "一", "1"), false),
+         [&] {
+             FetchList(QStringLiteral("https://alice.x.yupoo.com/albums"), kSite, -1);
+             return albumNames();
+         },
+         {"一"}},
+        {"classic pictures",
+         kMainHost,
+         pagePaths("/photos/alice/albums/101/"),
+         ClassicPage("春游", "<table><tr>"
+                                 + ClassicPhoto("photo", "k1", "title:'海浪'",
+                                                "https://photo.yupoo.com/alice/k1/small.jpg")
+                                 + "</tr></table>"),
+         [&] {
+             ListPhotos(AddListedAlbum(kSite, -1, "春游", "https://www.yupoo.com/photos/alice/albums/101/"));
+             return JobUrls();
+         },
+         {"https://photo.yupoo.com/alice/k1/big.jpg"}},
+        {"new-style pictures",
+         kUserHost,
+         {"/albums/55"},
+         NewPhotoPage("", NewPhoto("/alice/a1/x.jpg", "data-src=\"//photo.yupoo.com/alice/a1/x.jpg\"", "浪"),
+                      false),
+         [&] {
+             ListPhotos(AddListedAlbum(kSite, 1, "海边", "https://alice.x.yupoo.com/albums/55?uid=1"));
+             return JobUrls();
+         },
+         {"https://photo.yupoo.com/alice/a1/x.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->m_pAlbums->Clear();
+        server->ClearRequests();
+        const auto reply = SamePageTenTimes(c.page);
+        for (const std::string &path : c.paths)
+            server->Route(c.host, path, reply);
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(server->Requests().size(), 2u);
     }
 }
 
