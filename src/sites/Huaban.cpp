@@ -110,12 +110,10 @@ void FetchHuabanBoard(SiteContext &site, QString &input, bool &autoDownload)
 void ListHuabanBoard(SiteContext &site, const QString &input)
 {
     HuabanState &state = site.Family<HuabanState>();
-    state.m_strSiteRoot = input;
-    KeepBefore(state.m_strSiteRoot, QStringLiteral("boards/"));
+    state.m_strSiteRoot = Before(input, "boards/");
     state.m_strBoardPage.clear();
-    PageRequest request = PageRequest(input).Gzip().Attempts(4, 4).BrowserCookies(site);
+    PageRequest request = PageRequest(Before(input, "?")).Gzip().Attempts(4, 4).BrowserCookies(site, input);
     request.Http().m_nMinReplyLength = 100;
-    KeepBefore(request.Http().m_strUrl, QStringLiteral("?"));
     QString reply;
     if (!request.Fetch(reply))
         return;

@@ -57,13 +57,6 @@ constexpr RequestSettings kNewStyleSettings{0, 1, 1, 20000};
 
 // ---- text helpers ----------------------------------------------------------
 
-// text up to the first marker; all of it when the marker is missing.
-QString UpTo(QString text, const QString &marker)
-{
-    KeepBefore(text, marker);
-    return text;
-}
-
 // The number at the start of text, as the C library reads a base-10 long.
 int DecimalValue(const QString &text)
 {
@@ -169,9 +162,7 @@ bool AddClassicAlbums(SiteContext &site, const QStringList &pieces, const QStrin
 void AddClassicSingleAlbum(SiteContext &site, const QString &input, PageRequest request,
                            const QString &cookies)
 {
-    request.Url(UpTo(input, QStringLiteral("?")))
-        .Referer(HttpsRoot(hosts::kYupooMain) + QLatin1Char('/'))
-        .Gzip();
+    request.Url(Before(input, "?")).Referer(HttpsRoot(hosts::kYupooMain) + QLatin1Char('/')).Gzip();
     QString text;
     if (!Cookieless(request, cookies).Fetch(text))
         return;
@@ -252,7 +243,7 @@ bool AddNewStyleAlbums(SiteContext &site, const QStringList &pieces, const QStri
 void AddNewStyleSingleAlbum(SiteContext &site, const QString &input, PageRequest request,
                             const QString &cookies)
 {
-    request.Url(UpTo(input, QStringLiteral("&"))).Referer(input).Gzip();
+    request.Url(Before(input, "&")).Referer(input).Gzip();
     QString text;
     if (!Cookieless(request, cookies).Fetch(text))
         return;
@@ -279,7 +270,7 @@ AlbumRun StartAlbumRun(SiteContext &site, const AlbumEntry &album, int albumInde
     run.m_nAlbumIndex = albumIndex;
     run.m_strPictureHeaders = QStringLiteral("Referer: ") + album.m_strUrl;
     run.m_bBigPictures = (site.Options() & OPT_YUPOO_BIG) != 0;
-    site.Family<YupooState>().m_strUserBase = UpTo(album.m_strUrl, QStringLiteral("albums/"));
+    site.Family<YupooState>().m_strUserBase = Before(album.m_strUrl, "albums/");
     return run;
 }
 
@@ -420,7 +411,7 @@ bool NewStyleAddress(QString &piece, bool bigPictures, QString &videoPrefix, QSt
     if (!address.contains(QLatin1String("https")))
         address.prepend(QLatin1String("https:"));
     if (video) {
-        videoPrefix = UpTo(address, QStringLiteral(".com/")) + QStringLiteral(".com/720p");
+        videoPrefix = Before(address, ".com/") + QStringLiteral(".com/720p");
         address = videoPrefix + path;
     }
     return true;
@@ -579,7 +570,7 @@ void ListYupooAlbums(SiteContext &site, const QString &input)
         AddNewStyleSingleAlbum(site, input, request, cookies);
         return;
     }
-    const QString base = UpTo(input, QStringLiteral(".com")) + QStringLiteral(".com/");
+    const QString base = Before(input, ".com") + QStringLiteral(".com/");
     const QString suffix = site.Family<YupooState>().m_strCategorySuffix;
     QString first;
     Paging paging;
