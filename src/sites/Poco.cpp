@@ -177,7 +177,7 @@ void ListPocoWorks(SiteContext &site, const QString &userId)
     // The id is written into the request as a bare JSON number.
     if (!IsAllDigits(userId))
         return;
-    site.Family<PocoState>().m_strUser = userId;
+    site.Family<PocoState>().m_strUserId = userId;
     const SignKey key = ReadSignKey(site);
     Paging paging;
     paging.m_request = WorksRequest(userId);
@@ -212,7 +212,7 @@ void ListPocoPhotos(SiteContext &site, int albumIndex)
     const PageRequest request =
         PageRequest(album.m_strUrl)
             .Gzip()
-            .Header(QStringLiteral("Referer:") + UserCenterAddress(site.Family<PocoState>().m_strUser));
+            .Header(QStringLiteral("Referer:") + UserCenterAddress(site.Family<PocoState>().m_strUserId));
     QString page;
     if (!request.Fetch(page))
         return;

@@ -10,5 +10,5 @@ extern const SiteFamily kPoco;
 // What the list fetch keeps for the photo listing: the user whose works
 // were listed, the Referer of every work page.
 struct PocoState {
-    QString m_strUser;
+    QString m_strUserId;
 };

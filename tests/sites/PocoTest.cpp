@@ -124,7 +124,7 @@ protected:
     }
 
     // The user the list fetch kept for the photo listing.
-    QString User() { return SiteContext(*engine).Family<PocoState>().m_strUser; }
+    QString User() { return SiteContext(*engine).Family<PocoState>().m_strUserId; }
 
     QStringList AlbumNames() const
     {
