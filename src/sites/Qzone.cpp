@@ -3,7 +3,7 @@
 
 #include "CookieStore.h"
 #include "GleanerEngine.h"
-#include "QqFamily.h"
+#include "QqGroup.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"

@@ -1,7 +1,7 @@
 // Site 0's case of the list fetch: QQ Zone, QQ groups or Tencent Weibo, by
 // the sub-type box and the address typed.
 #include "GleanerEngine.h"
-#include "QqFamily.h"
+#include "QqGroup.h"
 #include "SiteKit.h"
 #include "Qzone.h"
 #include "SiteHosts.h"

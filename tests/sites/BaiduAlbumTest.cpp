@@ -1,7 +1,7 @@
 // Baidu albums and Tieba against the fixture server: the site's case of the
 // list fetch, the album lists and the picture lists, the requests they send,
 // paging to the last page, failures and stops.
-#include "BaiduTieba.h"
+#include "BaiduAlbum.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The rest of the QQ family: the pictures of the QQ Zone moods album, QQ
 // group albums and their pictures, Tencent Weibo albums and their pictures.
-#include "QqFamily.h"
+#include "QqGroup.h"
 
 #include "CookieStore.h"
 #include "GleanerEngine.h"

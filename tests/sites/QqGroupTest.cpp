@@ -1,6 +1,6 @@
 // QQ Zone moods, QQ group albums and Tencent Weibo against the fixture
 // server: the requests sent, the albums and pictures read, paging and stops.
-#include "QqFamily.h"
+#include "QqGroup.h"
 #include "SiteTest.h"
 #include "SiteTokens.h"
 

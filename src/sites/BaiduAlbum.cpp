@@ -1,7 +1,7 @@
 // Baidu albums and Tieba: the site's case of the list fetch, the album lists
 // of the Baidu album service and of Tieba forums, a Tieba thread as one
 // album, and the pictures of each.
-#include "BaiduTieba.h"
+#include "BaiduAlbum.h"
 
 #include "GleanerEngine.h"
 #include "Ini.h"
