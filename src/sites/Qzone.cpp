@@ -3,7 +3,6 @@
 
 #include "CookieStore.h"
 #include "GleanerEngine.h"
-#include "QqGroup.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"
@@ -51,6 +50,10 @@ const QString kBusyText = QStringLiteral("您的操作过于频繁");
 const QString kVerifyQuestion =
     QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
 const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
+const QString kQzoneNothingFound = QStringLiteral(
+    "没有获取到相册，原因如下：\n\n1、该空间需要登录QQ号后才能查看，你哪个号能进入他的空间，"
+    "就先在下载器的登录菜单里登录了那个号后再点获取相册\n\n2、下载QQ空间相册请直接输入QQ号进行下载");
+const QString kMoodLoginMessage = QStringLiteral("请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
 
 // Markers of the replies, character for character.
 const QString kMsgMarker = QStringLiteral(R"("msg" : ")");
@@ -65,6 +68,9 @@ const QString kSlash = QStringLiteral("/");
 constexpr int kAlbumPageSize = 48;
 constexpr int kPhotoPageSize = 400;
 constexpr int kLegacyPhotoPageSize = 500;
+constexpr int kMoodsPerPage = 20;
+constexpr int kMoodPagesByDefault = 5;
+constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
 
 // "http://user.qzone.qq.com/": the home-address prefix and cookie address.
 QString UserRoot()
@@ -182,8 +188,8 @@ QString LegacyMainAddress(QString &piece, bool rawUpload)
 // preview alone.
 QString PictureAddress(CGleanerEngine &dlg, QString piece, bool legacy)
 {
-    const bool rawUpload = ExtractBetween(piece, QStringLiteral(R"("raw_upload")"), kComma)
-                               .contains(QLatin1Char('1'));
+    const bool rawUpload =
+        ExtractBetween(piece, QStringLiteral(R"("raw_upload")"), kComma).contains(QLatin1Char('1'));
     QString address = legacy ? LegacyMainAddress(piece, rawUpload)
                              : MobileMainAddress(piece, dlg.m_ini.m_nQzoneBigPic != 0, rawUpload);
     address.replace(QLatin1String("/psbe?/"), QLatin1String("/psb?/"));
@@ -199,8 +205,8 @@ bool AddPicturePieces(CGleanerEngine &dlg, const QStringList &pieces, int albumI
 {
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         QString address = PictureAddress(dlg, pieces[i], legacy);
-        dlg.AddPicture(address, PictureTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode), QString(),
-                       albumIndex, QString(), QStringLiteral(".jpg"));
+        dlg.AddPicture(address, PictureTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode), QString(), albumIndex,
+                       QString(), QStringLiteral(".jpg"));
         if (dlg.m_nDownState.load() >= DOWN_ALBUM_DONE)
             return false;
     }
@@ -235,8 +241,8 @@ bool OpenedPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const QStr
 // Both picture lists send the gzip header and the typed input as Referer.
 void SetPhotoHeaders(CGleanerEngine &dlg, HttpRequest &request)
 {
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot()
-                           + dlg.Host().InputText();
+    request.m_strHeaders =
+        kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot() + dlg.Host().InputText();
 }
 
 QString MobilePhotoAddress(const CGleanerEngine &dlg, const AlbumEntry &album, int page, int requests)
@@ -273,15 +279,111 @@ QString LegacyViewAddress(const CGleanerEngine &dlg, const AlbumEntry &album, co
     return QString::asprintf(
                "http://%s/cgi-bin/common/cgi_view_album_v2?inCharset=gbk&outCharset=gbk&format=jsonp"
                "&plat=qzone&source=qzone&%s&t=%s&g_tk=%u&uin=%s",
-               qUtf8Printable(dlg.m_strParam2), qUtf8Printable(album.m_strUrl),
-               qUtf8Printable(RandomStamp()), login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
+               qUtf8Printable(dlg.m_strParam2), qUtf8Printable(album.m_strUrl), qUtf8Printable(RandomStamp()),
+               login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
         .replace(QLatin1String("albumid="), QLatin1String("albumId="));
+}
+
+QString WithGzip(const QString &refererLine)
+{
+    return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
+}
+
+// An address as a query value: ":" and "/" percent-encoded.
+QString EncodedAddress(QString address)
+{
+    address.replace(QLatin1Char(':'), QLatin1String("%3A"));
+    address.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    return address;
+}
+
+void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
+{
+    dlg.AddPicture(address, title, QString(), albumIndex);
+}
+
+// ---- the moods album -------------------------------------------------------
+
+QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
+{
+    const QString service =
+        QStringLiteral("http://%1/cgi-bin/emotion_cgi_msglist_v6").arg(HostName(hosts::kQzoneMood));
+    return album.m_strUrl + QStringLiteral("&pos=") + QString::number(pos)
+           + QStringLiteral("&num=20&cgi_host=") + EncodedAddress(service)
+           + QStringLiteral("&code_version=1&format=jsonp&need_private_comment=1&g_tk=")
+           + QString::number(gtk);
+}
+
+// A reply that the service refused with its own text: shows the text.
+bool MoodPageRefused(CGleanerEngine &dlg, QString &text)
+{
+    if (!FoundAfterStart(text, QStringLiteral(R"("message":")"))
+        || !FoundAfterStart(text, QStringLiteral(R"("code":-3000)")))
+        return false;
+    dlg.Host().MessageBox(Take(text, R"("message":")", R"(")"));
+    return true;
+}
+
+// One mood (the text after one "certified"): its text is the title of each
+// of its pictures. False when the download was stopped.
+bool AddMoodPictures(CGleanerEngine &dlg, QString mood, int albumIndex)
+{
+    CutThrough(mood, QStringLiteral(R"(conlist")"));
+    const QString title = Take(mood, R"("content":")", R"(")");
+    for (QString &picture : PiecesAfter(mood, R"("pic_id")")) {
+        QString address = Unslashed(Take(picture, R"(smallurl":")", R"(")"));
+        address.replace(QLatin1String("/a/"), QLatin1String("/b/"));
+        AddPlainPicture(dlg, address, title, albumIndex);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return !DownStopped(dlg);
+}
+
+// The pictures of one page of moods. False when the listing ends here; full
+// tells whether the page held a whole page of moods.
+bool AddMoodPage(CGleanerEngine &dlg, QString &text, int albumIndex, bool &full)
+{
+    if (MoodPageRefused(dlg, text))
+        return false;
+    const QStringList moods = PiecesAfter(text, R"("certified")");
+    if (moods.isEmpty())
+        return false;
+    for (const QString &mood : moods)
+        if (!AddMoodPictures(dlg, mood, albumIndex))
+            return false;
+    full = moods.size() == kMoodsPerPage;
+    return true;
+}
+
+bool NothingFound(CGleanerEngine &dlg)
+{
+    return dlg.m_pAlbums->Count() == 0;
+}
+
+// "https://user.qzone.qq.com/proxy/domain/taotao.qq.com/cgi-bin/..." for qq.
+QString MoodListAddress(const QString &qq)
+{
+    return QStringLiteral(
+               "https://%1/proxy/domain/%2/cgi-bin/emotion_cgi_msglist_v6"
+               "?uin=%3&inCharset=utf-8&outCharset=utf-8&hostUin=%3&notice=0&sort=0")
+        .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneMood), qq);
+}
+
+void AddMoodAlbum(CGleanerEngine &dlg, const QString &qq)
+{
+    AlbumEntry mood;
+    mood.m_strName = QString::fromUtf8(kMoodAlbumName);
+    mood.m_strUrl = MoodListAddress(qq);
+    mood.m_strCoverUrl = QString::fromUtf8(kMoodAlbumCover);
+    mood.m_nPicCount = -1;
+    dlg.AddAlbum(mood);
 }
 
 } // namespace
 
-bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &request,
-                      unsigned decodeFlags, QzoneRoute &route, QString &rest)
+bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &request, unsigned decodeFlags,
+                      QzoneRoute &route, QString &rest)
 {
     request.m_strUrl = QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
                            .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneRoute), qq);
@@ -440,4 +542,52 @@ void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex)
         if (!AddPicturePieces(dlg, pieces, albumIndex, true) || !list)
             return;
     }
+}
+
+void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request;
+    request.m_strHeaders = WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
+                                        .arg(HostName(hosts::kQzoneStatic)));
+    HttpResponse response;
+    const QString cookieAddress = QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneUser));
+    for (int page = 0;;) {
+        const quint32 gtk = ReadQzoneLogin(cookieAddress, true, true).m_nGtk;
+        if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
+            dlg.Host().MessageBox(kMoodLoginMessage);
+            return;
+        }
+        request.m_strUrl = MoodPageAddress(album, page * kMoodsPerPage, gtk);
+        ++page;
+        QString text;
+        bool full = false;
+        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO)
+            || !AddMoodPage(dlg, text, albumIndex, full))
+            return;
+        if (page == kMoodPagesByDefault && dlg.m_ini.m_nMoodPaging != kAllMoodPages)
+            return;
+        SleepMs((page + 20) * 200);
+        if (!full)
+            return;
+    }
+}
+
+void FetchQzoneAlbumList(CGleanerEngine &dlg, QString &input)
+{
+    CutThroughEach(input, {"com/"});
+    KeepBeforeEach(input, {"/", "&", "*", "?", "#"});
+    if (!IsAllDigits(input)) {
+        dlg.Host().MessageBox(QStringLiteral("请直接输入QQ号进行下载"));
+        return;
+    }
+    ListQzoneAlbums(dlg, input);
+    dlg.m_strSaveSubDir = input;
+    dlg.m_nSubType = 0;
+    if (NothingFound(dlg))
+        ListQzoneAlbumsLegacy(dlg, input);
+    const bool found = !NothingFound(dlg);
+    TellNothingFound(dlg, kQzoneNothingFound);
+    if (found || dlg.Host().CtrlKeyDown())
+        AddMoodAlbum(dlg, input);
 }

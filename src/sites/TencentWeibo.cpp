@@ -1,0 +1,194 @@
+// Tencent Weibo albums and their pictures.
+#include "TencentWeibo.h"
+
+#include "GleanerEngine.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "Sleep.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+const QString kWeiboNothingFound = QStringLiteral(
+    "没有获取到相册，可按以下步骤操作：\n\n1、请先在下载器的登录菜单里登录你的腾讯微博帐号(登录时勾上下次自动登录)"
+    "\n\n2、输入你要下载的那个人的微博主页网址后，点获取相册列表");
+
+// The album-content service accepts this fixed token in place of a hash of
+// the login cookie.
+constexpr char kWeiboContentGtk[] = "7260918";
+
+QString WithGzip(const QString &refererLine)
+{
+    return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
+}
+
+// An address as a query value: ":" and "/" percent-encoded.
+QString EncodedAddress(QString address)
+{
+    address.replace(QLatin1Char(':'), QLatin1String("%3A"));
+    address.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    return address;
+}
+
+void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
+{
+    dlg.AddPicture(address, title, QString(), albumIndex);
+}
+
+QString WeiboHeaders()
+{
+    return WithGzip(QStringLiteral("Referer: http://%1/proxy.html").arg(HostName(hosts::kTencentWeiboApi)));
+}
+
+QString ClockText()
+{
+    return QString::number(quint32(RunTimeClockMs()));
+}
+
+QString WeiboApiAddress(const QString &query)
+{
+    return QStringLiteral("http://%1/asyn/gettopicalbum.php?").arg(HostName(hosts::kTencentWeiboApi)) + query;
+}
+
+QString WeiboApiHostValue()
+{
+    return EncodedAddress(QStringLiteral("http://%1").arg(HostName(hosts::kTencentWeiboApi)));
+}
+
+QString WeiboAlbumPageAddress(const QString &uin, int page)
+{
+    return WeiboApiAddress(
+        QStringLiteral("op=1&uin=%1&page=%2&n=12&apiType=14&apiHost=%3&_r=1382084292800&g_tk=%4")
+            .arg(uin, QString::number(page), WeiboApiHostValue(), ClockText()));
+}
+
+QString WeiboPostPageAddress(const QString &uin, int page, const QString &topic)
+{
+    return WeiboApiAddress(QStringLiteral("op=2&uin=%1&page=%2&n=24&topicid=%3&apiType=14&apiHost=%4"
+                                          "&_r=1382325110273&g_tk=%5")
+                               .arg(uin, QString::number(page), topic, WeiboApiHostValue(),
+                                    QString::fromLatin1(kWeiboContentGtk)));
+}
+
+// Reads the user's uin from the user's album page; false when the page gave
+// nothing.
+bool ReadWeiboUin(HttpRequest &request, HttpResponse &response, const QString &user, QString &uin)
+{
+    request.m_strUrl =
+        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(HostName(hosts::kTencentWeibo), user);
+    QString text;
+    if (!FetchText(request, response, text))
+        return false;
+    CutThrough(text, QStringLiteral("MI.App.guest"));
+    uin = Take(text, R"(uin":")", R"(")");
+    return true;
+}
+
+// One album piece (the text after one "num"); false when it has no name or
+// no address.
+bool ReadWeiboAlbum(QString piece, AlbumEntry &album)
+{
+    album.m_nPicCount = IntAtStart(Take(piece, ":", ","));
+    album.m_strName = UnescapeUnicode(Take(piece, R"(name":")", R"(",")"));
+    const QString type = Take(piece, R"("type":")", R"(")");
+    if (!type.isEmpty()) {
+        album.m_strUrl = type;
+        album.m_nPicCount = -1;
+    } else {
+        album.m_strUrl = Take(piece, R"("topicid":")", R"(")");
+    }
+    if (album.m_strUrl.isEmpty() || album.m_strName.isEmpty())
+        return false;
+    album.m_strCoverUrl = Unslashed(Take(piece, R"(image":[")", R"(")")) + QStringLiteral("/240");
+    return true;
+}
+
+// The next post text of a piece, tags and escapes removed.
+QString NextWeiboContent(QString &post)
+{
+    return Unslashed(StripTags(UnescapeUnicode(Take(post, R"(content":")", R"(",")"))));
+}
+
+// One post (the text after one {"id":"): adds its pictures and leaves in
+// tail what the next page must carry. False when the download was stopped.
+bool AddWeiboPost(CGleanerEngine &dlg, QString post, int albumIndex, QString &tail)
+{
+    QString title = NextWeiboContent(post);
+    const QStringList pictures = PiecesAfter(post, R"({"url")");
+    tail = QStringLiteral("&time=%1&r=%2&u=%3")
+               .arg(Take(post, R"(realtime":)", ","), ClockText(), dlg.m_strParam2);
+    if (title.isEmpty())
+        title = NextWeiboContent(post); // the quoted post
+    if (title.isEmpty())
+        title = dlg.m_pAlbums->At(albumIndex).m_strName;
+    for (QString picture : pictures) {
+        const QString address = Unslashed(Value(picture, R"(")", R"(")"));
+        AddPlainPicture(dlg, address + QStringLiteral("/2000"), title, albumIndex);
+        if (DownStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input)
+{
+    CutThroughEach(input, {".com/", "hoto/"});
+    KeepBeforeEach(input, {"/", "?"});
+    dlg.m_strParam2 = input;
+    dlg.m_strSaveSubDir = input;
+    ListTencentWeiboAlbums(dlg, input);
+    dlg.m_nSubType = 2;
+    TellNothingFound(dlg, kWeiboNothingFound);
+}
+
+void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
+{
+    HttpRequest request;
+    request.m_strHeaders = WeiboHeaders();
+    HttpResponse response;
+    if (!ReadWeiboUin(request, response, user, dlg.m_strParam1))
+        return;
+    for (int page = 1;; ++page) {
+        request.m_strUrl = WeiboAlbumPageAddress(dlg.m_strParam1, page);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"("num")");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
+            AlbumEntry album;
+            if (!ReadWeiboAlbum(piece, album))
+                continue;
+            dlg.AddAlbum(album);
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request;
+    request.m_strHeaders = WeiboHeaders();
+    HttpResponse response;
+    QString tail;
+    for (int page = 1;; ++page) {
+        // From the second page on, the tail of the last post read.
+        request.m_strUrl =
+            WeiboPostPageAddress(dlg.m_strParam1, page, album.m_strUrl) + (page > 1 ? tail : QString());
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList posts = PiecesAfter(text, R"({"id":")");
+        if (posts.isEmpty())
+            return;
+        for (const QString &post : posts)
+            if (!AddWeiboPost(dlg, post, albumIndex, tail))
+                return;
+    }
+}

@@ -1,0 +1,12 @@
+// Tencent Weibo albums and their pictures (site 0, sub-type 2).
+#pragma once
+
+#include <QString>
+
+class CGleanerEngine;
+
+// The Tencent Weibo part of site 0's list fetch: the input cut to the user.
+void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input);
+
+void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user);
+void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex);

@@ -1,0 +1,236 @@
+// Tieba: a forum's albums, a thread as one album, and the pictures of each.
+#include "Tieba.h"
+
+#include "Baidu.h"
+#include "GleanerEngine.h"
+#include "Qzone.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+#include <QSet>
+
+namespace {
+
+// Every request of this family: a GET that accepts compressed replies, one
+// attempt, the default time-outs.
+HttpRequest FamilyRequest(const QString &url = QString())
+{
+    HttpRequest request(url);
+    request.m_strHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
+    return request;
+}
+
+bool FetchPage(const QString &url, QString &text)
+{
+    HttpResponse response;
+    return FetchText(FamilyRequest(url), response, text);
+}
+
+// "http://imgsrc.baidu.com/forum/pic/item/<id>.jpg": a forum picture at full size.
+QString ForumPictureAddress(const QString &id)
+{
+    return QStringLiteral("http://%1/forum/pic/item/%2.jpg").arg(HostName(hosts::kBaiduPicture), id);
+}
+
+// A forum or thread address cut to its forum name ("kw=" value).
+QString ForumName(QString input)
+{
+    CutThroughEach(input, {"kw="});
+    KeepBeforeEach(input, {"/", "?", "#", "&"});
+    return input;
+}
+
+QString ForumAlbumPageAddress(const QString &forum, int page)
+{
+    return QStringLiteral("http://%1/photo/g?kw=%2&alt=jview&pn=%3&rn=30&cat_id=all&_=%4")
+        .arg(HostName(hosts::kTieba), forum, QString::number(page), RandomStamp());
+}
+
+// One album of a forum's album page (the text after one
+// `class=\"grbm_ele_wrapper`); the reply carries HTML inside JSON strings, so
+// its attribute quotes come escaped. False when the album has no link.
+bool ReadForumAlbum(QString piece, AlbumEntry &album)
+{
+    album.m_strUrl = Unslashed(Take(piece, R"(href=\")", R"(\")"));
+    CutThrough(album.m_strUrl, QStringLiteral("p/")); // the thread id
+    if (album.m_strUrl.isEmpty())
+        return false;
+    album.m_strCoverUrl = Unslashed(Take(piece, R"(src=\")", R"(\")"));
+    CutThrough(piece, QStringLiteral("grbm_ele_pic_amount"));
+    album.m_nPicCount = LeadingNumber(Take(piece, ">", "<"));
+    album.m_strName = UnescapeUnicode(Take(piece, R"(title=\")", R"(\")"));
+    return true;
+}
+
+QString ForumPicturePageAddress(const QString &forum, const QString &thread, int page)
+{
+    return QStringLiteral(
+               "http://%1/photo/g/bw/picture/list?kw=%2&alt=jview&rn=200&tid=%3"
+               "&pn=%4&ps=0&pe=200&wall_type=v&_=%5")
+        .arg(HostName(hosts::kTieba), forum, thread, QString::number(page), RandomStamp());
+}
+
+// One picture of a forum album (the text after one `pic_id"`); false when
+// the download was stopped.
+bool AddForumAlbumPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+{
+    const QString id = Take(piece, R"(")", R"(")");
+    const QString title = UnescapeUnicode(Take(piece, R"(descr":")", R"(")"));
+    return AddTitledPicture(dlg, ForumPictureAddress(id), title, albumIndex);
+}
+
+// The picture guide of a thread, from the picture after lastId on.
+QString ThreadGuideAddress(const QString &photoPage, const QString &lastId)
+{
+    QString address = photoPage
+                      + QStringLiteral("&see_lz=1&from_page=0&alt=jview&next=50&prev=1&pic_id=%1&_=%2")
+                            .arg(lastId, RandomStamp());
+    return address.replace(QLatin1String("/photo/p"), QLatin1String("/photo/bw/picture/guide"));
+}
+
+// One picture of a thread (the text after one `"img":`); lastId becomes its
+// id. False when the download was stopped.
+bool AddThreadPicture(CGleanerEngine &dlg, QString piece, int albumIndex, QString &lastId)
+{
+    lastId = Take(piece, R"(id":")", R"(")");
+    QString address = Unslashed(Take(piece, R"(waterurl":")", R"(")"));
+    if (address.isEmpty())
+        address = ForumPictureAddress(lastId);
+    const QString title = UnescapeUnicode(Take(piece, R"(descr":")", R"(")"));
+    return AddTitledPicture(dlg, address, title, albumIndex);
+}
+
+void FetchTiebaForum(CGleanerEngine &dlg, const QString &input)
+{
+    const QString forum = ForumName(input);
+    dlg.m_strParam1 = forum;
+    ListTiebaAlbums(dlg, forum);
+    dlg.m_strSaveSubDir = UrlDecodeUtf8(forum);
+    dlg.m_nSubType = 1;
+}
+
+// A thread address (".../p/<number>") becomes the thread's picture page,
+// with the forum name its page links to. False when the thread page could
+// not be read.
+bool ToThreadPhotoPage(QString &input)
+{
+    QString thread = input;
+    CutThroughEach(thread, {"com/p/"});
+    KeepBeforeEach(thread, {"/", "?", "#", "&"});
+    QString page;
+    if (!FetchPage(input, page))
+        return false;
+    const QString forum = Value(page, "?kw=", "\"");
+    input = QStringLiteral("http://%1/photo/p?kw=%2&fp=1&tid=%3").arg(HostName(hosts::kTieba), forum, thread);
+    return true;
+}
+
+void FetchTiebaThread(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (FoundAfterStart(input, QStringLiteral("com/p/")) && !ToThreadPhotoPage(input))
+        return;
+    AddTiebaPostAlbum(dlg, input);
+    const QString forum = ForumName(input);
+    dlg.m_strParam1 = forum;
+    dlg.m_strSaveSubDir = UrlDecodeUtf8(forum);
+    dlg.m_nSubType = 2;
+    if (dlg.m_pAlbums->Count() == 1)
+        autoDownload = true;
+}
+
+// Any other Baidu page names its user after "/profile/"; false when the
+// page could not be read.
+} // namespace
+
+void FetchTiebaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+{
+    if (FoundAfterStart(input, QStringLiteral("photo/p?kw="))
+        || FoundAfterStart(input, QStringLiteral("com/p/")))
+        FetchTiebaThread(dlg, input, autoDownload);
+    else
+        FetchTiebaForum(dlg, input);
+}
+
+void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum)
+{
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        request.m_strUrl = ForumAlbumPageAddress(forum, page);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"(class=\"grbm_ele_wrapper)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
+            AlbumEntry album;
+            if (!ReadForumAlbum(piece, album))
+                continue;
+            dlg.AddAlbum(album);
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString thread = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    for (int page = 1;; ++page) {
+        request.m_strUrl = ForumPicturePageAddress(dlg.m_strParam1, thread, page);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"(pic_id")");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces)
+            if (!AddForumAlbumPicture(dlg, piece, albumIndex))
+                return;
+    }
+}
+
+void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address)
+{
+    HttpRequest request = FamilyRequest(address);
+    HttpResponse response;
+    QString text;
+    // The thread's picture page comes in the system code page.
+    if (!FetchText(request, response, text, RF_GUNZIP))
+        return;
+    AlbumEntry album;
+    album.m_strUrl = address;
+    album.m_strName = Take(text, "title' : '", "'");
+    album.m_nPicCount = -1;
+    dlg.AddAlbum(album);
+}
+
+void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString photoPage = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    // Each reply repeats the picture it was asked after; a position that
+    // would not move on is never asked twice.
+    QSet<QString> asked;
+    for (QString lastId; !asked.contains(lastId);) {
+        asked.insert(lastId);
+        request.m_strUrl = ThreadGuideAddress(photoPage, lastId);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        if (!lastId.isEmpty())
+            CutThrough(text, lastId);
+        const QStringList pieces = PiecesAfter(text, R"("img":)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces)
+            if (!AddThreadPicture(dlg, piece, albumIndex, lastId))
+                return;
+    }
+}
