@@ -132,34 +132,6 @@ bool AddAlbumServicePicture(CGleanerEngine &dlg, QString piece, int albumIndex)
     return AddTitledPicture(dlg, FullSizeAddress(thumbnail), title, albumIndex);
 }
 
-// Any other Baidu page names its user after "/profile/"; false when the
-// page could not be read.
-bool ReadProfileUser(QString &input)
-{
-    QString page;
-    if (!FetchPage(input, page))
-        return false;
-    input = Value(page, "/profile/", "\"");
-    return true;
-}
-
-void FetchBaiduUser(CGleanerEngine &dlg, QString &input)
-{
-    CutThroughEach(input, {"u/"});
-    KeepBeforeEach(input, {"/", "?", "#", "&"});
-    ListBaiduAlbums(dlg, input);
-    dlg.m_nSubType = 0;
-}
-
-} // namespace
-
-void FetchBaiduUserAlbumList(CGleanerEngine &dlg, QString &input)
-{
-    if (!input.contains(QLatin1String("u/")) && !ReadProfileUser(input))
-        return;
-    FetchBaiduUser(dlg, input);
-}
-
 void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
 {
     HttpRequest request =
@@ -195,6 +167,33 @@ void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
     }
 }
 
+// Any other Baidu page names its user after "/profile/"; false when the
+// page could not be read.
+bool ReadProfileUser(QString &input)
+{
+    QString page;
+    if (!FetchPage(input, page))
+        return false;
+    input = Value(page, "/profile/", "\"");
+    return true;
+}
+
+void FetchBaiduUser(CGleanerEngine &dlg, QString &input)
+{
+    CutThroughEach(input, {"u/"});
+    KeepBeforeEach(input, {"/", "?", "#", "&"});
+    ListBaiduAlbums(dlg, input);
+    dlg.m_nSubType = 0;
+}
+
+} // namespace
+
+void FetchBaiduUserAlbumList(CGleanerEngine &dlg, QString &input)
+{
+    if (!input.contains(QLatin1String("u/")) && !ReadProfileUser(input))
+        return;
+    FetchBaiduUser(dlg, input);
+}
 void ListBaiduPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);

@@ -10,5 +10,4 @@ class CGleanerEngine;
 // any Baidu page that links to the user's profile.
 void FetchBaiduUserAlbumList(CGleanerEngine &dlg, QString &input);
 
-void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId);
 void ListBaiduPhotos(CGleanerEngine &dlg, int albumIndex);

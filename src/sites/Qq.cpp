@@ -1,21 +1,36 @@
-// Site 0's case of the list fetch: QQ Zone, QQ groups or Tencent Weibo, by
-// the sub-type box and the address typed.
+// Site 0: QQ Zone, QQ groups and Tencent Weibo. The list case sends the
+// input to the family that the sub-type box and the address name.
 #include "Qq.h"
 
 #include "GleanerEngine.h"
+#include "ListDispatch.h"
+#include "MenuCommands.h"
 #include "QqGroup.h"
 #include "Qzone.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "TencentWeibo.h"
 
 namespace {
 
+// Operations still written against the whole engine, called through the
+// adapter context.
+template <void (*F)(CGleanerEngine &, QString &, bool &)>
+void Case(SiteContext &site, QString &input, bool &autoDownload)
+{
+    F(site.Engine(), input, autoDownload);
+}
+
+template <void (*F)(CGleanerEngine &, int)>
+void List(SiteContext &site, int albumIndex)
+{
+    F(site.Engine(), albumIndex);
+}
+
 bool IsTencentWeiboAddress(const QString &input)
 {
     return input.contains(QStringLiteral("//%1/").arg(QLatin1String(hosts::kTencentWeibo)));
 }
-
-} // namespace
 
 void FetchQqAlbumList(CGleanerEngine &dlg, QString &input, bool &)
 {
@@ -26,3 +41,44 @@ void FetchQqAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     else if (dlg.m_nSubType == 0)
         FetchQzoneAlbumList(dlg, input);
 }
+
+int QqSubTypeOf(const QString &input)
+{
+    if (FoundAfterStart(input, QStringLiteral("//t.qq.com")))
+        return 2;
+    if (FoundAfterStart(input, QStringLiteral("qun.qzone.qq.com"))
+        || FoundAfterStart(input, QStringLiteral("qun.qq.com")))
+        return 1;
+    return 0;
+}
+
+QString QzoneLoginStart(const QString &box, bool firstSubType)
+{
+    if (box.isEmpty())
+        return QStringLiteral("https://qzone.qq.com/");
+    return QStringLiteral("https://user.qzone.qq.com/")
+           + (IsAllDigits(box) && firstSubType ? box : QString());
+}
+
+} // namespace
+
+const SiteFamily kQzone{
+    .m_site = Site::Qzone,
+    .m_pName = "QQ空间/QQ群/腾讯微博",
+    .m_domains = {"qq.com/"},
+    .m_notDomains = {"163.com/"},
+    .m_fnSubTypeOf = QqSubTypeOf,
+    .m_subTypeChoices = {QStringLiteral("QQ空间相册"), QStringLiteral("QQ群相册"),
+                         QStringLiteral("腾讯微博相册")},
+    .m_bBareInput = true,
+    .m_fnListCase = Case<FetchQqAlbumList>,
+    .m_photoRows = {{0, {List<ListQzonePhotos>, List<ListQzonePhotosLegacy>}},
+                    {1, {List<ListQqGroupPhotos>}},
+                    {2, {List<ListTencentWeiboPhotos>}},
+                    {SUB_ANY, {}}},
+    .m_logins = {{CMD_LOGIN_QZONE, 0, "QQ空间/QQ群", LoginWindow::Page, "", false, QzoneLoginStart},
+                 {CMD_LOGIN_TENCENT_WEIBO, 11, "腾讯微博（登录时勾上下次自动登录）", LoginWindow::Page,
+                  "https://t.qq.com/", false}},
+    .m_bAlbumTimeInNames = true,
+    .m_pSourceFile = __FILE__,
+};

@@ -38,12 +38,15 @@ QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool s
     return login;
 }
 
-QString QzoneHomeAddress(const QString &qq)
-{
-    return QStringLiteral("http://%1/%2").arg(QLatin1String(hosts::kQzoneUser), qq);
-}
-
 namespace {
+
+// Where this QQ number's albums are served.
+struct QzoneRoute {
+    qint32 m_nIdc = 0;
+    QString m_strListHost;  // "p", kept in m_strParam1
+    QString m_strViewHost;  // "nu", kept in m_strParam2
+    QString m_strPhotoHost; // "s", kept in m_strParam3
+};
 
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
 const QString kBusyText = QStringLiteral("您的操作过于频繁");
@@ -71,6 +74,12 @@ constexpr int kLegacyPhotoPageSize = 500;
 constexpr int kMoodsPerPage = 20;
 constexpr int kMoodPagesByDefault = 5;
 constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
+
+// "http://user.qzone.qq.com/<qq>"
+QString QzoneHomeAddress(const QString &qq)
+{
+    return QStringLiteral("http://%1/%2").arg(QLatin1String(hosts::kQzoneUser), qq);
+}
 
 // "http://user.qzone.qq.com/": the home-address prefix and cookie address.
 QString UserRoot()
@@ -380,8 +389,9 @@ void AddMoodAlbum(CGleanerEngine &dlg, const QString &qq)
     dlg.AddAlbum(mood);
 }
 
-} // namespace
-
+// Fills route and m_strParam1-3 from the route service; false (after a
+// message) when the lookup failed. rest receives the route reply after the
+// default route's "s" value.
 bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &request, unsigned decodeFlags,
                       QzoneRoute &route, QString &rest)
 {
@@ -415,6 +425,36 @@ bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &reque
     return true;
 }
 
+void ListQzoneAlbumsLegacy(CGleanerEngine &dlg, const QString &qq)
+{
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader + kCrLf + RefererLine(qq);
+    QzoneRoute route;
+    QString rest;
+    if (!LookupQzoneRoute(dlg, qq, request, RF_GUNZIP, route, rest))
+        return;
+    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
+    request.m_strUrl = QString::asprintf(
+        "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
+        qUtf8Printable(dlg.m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
+    // The legacy picture list is served by the next route's "plist" host.
+    dlg.m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
+                          .replace(QLatin1String("static"), QLatin1String("plist"));
+    HttpResponse response;
+    QString text;
+    if (!FetchText(request, response, text, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags))
+        return;
+    if (FoundAfterStart(text, kMsgMarker)) {
+        HandleRefusal(dlg, qq, text);
+        return;
+    }
+    QStringList pieces;
+    if (SplitText(text, kAlbumIdMarker, pieces) > 0)
+        AddAlbumPieces(dlg, pieces, route.m_nIdc, qq);
+}
+
+} // namespace
+
 void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
 {
     HttpRequest request;
@@ -446,35 +486,6 @@ void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
             return;
     }
 }
-
-void ListQzoneAlbumsLegacy(CGleanerEngine &dlg, const QString &qq)
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + kCrLf + RefererLine(qq);
-    QzoneRoute route;
-    QString rest;
-    if (!LookupQzoneRoute(dlg, qq, request, RF_GUNZIP, route, rest))
-        return;
-    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
-    request.m_strUrl = QString::asprintf(
-        "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
-        qUtf8Printable(dlg.m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
-    // The legacy picture list is served by the next route's "plist" host.
-    dlg.m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-                          .replace(QLatin1String("static"), QLatin1String("plist"));
-    HttpResponse response;
-    QString text;
-    if (!FetchText(request, response, text, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags))
-        return;
-    if (FoundAfterStart(text, kMsgMarker)) {
-        HandleRefusal(dlg, qq, text);
-        return;
-    }
-    QStringList pieces;
-    if (SplitText(text, kAlbumIdMarker, pieces) > 0)
-        AddAlbumPieces(dlg, pieces, route.m_nIdc, qq);
-}
-
 void ListQzonePhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);

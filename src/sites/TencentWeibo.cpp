@@ -131,19 +131,6 @@ bool AddWeiboPost(CGleanerEngine &dlg, QString post, int albumIndex, QString &ta
     return true;
 }
 
-} // namespace
-
-void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input)
-{
-    CutThroughEach(input, {".com/", "hoto/"});
-    KeepBeforeEach(input, {"/", "?"});
-    dlg.m_strParam2 = input;
-    dlg.m_strSaveSubDir = input;
-    ListTencentWeiboAlbums(dlg, input);
-    dlg.m_nSubType = 2;
-    TellNothingFound(dlg, kWeiboNothingFound);
-}
-
 void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
 {
     HttpRequest request;
@@ -170,6 +157,18 @@ void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
     }
 }
 
+} // namespace
+
+void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input)
+{
+    CutThroughEach(input, {".com/", "hoto/"});
+    KeepBeforeEach(input, {"/", "?"});
+    dlg.m_strParam2 = input;
+    dlg.m_strSaveSubDir = input;
+    ListTencentWeiboAlbums(dlg, input);
+    dlg.m_nSubType = 2;
+    TellNothingFound(dlg, kWeiboNothingFound);
+}
 void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);

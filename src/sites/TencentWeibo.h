@@ -8,5 +8,4 @@ class CGleanerEngine;
 // The Tencent Weibo part of site 0's list fetch: the input cut to the user.
 void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input);
 
-void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user);
 void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex);

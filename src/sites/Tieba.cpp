@@ -102,6 +102,45 @@ bool AddThreadPicture(CGleanerEngine &dlg, QString piece, int albumIndex, QStrin
     return AddTitledPicture(dlg, address, title, albumIndex);
 }
 
+void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum)
+{
+    HttpRequest request = FamilyRequest();
+    HttpResponse response;
+    for (int page = 1; !ListStopped(dlg); ++page) {
+        request.m_strUrl = ForumAlbumPageAddress(forum, page);
+        QString text;
+        if (!FetchText(request, response, text))
+            return;
+        const QStringList pieces = PiecesAfter(text, R"(class=\"grbm_ele_wrapper)");
+        if (pieces.isEmpty())
+            return;
+        for (const QString &piece : pieces) {
+            AlbumEntry album;
+            if (!ReadForumAlbum(piece, album))
+                continue;
+            dlg.AddAlbum(album);
+            if (ListStopped(dlg))
+                return;
+        }
+    }
+}
+
+// One album for a thread's picture page ("/photo/p?kw=...&fp=1&tid=...").
+void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address)
+{
+    HttpRequest request = FamilyRequest(address);
+    HttpResponse response;
+    QString text;
+    // The thread's picture page comes in the system code page.
+    if (!FetchText(request, response, text, RF_GUNZIP))
+        return;
+    AlbumEntry album;
+    album.m_strUrl = address;
+    album.m_strName = Take(text, "title' : '", "'");
+    album.m_nPicCount = -1;
+    dlg.AddAlbum(album);
+}
+
 void FetchTiebaForum(CGleanerEngine &dlg, const QString &input)
 {
     const QString forum = ForumName(input);
@@ -140,8 +179,6 @@ void FetchTiebaThread(CGleanerEngine &dlg, QString &input, bool &autoDownload)
         autoDownload = true;
 }
 
-// Any other Baidu page names its user after "/profile/"; false when the
-// page could not be read.
 } // namespace
 
 void FetchTiebaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
@@ -152,30 +189,6 @@ void FetchTiebaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload
     else
         FetchTiebaForum(dlg, input);
 }
-
-void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum)
-{
-    HttpRequest request = FamilyRequest();
-    HttpResponse response;
-    for (int page = 1; !ListStopped(dlg); ++page) {
-        request.m_strUrl = ForumAlbumPageAddress(forum, page);
-        QString text;
-        if (!FetchText(request, response, text))
-            return;
-        const QStringList pieces = PiecesAfter(text, R"(class=\"grbm_ele_wrapper)");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces) {
-            AlbumEntry album;
-            if (!ReadForumAlbum(piece, album))
-                continue;
-            dlg.AddAlbum(album);
-            if (ListStopped(dlg))
-                return;
-        }
-    }
-}
-
 void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const QString thread = dlg.m_pAlbums->At(albumIndex).m_strUrl;
@@ -194,22 +207,6 @@ void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex)
                 return;
     }
 }
-
-void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address)
-{
-    HttpRequest request = FamilyRequest(address);
-    HttpResponse response;
-    QString text;
-    // The thread's picture page comes in the system code page.
-    if (!FetchText(request, response, text, RF_GUNZIP))
-        return;
-    AlbumEntry album;
-    album.m_strUrl = address;
-    album.m_strName = Take(text, "title' : '", "'");
-    album.m_nPicCount = -1;
-    dlg.AddAlbum(album);
-}
-
 void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex)
 {
     const QString photoPage = dlg.m_pAlbums->At(albumIndex).m_strUrl;

@@ -11,9 +11,5 @@ class CGleanerEngine;
 // forum.
 void FetchTiebaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 
-void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum);
-// One album for a thread's picture page ("/photo/p?kw=...&fp=1&tid=...").
-void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address);
-
 void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex);
 void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex);
