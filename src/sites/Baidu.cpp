@@ -3,8 +3,8 @@
 #include "Baidu.h"
 
 #include "BaiduAlbum.h"
-#include "GleanerEngine.h"
 #include "MenuCommands.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -12,31 +12,17 @@
 
 namespace {
 
-// Operations still written against the whole engine, called through the
-// adapter context.
-template <void (*F)(CGleanerEngine &, QString &, bool &)>
-void Case(SiteContext &site, QString &input, bool &autoDownload)
-{
-    F(site.Engine(), input, autoDownload);
-}
-
-template <void (*F)(CGleanerEngine &, int)>
-void List(SiteContext &site, int albumIndex)
-{
-    F(site.Engine(), albumIndex);
-}
-
 bool IsTiebaAddress(const QString &input)
 {
     return input.contains(HostName(hosts::kTieba) + QLatin1Char('/'));
 }
 
-void FetchBaiduAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchBaiduAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (IsTiebaAddress(input))
-        FetchTiebaAlbumList(dlg, input, autoDownload);
+        FetchTiebaAlbumList(site, input, autoDownload);
     else
-        FetchBaiduUserAlbumList(dlg, input);
+        FetchBaiduUserAlbumList(site, input);
 }
 
 } // namespace
@@ -45,17 +31,14 @@ const SiteFamily kBaidu{
     .m_site = Site::Baidu,
     .m_pName = "百度相册/贴吧",
     .m_domains = {"baidu.com"},
-    .m_fnListCase = Case<FetchBaiduAlbumList>,
-    .m_photoRows = {{0, {List<ListBaiduPhotos>}},
-                    {1, {List<ListTiebaAlbumPhotos>}},
-                    {SUB_ANY, {List<ListTiebaPostPhotos>}}},
+    .m_fnListCase = FetchBaiduAlbumList,
+    .m_photoRows = {{0, {ListBaiduPhotos}}, {1, {ListTiebaAlbumPhotos}}, {SUB_ANY, {ListTiebaPostPhotos}}},
     .m_logins = {{CMD_LOGIN_BAIDU, 2, "百度", LoginWindow::Page, "https://passport.baidu.com/", false}},
     .m_pSourceFile = __FILE__,
 };
 
-bool AddTitledPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
+bool AddTitledPicture(SiteContext &site, QString address, const QString &title, int albumIndex)
 {
-    const QString name = title.isEmpty() ? dlg.m_pAlbums->At(albumIndex).m_strName : title;
-    dlg.AddPicture(address, name, QString(), albumIndex);
-    return !DownStopped(dlg);
+    const QString name = title.isEmpty() ? site.Album(albumIndex).m_strName : title;
+    return site.AddPicture(address, name, QString(), albumIndex);
 }

@@ -5,10 +5,10 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 extern const SiteFamily kBaidu;
 
 // Adds one picture titled with its own text, or with the album's name when
 // it has none; false when the download was stopped.
-bool AddTitledPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex);
+bool AddTitledPicture(SiteContext &site, QString address, const QString &title, int albumIndex);

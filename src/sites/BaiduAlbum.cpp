@@ -2,8 +2,10 @@
 #include "BaiduAlbum.h"
 
 #include "Baidu.h"
-#include "GleanerEngine.h"
+#include "Ini.h"
 #include "Qzone.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -72,14 +74,13 @@ bool ReadListedAlbum(QString piece, AlbumEntry &album)
 }
 
 // False when the list was stopped.
-bool AddUserPageAlbums(CGleanerEngine &dlg, const QString &page)
+bool AddUserPageAlbums(SiteContext &site, const QString &page)
 {
     for (const QString &piece : UserPageAlbumPieces(page)) {
         AlbumEntry album;
         if (!ReadUserPageAlbum(piece, album))
             continue;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return false;
     }
     return true;
@@ -115,24 +116,24 @@ QString FullSizeAddress(const QString &thumbnail)
 
 // An album that lists nothing although it counts pictures may be private:
 // offers the site's check once. True when the user went through it.
-bool VerifiedPrivateAlbum(CGleanerEngine &dlg, const AlbumEntry &album)
+bool VerifiedPrivateAlbum(SiteContext &site, const AlbumEntry &album)
 {
-    if (!dlg.Host().AskYesNo(kPrivateAlbumQuestion))
+    if (!site.Ask(kPrivateAlbumQuestion))
         return false;
-    dlg.Host().OpenPageWindow(PhotoListAddress(album.m_strUrl), 0);
+    site.OpenPageWindow(PhotoListAddress(album.m_strUrl), 0);
     return true;
 }
 
 // One picture (the text after one "picture_name"); false when the download
 // was stopped.
-bool AddAlbumServicePicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+bool AddAlbumServicePicture(SiteContext &site, QString piece, int albumIndex)
 {
     const QString title = UnescapeUnicode(Take(piece, R"(":")", R"(")"));
     const QString thumbnail = Unslashed(Take(piece, R"(img_src":")", R"(")"));
-    return AddTitledPicture(dlg, FullSizeAddress(thumbnail), title, albumIndex);
+    return AddTitledPicture(site, FullSizeAddress(thumbnail), title, albumIndex);
 }
 
-void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
+void ListBaiduAlbums(SiteContext &site, const QString &userId)
 {
     HttpRequest request =
         FamilyRequest(QStringLiteral("http://%1/u/%2").arg(HostName(hosts::kBaiduAlbum), userId));
@@ -141,13 +142,13 @@ void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
     QString text;
     if (!FetchText(request, response, text))
         return;
-    dlg.m_strSaveSubDir = userId;
-    if (!AddUserPageAlbums(dlg, text))
+    site.SetOwnerFolder(userId);
+    if (!AddUserPageAlbums(site, text))
         return;
     // Each page goes on after the last album of the one before; a page that
     // would not move on is never asked twice.
     QSet<QString> asked;
-    for (QString lastSign; !ListStopped(dlg) && !asked.contains(lastSign);) {
+    for (QString lastSign; !site.ListStopped() && !asked.contains(lastSign);) {
         asked.insert(lastSign);
         request.m_strUrl = AlbumListPageAddress(userId, lastSign);
         if (!FetchText(request, response, text))
@@ -159,9 +160,9 @@ void ListBaiduAlbums(CGleanerEngine &dlg, const QString &userId)
             AlbumEntry album;
             if (!ReadListedAlbum(piece, album))
                 continue;
-            dlg.AddAlbum(album);
+            site.AddAlbum(album);
             lastSign = album.m_strUrl;
-            if (ListStopped(dlg))
+            if (site.ListStopped())
                 return;
         }
     }
@@ -178,25 +179,25 @@ bool ReadProfileUser(QString &input)
     return true;
 }
 
-void FetchBaiduUser(CGleanerEngine &dlg, QString &input)
+void FetchBaiduUser(SiteContext &site, QString &input)
 {
     CutThroughEach(input, {"u/"});
     KeepBeforeEach(input, {"/", "?", "#", "&"});
-    ListBaiduAlbums(dlg, input);
-    dlg.m_nSubType = 0;
+    ListBaiduAlbums(site, input);
+    site.SetSubType(0);
 }
 
 } // namespace
 
-void FetchBaiduUserAlbumList(CGleanerEngine &dlg, QString &input)
+void FetchBaiduUserAlbumList(SiteContext &site, QString &input)
 {
     if (!input.contains(QLatin1String("u/")) && !ReadProfileUser(input))
         return;
-    FetchBaiduUser(dlg, input);
+    FetchBaiduUser(site, input);
 }
-void ListBaiduPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListBaiduPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     HttpRequest request = FamilyRequest();
     HttpResponse response;
     int count = 0; // pictures read so far: the next page starts there
@@ -208,14 +209,14 @@ void ListBaiduPhotos(CGleanerEngine &dlg, int albumIndex)
             return;
         const QStringList pieces = PiecesAfter(text, "picture_name");
         if (pieces.isEmpty()) {
-            if (album.m_nPicCount <= 0 || count > 0 || !mayAsk || !VerifiedPrivateAlbum(dlg, album))
+            if (album.m_nPicCount <= 0 || count > 0 || !mayAsk || !VerifiedPrivateAlbum(site, album))
                 return;
             mayAsk = false;
             continue;
         }
         count += int(pieces.size());
         for (const QString &piece : pieces)
-            if (!AddAlbumServicePicture(dlg, piece, albumIndex))
+            if (!AddAlbumServicePicture(site, piece, albumIndex))
                 return;
     }
 }

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The album service's part of site 1's list fetch: a user page address, or
 // any Baidu page that links to the user's profile.
-void FetchBaiduUserAlbumList(CGleanerEngine &dlg, QString &input);
+void FetchBaiduUserAlbumList(SiteContext &site, QString &input);
 
-void ListBaiduPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListBaiduPhotos(SiteContext &site, int albumIndex);

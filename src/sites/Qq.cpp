@@ -2,7 +2,6 @@
 // input to the family that the sub-type box and the address name.
 #include "Qq.h"
 
-#include "GleanerEngine.h"
 #include "ListDispatch.h"
 #include "MenuCommands.h"
 #include "QqGroup.h"
@@ -13,33 +12,19 @@
 
 namespace {
 
-// Operations still written against the whole engine, called through the
-// adapter context.
-template <void (*F)(CGleanerEngine &, QString &, bool &)>
-void Case(SiteContext &site, QString &input, bool &autoDownload)
-{
-    F(site.Engine(), input, autoDownload);
-}
-
-template <void (*F)(CGleanerEngine &, int)>
-void List(SiteContext &site, int albumIndex)
-{
-    F(site.Engine(), albumIndex);
-}
-
 bool IsTencentWeiboAddress(const QString &input)
 {
     return input.contains(QStringLiteral("//%1/").arg(QLatin1String(hosts::kTencentWeibo)));
 }
 
-void FetchQqAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchQqAlbumList(SiteContext &site, QString &input, bool &)
 {
-    if ((dlg.m_nSubType != 0 && IsTencentWeiboAddress(input)) || dlg.m_nSubType == 2)
-        FetchTencentWeiboAlbumList(dlg, input);
-    else if (dlg.m_nSubType == 1)
-        FetchQqGroupAlbumList(dlg, input);
-    else if (dlg.m_nSubType == 0)
-        FetchQzoneAlbumList(dlg, input);
+    if ((site.SubType() != 0 && IsTencentWeiboAddress(input)) || site.SubType() == 2)
+        FetchTencentWeiboAlbumList(site, input);
+    else if (site.SubType() == 1)
+        FetchQqGroupAlbumList(site, input);
+    else if (site.SubType() == 0)
+        FetchQzoneAlbumList(site, input);
 }
 
 int QqSubTypeOf(const QString &input)
@@ -71,10 +56,10 @@ const SiteFamily kQzone{
     .m_subTypeChoices = {QStringLiteral("QQ空间相册"), QStringLiteral("QQ群相册"),
                          QStringLiteral("腾讯微博相册")},
     .m_bBareInput = true,
-    .m_fnListCase = Case<FetchQqAlbumList>,
-    .m_photoRows = {{0, {List<ListQzonePhotos>, List<ListQzonePhotosLegacy>}},
-                    {1, {List<ListQqGroupPhotos>}},
-                    {2, {List<ListTencentWeiboPhotos>}},
+    .m_fnListCase = FetchQqAlbumList,
+    .m_photoRows = {{0, {ListQzonePhotos, ListQzonePhotosLegacy}},
+                    {1, {ListQqGroupPhotos}},
+                    {2, {ListTencentWeiboPhotos}},
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_QZONE, 0, "QQ空间/QQ群", LoginWindow::Page, "", false, QzoneLoginStart},
                  {CMD_LOGIN_TENCENT_WEIBO, 11, "腾讯微博（登录时勾上下次自动登录）", LoginWindow::Page,

@@ -2,8 +2,10 @@
 #include "QqGroup.h"
 
 #include "CookieStore.h"
-#include "GleanerEngine.h"
+#include "Ini.h"
 #include "Qzone.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"
@@ -22,11 +24,6 @@ constexpr int kGroupPhotosPerPage = 500;
 QString WithGzip(const QString &refererLine)
 {
     return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
-}
-
-void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
-{
-    dlg.AddPicture(address, title, QString(), albumIndex);
 }
 
 struct GroupLogin {
@@ -124,17 +121,17 @@ QString GroupPhotoTitle(QString &piece, int nameMode)
 
 } // namespace
 
-void FetchQqGroupAlbumList(CGleanerEngine &dlg, QString &input)
+void FetchQqGroupAlbumList(SiteContext &site, QString &input)
 {
     CutThroughEach(input, {"!/"});
     KeepBeforeEach(input, {"/", "?", "#"});
-    dlg.m_strSaveSubDir = input;
-    ListQqGroupAlbums(dlg, input);
-    dlg.m_nSubType = 1;
-    TellNothingFound(dlg, kGroupNothingFound);
+    site.SetOwnerFolder(input);
+    ListQqGroupAlbums(site, input);
+    site.SetSubType(1);
+    TellNothingFound(site, kGroupNothingFound);
 }
 
-void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group)
+void ListQqGroupAlbums(SiteContext &site, const QString &group)
 {
     HttpRequest request;
     request.m_strHeaders = WithGzip(QStringLiteral("Referer: https://%1/groupphoto/index?inqq=3&groupId=%2")
@@ -157,16 +154,15 @@ void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group)
             AlbumEntry album;
             if (!ReadGroupAlbum(piece, group, login, token, album))
                 continue;
-            dlg.AddAlbum(album);
-            if (ListStopped(dlg))
+            if (!site.AddAlbum(album))
                 return;
         }
     }
 }
 
-void ListQqGroupPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListQqGroupPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     HttpRequest request;
     request.m_strHeaders =
         WithGzip(QStringLiteral("Referer: http://%1/group").arg(HostName(hosts::kQqGroup)));
@@ -182,9 +178,9 @@ void ListQqGroupPhotos(CGleanerEngine &dlg, int albumIndex)
         if (pieces.isEmpty())
             return;
         for (QString &piece : pieces) {
-            const QString address = GroupPhotoAddress(piece);
-            AddPlainPicture(dlg, address, GroupPhotoTitle(piece, dlg.m_ini.m_nQzoneNameMode), albumIndex);
-            if (DownStopped(dlg))
+            QString address = GroupPhotoAddress(piece);
+            if (!site.AddPicture(address, GroupPhotoTitle(piece, site.Switches().m_nQzoneNameMode), QString(),
+                                 albumIndex))
                 return;
         }
     }

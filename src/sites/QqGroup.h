@@ -3,10 +3,10 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The group's part of site 0's list fetch: the input cut to the group number.
-void FetchQqGroupAlbumList(CGleanerEngine &dlg, QString &input);
+void FetchQqGroupAlbumList(SiteContext &site, QString &input);
 
-void ListQqGroupAlbums(CGleanerEngine &dlg, const QString &group);
-void ListQqGroupPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListQqGroupAlbums(SiteContext &site, const QString &group);
+void ListQqGroupPhotos(SiteContext &site, int albumIndex);

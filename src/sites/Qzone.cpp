@@ -3,6 +3,9 @@
 
 #include "CookieStore.h"
 #include "GleanerEngine.h"
+#include "Ini.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"
@@ -125,14 +128,13 @@ bool ReadAlbumPiece(QString piece, qint32 idc, const QString &qq, AlbumEntry &al
 
 // Adds the album of every piece after the first; false when the list fetch
 // is asked to stop.
-bool AddAlbumPieces(CGleanerEngine &dlg, const QStringList &pieces, qint32 idc, const QString &qq)
+bool AddAlbumPieces(SiteContext &site, const QStringList &pieces, qint32 idc, const QString &qq)
 {
     AlbumEntry album;
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         if (!ReadAlbumPiece(pieces[i], idc, qq, album))
             continue;
-        dlg.AddAlbum(album);
-        if (dlg.m_nListState.load() == LIST_STOP)
+        if (!site.AddAlbum(album))
             return false;
     }
     return true;
@@ -140,13 +142,13 @@ bool AddAlbumPieces(CGleanerEngine &dlg, const QStringList &pieces, qint32 idc, 
 
 // The site refused the list: too many requests, or a space that needs a
 // login or an answer, which the user gives in the page window.
-void HandleRefusal(CGleanerEngine &dlg, const QString &qq, QString &text)
+void HandleRefusal(SiteContext &site, const QString &qq, QString &text)
 {
     const QString message = ExtractBetween(text, kMsgMarker, kQuote, EB_CONSUME);
     if (FoundAfterStart(message, kBusyText))
-        dlg.Host().MessageBox(message);
-    else if (dlg.Host().AskYesNo(kVerifyQuestion))
-        dlg.Host().OpenPageWindow(QzoneHomeAddress(qq), 0);
+        site.Tell(message);
+    else if (site.Ask(kVerifyQuestion))
+        site.OpenPageWindow(QzoneHomeAddress(qq), 0);
 }
 
 // ---- picture lists ---------------------------------------------------------
@@ -195,12 +197,12 @@ QString LegacyMainAddress(QString &piece, bool rawUpload)
 // The address of one picture piece: main address, CR LF and the preview
 // (which the download fetches when the main address gives nothing), or the
 // preview alone.
-QString PictureAddress(CGleanerEngine &dlg, QString piece, bool legacy)
+QString PictureAddress(SiteContext &site, QString piece, bool legacy)
 {
     const bool rawUpload =
         ExtractBetween(piece, QStringLiteral(R"("raw_upload")"), kComma).contains(QLatin1Char('1'));
     QString address = legacy ? LegacyMainAddress(piece, rawUpload)
-                             : MobileMainAddress(piece, dlg.m_ini.m_nQzoneBigPic != 0, rawUpload);
+                             : MobileMainAddress(piece, site.Switches().m_nQzoneBigPic != 0, rawUpload);
     address.replace(QLatin1String("/psbe?/"), QLatin1String("/psb?/"));
     const QString preview = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
                                 .replace(kEscapedSlash, kSlash)
@@ -210,13 +212,12 @@ QString PictureAddress(CGleanerEngine &dlg, QString piece, bool legacy)
 
 // Adds the picture of every piece after the first; false when the download
 // asks to stop.
-bool AddPicturePieces(CGleanerEngine &dlg, const QStringList &pieces, int albumIndex, bool legacy)
+bool AddPicturePieces(SiteContext &site, const QStringList &pieces, int albumIndex, bool legacy)
 {
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        QString address = PictureAddress(dlg, pieces[i], legacy);
-        dlg.AddPicture(address, PictureTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode), QString(), albumIndex,
-                       QString(), QStringLiteral(".jpg"));
-        if (dlg.m_nDownState.load() >= DOWN_ALBUM_DONE)
+        QString address = PictureAddress(site, pieces[i], legacy);
+        if (!site.AddPicture(address, PictureTitle(pieces[i], site.Switches().m_nQzoneNameMode), QString(),
+                             albumIndex, QString(), QStringLiteral(".jpg")))
             return false;
     }
     return true;
@@ -236,25 +237,24 @@ QString AlbumPageAddress(const AlbumEntry &album)
 // A password album's reply: asks once per call whether to open the album
 // page, where the user types the password. True when the page was opened
 // and should be asked again.
-bool OpenedPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const QString &text, bool &asked)
+bool OpenedPasswordPage(SiteContext &site, const AlbumEntry &album, const QString &text, bool &asked)
 {
     if (asked || !FoundAfterStart(text, kPasswordMarker) || !(album.m_nKind & AK_PASSWORD))
         return false;
     asked = true;
-    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+    if (!site.Ask(kPasswordQuestion))
         return false;
-    dlg.Host().OpenPageWindow(AlbumPageAddress(album), 0);
+    site.OpenPageWindow(AlbumPageAddress(album), 0);
     return true;
 }
 
 // Both picture lists send the gzip header and the typed input as Referer.
-void SetPhotoHeaders(CGleanerEngine &dlg, HttpRequest &request)
+void SetPhotoHeaders(SiteContext &site, HttpRequest &request)
 {
-    request.m_strHeaders =
-        kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot() + dlg.Host().InputText();
+    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot() + site.InputText();
 }
 
-QString MobilePhotoAddress(const CGleanerEngine &dlg, const AlbumEntry &album, int page, int requests)
+QString MobilePhotoAddress(SiteContext &site, const AlbumEntry &album, int page, int requests)
 {
     const QzoneLogin login =
         ReadQzoneLogin(QStringLiteral("https://%1/").arg(QLatin1String(hosts::kQzoneMain)), true, true);
@@ -264,32 +264,32 @@ QString MobilePhotoAddress(const CGleanerEngine &dlg, const AlbumEntry &album, i
                "&pageStart=%d&pageNum=400&skipCmtCount=0&singleurl=1&batchId=&notice=0&appid=4"
                "&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone&outstyle=json&format=jsonp"
                "&json_esc=1&question=&answer=&callbackFun=shine0&g_tk=%u",
-               hosts::kQzoneMobile, qUtf8Printable(dlg.m_strParam3), t, qUtf8Printable(album.m_strUrl),
-               qUtf8Printable(login.m_strLoginUin), page * kPhotoPageSize, login.m_nGtk)
+               hosts::kQzoneMobile, qUtf8Printable(site.Engine().m_strParam3), t,
+               qUtf8Printable(album.m_strUrl), qUtf8Printable(login.m_strLoginUin), page * kPhotoPageSize,
+               login.m_nGtk)
         .replace(QLatin1String("albumid="), QLatin1String("topicId="));
 }
 
-QString LegacyListAddress(const CGleanerEngine &dlg, const AlbumEntry &album, const QzoneLogin &login,
-                          int page)
+QString LegacyListAddress(SiteContext &site, const AlbumEntry &album, const QzoneLogin &login, int page)
 {
     return QString::asprintf(
                "http://%s/fcgi-bin/cgi_list_photo?g_tk=%u&callback=shine0_Callback&mode=0&%s&noTopic=0"
                "&uin=%s&pageStart=%d&pageNum=500&singleurl=1&notice=0&appid=4&inCharset=gbk"
                "&outCharset=gbk&source=qzone&plat=qzone&outstyle=json&format=jsonp&json_esc=1"
                "&callbackFun=shine0&_=%s",
-               qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(site.Engine().m_strParam1), login.m_nGtk, qUtf8Printable(album.m_strUrl),
                qUtf8Printable(login.m_strLoginUin), page * kLegacyPhotoPageSize,
                qUtf8Printable(RandomStamp()))
         .replace(QLatin1String("albumid="), QLatin1String("topicId="));
 }
 
-QString LegacyViewAddress(const CGleanerEngine &dlg, const AlbumEntry &album, const QzoneLogin &login)
+QString LegacyViewAddress(SiteContext &site, const AlbumEntry &album, const QzoneLogin &login)
 {
     return QString::asprintf(
                "http://%s/cgi-bin/common/cgi_view_album_v2?inCharset=gbk&outCharset=gbk&format=jsonp"
                "&plat=qzone&source=qzone&%s&t=%s&g_tk=%u&uin=%s",
-               qUtf8Printable(dlg.m_strParam2), qUtf8Printable(album.m_strUrl), qUtf8Printable(RandomStamp()),
-               login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
+               qUtf8Printable(site.Engine().m_strParam2), qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(RandomStamp()), login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
         .replace(QLatin1String("albumid="), QLatin1String("albumId="));
 }
 
@@ -306,11 +306,6 @@ QString EncodedAddress(QString address)
     return address;
 }
 
-void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
-{
-    dlg.AddPicture(address, title, QString(), albumIndex);
-}
-
 // ---- the moods album -------------------------------------------------------
 
 QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
@@ -324,50 +319,49 @@ QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
 }
 
 // A reply that the service refused with its own text: shows the text.
-bool MoodPageRefused(CGleanerEngine &dlg, QString &text)
+bool MoodPageRefused(SiteContext &site, QString &text)
 {
     if (!FoundAfterStart(text, QStringLiteral(R"("message":")"))
         || !FoundAfterStart(text, QStringLiteral(R"("code":-3000)")))
         return false;
-    dlg.Host().MessageBox(Take(text, R"("message":")", R"(")"));
+    site.Tell(Take(text, R"("message":")", R"(")"));
     return true;
 }
 
 // One mood (the text after one "certified"): its text is the title of each
 // of its pictures. False when the download was stopped.
-bool AddMoodPictures(CGleanerEngine &dlg, QString mood, int albumIndex)
+bool AddMoodPictures(SiteContext &site, QString mood, int albumIndex)
 {
     CutThrough(mood, QStringLiteral(R"(conlist")"));
     const QString title = Take(mood, R"("content":")", R"(")");
     for (QString &picture : PiecesAfter(mood, R"("pic_id")")) {
         QString address = Unslashed(Take(picture, R"(smallurl":")", R"(")"));
         address.replace(QLatin1String("/a/"), QLatin1String("/b/"));
-        AddPlainPicture(dlg, address, title, albumIndex);
-        if (DownStopped(dlg))
+        if (!site.AddPicture(address, title, QString(), albumIndex))
             return false;
     }
-    return !DownStopped(dlg);
+    return !site.DownStopped();
 }
 
 // The pictures of one page of moods. False when the listing ends here; full
 // tells whether the page held a whole page of moods.
-bool AddMoodPage(CGleanerEngine &dlg, QString &text, int albumIndex, bool &full)
+bool AddMoodPage(SiteContext &site, QString &text, int albumIndex, bool &full)
 {
-    if (MoodPageRefused(dlg, text))
+    if (MoodPageRefused(site, text))
         return false;
     const QStringList moods = PiecesAfter(text, R"("certified")");
     if (moods.isEmpty())
         return false;
     for (const QString &mood : moods)
-        if (!AddMoodPictures(dlg, mood, albumIndex))
+        if (!AddMoodPictures(site, mood, albumIndex))
             return false;
     full = moods.size() == kMoodsPerPage;
     return true;
 }
 
-bool NothingFound(CGleanerEngine &dlg)
+bool NothingFound(SiteContext &site)
 {
-    return dlg.m_pAlbums->Count() == 0;
+    return site.AlbumCount() == 0;
 }
 
 // "https://user.qzone.qq.com/proxy/domain/taotao.qq.com/cgi-bin/..." for qq.
@@ -379,20 +373,20 @@ QString MoodListAddress(const QString &qq)
         .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneMood), qq);
 }
 
-void AddMoodAlbum(CGleanerEngine &dlg, const QString &qq)
+void AddMoodAlbum(SiteContext &site, const QString &qq)
 {
     AlbumEntry mood;
     mood.m_strName = QString::fromUtf8(kMoodAlbumName);
     mood.m_strUrl = MoodListAddress(qq);
     mood.m_strCoverUrl = QString::fromUtf8(kMoodAlbumCover);
     mood.m_nPicCount = -1;
-    dlg.AddAlbum(mood);
+    site.AddAlbum(mood);
 }
 
 // Fills route and m_strParam1-3 from the route service; false (after a
 // message) when the lookup failed. rest receives the route reply after the
 // default route's "s" value.
-bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &request, unsigned decodeFlags,
+bool LookupQzoneRoute(SiteContext &site, const QString &qq, HttpRequest &request, unsigned decodeFlags,
                       QzoneRoute &route, QString &rest)
 {
     request.m_strUrl = QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
@@ -403,7 +397,7 @@ bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &reque
     request.m_nAttempts = 1;
     HttpResponse response;
     if (!HttpFetch(response, request, 0)) {
-        dlg.Host().MessageBox(kRouteFailed);
+        site.Tell(kRouteFailed);
         return false;
     }
     QString text;
@@ -418,50 +412,50 @@ bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &reque
     route.m_strPhotoHost =
         ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
             .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
-    dlg.m_strParam1 = route.m_strListHost;
-    dlg.m_strParam2 = route.m_strViewHost;
-    dlg.m_strParam3 = route.m_strPhotoHost;
+    site.Engine().m_strParam1 = route.m_strListHost;
+    site.Engine().m_strParam2 = route.m_strViewHost;
+    site.Engine().m_strParam3 = route.m_strPhotoHost;
     rest = text;
     return true;
 }
 
-void ListQzoneAlbumsLegacy(CGleanerEngine &dlg, const QString &qq)
+void ListQzoneAlbumsLegacy(SiteContext &site, const QString &qq)
 {
     HttpRequest request;
     request.m_strHeaders = kGzipHeader + kCrLf + RefererLine(qq);
     QzoneRoute route;
     QString rest;
-    if (!LookupQzoneRoute(dlg, qq, request, RF_GUNZIP, route, rest))
+    if (!LookupQzoneRoute(site, qq, request, RF_GUNZIP, route, rest))
         return;
     const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
     request.m_strUrl = QString::asprintf(
         "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
-        qUtf8Printable(dlg.m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
+        qUtf8Printable(site.Engine().m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
     // The legacy picture list is served by the next route's "plist" host.
-    dlg.m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-                          .replace(QLatin1String("static"), QLatin1String("plist"));
+    site.Engine().m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
+                                    .replace(QLatin1String("static"), QLatin1String("plist"));
     HttpResponse response;
     QString text;
-    if (!FetchText(request, response, text, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags))
+    if (!FetchText(request, response, text, RF_GUNZIP | site.Switches().m_nQzoneV2Flags))
         return;
     if (FoundAfterStart(text, kMsgMarker)) {
-        HandleRefusal(dlg, qq, text);
+        HandleRefusal(site, qq, text);
         return;
     }
     QStringList pieces;
     if (SplitText(text, kAlbumIdMarker, pieces) > 0)
-        AddAlbumPieces(dlg, pieces, route.m_nIdc, qq);
+        AddAlbumPieces(site, pieces, route.m_nIdc, qq);
 }
 
 } // namespace
 
-void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
+void ListQzoneAlbums(SiteContext &site, const QString &qq)
 {
     HttpRequest request;
     request.m_strHeaders = RefererLine(qq);
     QzoneRoute route;
     QString rest;
-    if (!LookupQzoneRoute(dlg, qq, request, dlg.m_ini.m_nQzoneV3Flags, route, rest))
+    if (!LookupQzoneRoute(site, qq, request, site.Switches().m_nQzoneV3Flags, route, rest))
         return;
     HttpResponse response;
     for (int pageStart = 0;; pageStart += kAlbumPageSize) {
@@ -471,93 +465,94 @@ void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
             "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
             "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
             "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
-            hosts::kQzoneUser, qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(qq),
+            hosts::kQzoneUser, qUtf8Printable(site.Engine().m_strParam1), login.m_nGtk, qUtf8Printable(qq),
             qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
         QString text;
         if (!FetchText(request, response, text, RF_UTF8))
             return;
         if (FoundAfterStart(text, kMsgMarker)) {
-            HandleRefusal(dlg, qq, text);
+            HandleRefusal(site, qq, text);
             return;
         }
         QStringList pieces;
         // A page without albums is the normal end of the list.
-        if (SplitText(text, kAlbumIdMarker, pieces) == 0 || !AddAlbumPieces(dlg, pieces, route.m_nIdc, qq))
+        if (SplitText(text, kAlbumIdMarker, pieces) == 0 || !AddAlbumPieces(site, pieces, route.m_nIdc, qq))
             return;
     }
 }
-void ListQzonePhotos(CGleanerEngine &dlg, int albumIndex)
+void ListQzonePhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover)) {
-        ListQzoneMoodPhotos(dlg, albumIndex);
+        ListQzoneMoodPhotos(site, albumIndex);
         return;
     }
     HttpRequest request;
-    SetPhotoHeaders(dlg, request);
+    SetPhotoHeaders(site, request);
     request.m_nAttempts = 3;
     request.m_nRetryDelay = 5;
     HttpResponse response;
     bool asked = false;
     // -1 pictures, compared unsigned, sets no limit.
-    for (int page = 0, requests = 0; quint32(dlg.m_job.Count()) < quint32(album.m_nPicCount);) {
-        request.m_strUrl = MobilePhotoAddress(dlg, album, page, requests++);
+    for (int page = 0, requests = 0; quint32(site.PictureCount()) < quint32(album.m_nPicCount);) {
+        request.m_strUrl = MobilePhotoAddress(site, album, page, requests++);
         QString text;
         if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
             return;
-        if (OpenedPasswordPage(dlg, album, text, asked)) {
+        if (OpenedPasswordPage(site, album, text, asked)) {
             SleepMs(3000);
             continue; // the same page again, with the password given
         }
         ++page;
         QStringList pieces;
-        if (SplitText(text, kPictureMarker, pieces) == 0 || !AddPicturePieces(dlg, pieces, albumIndex, false))
+        if (SplitText(text, kPictureMarker, pieces) == 0
+            || !AddPicturePieces(site, pieces, albumIndex, false))
             return;
         // A growing pause keeps long albums under the site's rate limit.
         SleepMs((page + 20) * 200);
     }
 }
 
-void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex)
+void ListQzonePhotosLegacy(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover))
         return;
     HttpRequest request;
-    SetPhotoHeaders(dlg, request);
+    SetPhotoHeaders(site, request);
     HttpResponse response;
     // "Q2.txt" beside the program asks for the list endpoint for every album.
-    const bool listAll = QFileInfo::exists(dlg.m_strAppDir + QStringLiteral("/Q2.txt"));
+    const bool listAll = QFileInfo::exists(site.AppDir() + QStringLiteral("/Q2.txt"));
     bool asked = false;
     bool viewMode = false;
     for (int page = 0;;) {
         const QzoneLogin login = ReadQzoneLogin(UserRoot(), false, false);
         const bool list = !viewMode && (album.m_nKind == 0 || listAll);
-        request.m_strUrl = list ? LegacyListAddress(dlg, album, login, page)
-                                : LegacyViewAddress(dlg, album, login);
+        request.m_strUrl = list ? LegacyListAddress(site, album, login, page)
+                                : LegacyViewAddress(site, album, login);
         QString text;
         if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
             return;
-        if (OpenedPasswordPage(dlg, album, text, asked))
+        if (OpenedPasswordPage(site, album, text, asked))
             continue; // the same page again, with the password given
         if (list)
             ++page;
         QStringList pieces;
         if (SplitText(text, kPictureMarker, pieces) == 0) {
             // A list that yields nothing falls back to the album view once.
-            if (!list || dlg.m_job.Count() > 0)
+            if (!list || site.PictureCount() > 0)
                 return;
             viewMode = true;
             continue;
         }
-        if (!AddPicturePieces(dlg, pieces, albumIndex, true) || !list)
+        if (!AddPicturePieces(site, pieces, albumIndex, true) || !list)
             return;
     }
 }
 
-void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListQzoneMoodPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     HttpRequest request;
     request.m_strHeaders = WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
                                         .arg(HostName(hosts::kQzoneStatic)));
@@ -566,7 +561,7 @@ void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
     for (int page = 0;;) {
         const quint32 gtk = ReadQzoneLogin(cookieAddress, true, true).m_nGtk;
         if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
-            dlg.Host().MessageBox(kMoodLoginMessage);
+            site.Tell(kMoodLoginMessage);
             return;
         }
         request.m_strUrl = MoodPageAddress(album, page * kMoodsPerPage, gtk);
@@ -574,9 +569,9 @@ void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
         QString text;
         bool full = false;
         if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO)
-            || !AddMoodPage(dlg, text, albumIndex, full))
+            || !AddMoodPage(site, text, albumIndex, full))
             return;
-        if (page == kMoodPagesByDefault && dlg.m_ini.m_nMoodPaging != kAllMoodPages)
+        if (page == kMoodPagesByDefault && site.Switches().m_nMoodPaging != kAllMoodPages)
             return;
         SleepMs((page + 20) * 200);
         if (!full)
@@ -584,21 +579,21 @@ void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex)
     }
 }
 
-void FetchQzoneAlbumList(CGleanerEngine &dlg, QString &input)
+void FetchQzoneAlbumList(SiteContext &site, QString &input)
 {
     CutThroughEach(input, {"com/"});
     KeepBeforeEach(input, {"/", "&", "*", "?", "#"});
     if (!IsAllDigits(input)) {
-        dlg.Host().MessageBox(QStringLiteral("请直接输入QQ号进行下载"));
+        site.Tell(QStringLiteral("请直接输入QQ号进行下载"));
         return;
     }
-    ListQzoneAlbums(dlg, input);
-    dlg.m_strSaveSubDir = input;
-    dlg.m_nSubType = 0;
-    if (NothingFound(dlg))
-        ListQzoneAlbumsLegacy(dlg, input);
-    const bool found = !NothingFound(dlg);
-    TellNothingFound(dlg, kQzoneNothingFound);
-    if (found || dlg.Host().CtrlKeyDown())
-        AddMoodAlbum(dlg, input);
+    ListQzoneAlbums(site, input);
+    site.SetOwnerFolder(input);
+    site.SetSubType(0);
+    if (NothingFound(site))
+        ListQzoneAlbumsLegacy(site, input);
+    const bool found = !NothingFound(site);
+    TellNothingFound(site, kQzoneNothingFound);
+    if (found || site.CtrlKeyDown())
+        AddMoodAlbum(site, input);
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The name and cover mark of the moods album that ends a QQ Zone list.
 inline constexpr char kMoodAlbumName[] = "说说里的图片";
@@ -22,9 +22,9 @@ QString RandomStamp();
 // carries.
 QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool stripZeros);
 // QQ Zone's part of site 0's list fetch: the input cut to the QQ number.
-void FetchQzoneAlbumList(CGleanerEngine &dlg, QString &input);
+void FetchQzoneAlbumList(SiteContext &site, QString &input);
 
-void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq);
-void ListQzonePhotos(CGleanerEngine &dlg, int albumIndex);
-void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex);
-void ListQzoneMoodPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListQzoneAlbums(SiteContext &site, const QString &qq);
+void ListQzonePhotos(SiteContext &site, int albumIndex);
+void ListQzonePhotosLegacy(SiteContext &site, int albumIndex);
+void ListQzoneMoodPhotos(SiteContext &site, int albumIndex);

@@ -2,6 +2,8 @@
 #include "TencentWeibo.h"
 
 #include "GleanerEngine.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -29,11 +31,6 @@ QString EncodedAddress(QString address)
     address.replace(QLatin1Char(':'), QLatin1String("%3A"));
     address.replace(QLatin1Char('/'), QLatin1String("%2F"));
     return address;
-}
-
-void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
-{
-    dlg.AddPicture(address, title, QString(), albumIndex);
 }
 
 QString WeiboHeaders()
@@ -112,34 +109,33 @@ QString NextWeiboContent(QString &post)
 
 // One post (the text after one {"id":"): adds its pictures and leaves in
 // tail what the next page must carry. False when the download was stopped.
-bool AddWeiboPost(CGleanerEngine &dlg, QString post, int albumIndex, QString &tail)
+bool AddWeiboPost(SiteContext &site, QString post, int albumIndex, QString &tail)
 {
     QString title = NextWeiboContent(post);
     const QStringList pictures = PiecesAfter(post, R"({"url")");
     tail = QStringLiteral("&time=%1&r=%2&u=%3")
-               .arg(Take(post, R"(realtime":)", ","), ClockText(), dlg.m_strParam2);
+               .arg(Take(post, R"(realtime":)", ","), ClockText(), site.Engine().m_strParam2);
     if (title.isEmpty())
         title = NextWeiboContent(post); // the quoted post
     if (title.isEmpty())
-        title = dlg.m_pAlbums->At(albumIndex).m_strName;
+        title = site.Album(albumIndex).m_strName;
     for (QString picture : pictures) {
-        const QString address = Unslashed(Value(picture, R"(")", R"(")"));
-        AddPlainPicture(dlg, address + QStringLiteral("/2000"), title, albumIndex);
-        if (DownStopped(dlg))
+        QString address = Unslashed(Value(picture, R"(")", R"(")")) + QStringLiteral("/2000");
+        if (!site.AddPicture(address, title, QString(), albumIndex))
             return false;
     }
     return true;
 }
 
-void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
+void ListTencentWeiboAlbums(SiteContext &site, const QString &user)
 {
     HttpRequest request;
     request.m_strHeaders = WeiboHeaders();
     HttpResponse response;
-    if (!ReadWeiboUin(request, response, user, dlg.m_strParam1))
+    if (!ReadWeiboUin(request, response, user, site.Engine().m_strParam1))
         return;
     for (int page = 1;; ++page) {
-        request.m_strUrl = WeiboAlbumPageAddress(dlg.m_strParam1, page);
+        request.m_strUrl = WeiboAlbumPageAddress(site.Engine().m_strParam1, page);
         QString text;
         if (!FetchText(request, response, text))
             return;
@@ -150,8 +146,7 @@ void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
             AlbumEntry album;
             if (!ReadWeiboAlbum(piece, album))
                 continue;
-            dlg.AddAlbum(album);
-            if (ListStopped(dlg))
+            if (!site.AddAlbum(album))
                 return;
         }
     }
@@ -159,27 +154,27 @@ void ListTencentWeiboAlbums(CGleanerEngine &dlg, const QString &user)
 
 } // namespace
 
-void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input)
+void FetchTencentWeiboAlbumList(SiteContext &site, QString &input)
 {
     CutThroughEach(input, {".com/", "hoto/"});
     KeepBeforeEach(input, {"/", "?"});
-    dlg.m_strParam2 = input;
-    dlg.m_strSaveSubDir = input;
-    ListTencentWeiboAlbums(dlg, input);
-    dlg.m_nSubType = 2;
-    TellNothingFound(dlg, kWeiboNothingFound);
+    site.Engine().m_strParam2 = input;
+    site.SetOwnerFolder(input);
+    ListTencentWeiboAlbums(site, input);
+    site.SetSubType(2);
+    TellNothingFound(site, kWeiboNothingFound);
 }
-void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListTencentWeiboPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     HttpRequest request;
     request.m_strHeaders = WeiboHeaders();
     HttpResponse response;
     QString tail;
     for (int page = 1;; ++page) {
         // From the second page on, the tail of the last post read.
-        request.m_strUrl =
-            WeiboPostPageAddress(dlg.m_strParam1, page, album.m_strUrl) + (page > 1 ? tail : QString());
+        request.m_strUrl = WeiboPostPageAddress(site.Engine().m_strParam1, page, album.m_strUrl)
+                           + (page > 1 ? tail : QString());
         QString text;
         if (!FetchText(request, response, text))
             return;
@@ -187,7 +182,7 @@ void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
         if (posts.isEmpty())
             return;
         for (const QString &post : posts)
-            if (!AddWeiboPost(dlg, post, albumIndex, tail))
+            if (!AddWeiboPost(site, post, albumIndex, tail))
                 return;
     }
 }

@@ -3,9 +3,9 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // The Tencent Weibo part of site 0's list fetch: the input cut to the user.
-void FetchTencentWeiboAlbumList(CGleanerEngine &dlg, QString &input);
+void FetchTencentWeiboAlbumList(SiteContext &site, QString &input);
 
-void ListTencentWeiboPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListTencentWeiboPhotos(SiteContext &site, int albumIndex);

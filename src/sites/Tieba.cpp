@@ -3,7 +3,10 @@
 
 #include "Baidu.h"
 #include "GleanerEngine.h"
+#include "Ini.h"
 #include "Qzone.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -74,11 +77,11 @@ QString ForumPicturePageAddress(const QString &forum, const QString &thread, int
 
 // One picture of a forum album (the text after one `pic_id"`); false when
 // the download was stopped.
-bool AddForumAlbumPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+bool AddForumAlbumPicture(SiteContext &site, QString piece, int albumIndex)
 {
     const QString id = Take(piece, R"(")", R"(")");
     const QString title = UnescapeUnicode(Take(piece, R"(descr":")", R"(")"));
-    return AddTitledPicture(dlg, ForumPictureAddress(id), title, albumIndex);
+    return AddTitledPicture(site, ForumPictureAddress(id), title, albumIndex);
 }
 
 // The picture guide of a thread, from the picture after lastId on.
@@ -92,21 +95,21 @@ QString ThreadGuideAddress(const QString &photoPage, const QString &lastId)
 
 // One picture of a thread (the text after one `"img":`); lastId becomes its
 // id. False when the download was stopped.
-bool AddThreadPicture(CGleanerEngine &dlg, QString piece, int albumIndex, QString &lastId)
+bool AddThreadPicture(SiteContext &site, QString piece, int albumIndex, QString &lastId)
 {
     lastId = Take(piece, R"(id":")", R"(")");
     QString address = Unslashed(Take(piece, R"(waterurl":")", R"(")"));
     if (address.isEmpty())
         address = ForumPictureAddress(lastId);
     const QString title = UnescapeUnicode(Take(piece, R"(descr":")", R"(")"));
-    return AddTitledPicture(dlg, address, title, albumIndex);
+    return AddTitledPicture(site, address, title, albumIndex);
 }
 
-void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum)
+void ListTiebaAlbums(SiteContext &site, const QString &forum)
 {
     HttpRequest request = FamilyRequest();
     HttpResponse response;
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         request.m_strUrl = ForumAlbumPageAddress(forum, page);
         QString text;
         if (!FetchText(request, response, text))
@@ -118,15 +121,14 @@ void ListTiebaAlbums(CGleanerEngine &dlg, const QString &forum)
             AlbumEntry album;
             if (!ReadForumAlbum(piece, album))
                 continue;
-            dlg.AddAlbum(album);
-            if (ListStopped(dlg))
+            if (!site.AddAlbum(album))
                 return;
         }
     }
 }
 
 // One album for a thread's picture page ("/photo/p?kw=...&fp=1&tid=...").
-void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address)
+void AddTiebaPostAlbum(SiteContext &site, const QString &address)
 {
     HttpRequest request = FamilyRequest(address);
     HttpResponse response;
@@ -138,16 +140,16 @@ void AddTiebaPostAlbum(CGleanerEngine &dlg, const QString &address)
     album.m_strUrl = address;
     album.m_strName = Take(text, "title' : '", "'");
     album.m_nPicCount = -1;
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
 }
 
-void FetchTiebaForum(CGleanerEngine &dlg, const QString &input)
+void FetchTiebaForum(SiteContext &site, const QString &input)
 {
     const QString forum = ForumName(input);
-    dlg.m_strParam1 = forum;
-    ListTiebaAlbums(dlg, forum);
-    dlg.m_strSaveSubDir = UrlDecodeUtf8(forum);
-    dlg.m_nSubType = 1;
+    site.Engine().m_strParam1 = forum;
+    ListTiebaAlbums(site, forum);
+    site.SetOwnerFolder(UrlDecodeUtf8(forum));
+    site.SetSubType(1);
 }
 
 // A thread address (".../p/<number>") becomes the thread's picture page,
@@ -166,36 +168,36 @@ bool ToThreadPhotoPage(QString &input)
     return true;
 }
 
-void FetchTiebaThread(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchTiebaThread(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (FoundAfterStart(input, QStringLiteral("com/p/")) && !ToThreadPhotoPage(input))
         return;
-    AddTiebaPostAlbum(dlg, input);
+    AddTiebaPostAlbum(site, input);
     const QString forum = ForumName(input);
-    dlg.m_strParam1 = forum;
-    dlg.m_strSaveSubDir = UrlDecodeUtf8(forum);
-    dlg.m_nSubType = 2;
-    if (dlg.m_pAlbums->Count() == 1)
+    site.Engine().m_strParam1 = forum;
+    site.SetOwnerFolder(UrlDecodeUtf8(forum));
+    site.SetSubType(2);
+    if (site.AlbumCount() == 1)
         autoDownload = true;
 }
 
 } // namespace
 
-void FetchTiebaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload)
+void FetchTiebaAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (FoundAfterStart(input, QStringLiteral("photo/p?kw="))
         || FoundAfterStart(input, QStringLiteral("com/p/")))
-        FetchTiebaThread(dlg, input, autoDownload);
+        FetchTiebaThread(site, input, autoDownload);
     else
-        FetchTiebaForum(dlg, input);
+        FetchTiebaForum(site, input);
 }
-void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListTiebaAlbumPhotos(SiteContext &site, int albumIndex)
 {
-    const QString thread = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString thread = site.Album(albumIndex).m_strUrl;
     HttpRequest request = FamilyRequest();
     HttpResponse response;
     for (int page = 1;; ++page) {
-        request.m_strUrl = ForumPicturePageAddress(dlg.m_strParam1, thread, page);
+        request.m_strUrl = ForumPicturePageAddress(site.Engine().m_strParam1, thread, page);
         QString text;
         if (!FetchText(request, response, text))
             return;
@@ -203,13 +205,13 @@ void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex)
         if (pieces.isEmpty())
             return;
         for (const QString &piece : pieces)
-            if (!AddForumAlbumPicture(dlg, piece, albumIndex))
+            if (!AddForumAlbumPicture(site, piece, albumIndex))
                 return;
     }
 }
-void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListTiebaPostPhotos(SiteContext &site, int albumIndex)
 {
-    const QString photoPage = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString photoPage = site.Album(albumIndex).m_strUrl;
     HttpRequest request = FamilyRequest();
     HttpResponse response;
     // Each reply repeats the picture it was asked after; a position that
@@ -227,7 +229,7 @@ void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex)
         if (pieces.isEmpty())
             return;
         for (const QString &piece : pieces)
-            if (!AddThreadPicture(dlg, piece, albumIndex, lastId))
+            if (!AddThreadPicture(site, piece, albumIndex, lastId))
                 return;
     }
 }

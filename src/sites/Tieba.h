@@ -4,12 +4,12 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 // Tieba's part of site 1's list fetch: a thread (or its picture page)
 // becomes one album that downloads at once; any other address names a
 // forum.
-void FetchTiebaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+void FetchTiebaAlbumList(SiteContext &site, QString &input, bool &autoDownload);
 
-void ListTiebaAlbumPhotos(CGleanerEngine &dlg, int albumIndex);
-void ListTiebaPostPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListTiebaAlbumPhotos(SiteContext &site, int albumIndex);
+void ListTiebaPostPhotos(SiteContext &site, int albumIndex);

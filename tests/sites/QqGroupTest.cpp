@@ -1,6 +1,7 @@
 // QQ group albums and their pictures against the fixture server: the
 // requests sent, the albums and pictures read, paging and stops.
 #include "QqGroup.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 #include "SiteTokens.h"
 
@@ -45,6 +46,12 @@ protected:
         album.m_strUrl = url;
         engine->AddAlbum(album);
         return AlbumCount() - 1;
+    }
+
+    void ListAlbums(const QString &group)
+    {
+        SiteContext site(*engine);
+        ListQqGroupAlbums(site, group);
     }
 
     void LogIn(const char *uinCookie = "guin=o0123456")
@@ -137,7 +144,7 @@ TEST_F(QqGroupTest, AFailingPageIsAskedThreeTimesFiveSecondsApart)
     failure.reason = "Server Error";
     server->Route("h5.qzone.qq.com", kGroupAlbumPath, failure);
 
-    ListQqGroupAlbums(*engine, QStringLiteral("1"));
+    ListAlbums(QStringLiteral("1"));
 
     EXPECT_EQ(server->RequestsTo(kGroupAlbumPath).size(), 3u);
     EXPECT_EQ(SleptMs(), 15000);
@@ -150,7 +157,7 @@ TEST_F(QqGroupTest, AStopEndsTheListAfterTheAlbum)
     RouteAlbumPage(kGroupAlbums);
     engine->m_nListState = LIST_STOP;
 
-    ListQqGroupAlbums(*engine, QStringLiteral("1"));
+    ListAlbums(QStringLiteral("1"));
 
     EXPECT_EQ(AlbumCount(), 1);
     EXPECT_EQ(server->RequestsTo(kGroupAlbumPath).size(), 1u);
@@ -176,7 +183,7 @@ TEST_P(QqGroupLoginTest, SendsTheLoginNumberWithoutItsPaddingZero)
         SetUrlCookie("https://h5.qzone.qq.com/", QString::fromStdString(cookie));
     RouteAlbumPage(kGroupAlbums);
 
-    ListQqGroupAlbums(*engine, QStringLiteral("1"));
+    ListAlbums(QStringLiteral("1"));
 
     const auto requests = server->RequestsTo(kGroupAlbumPath);
     ASSERT_FALSE(requests.empty());

@@ -1,6 +1,7 @@
 // QQ Zone album lists and picture lists, against the loopback server that
 // answers for the site's real hosts.
 #include "Qzone.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 #include "SiteTokens.h"
 
@@ -120,6 +121,18 @@ protected:
         album.m_nKind = kind;
         engine->AddAlbum(album);
         return AlbumCount() - 1;
+    }
+
+    void ListAlbums(const QString &qq)
+    {
+        SiteContext site(*engine);
+        ListQzoneAlbums(site, qq);
+    }
+
+    void ListLegacyPhotos(int albumIndex)
+    {
+        SiteContext site(*engine);
+        ListQzonePhotosLegacy(site, albumIndex);
     }
 
     // JobUrls() as listed: an address with no preview still ends in CR LF.
@@ -268,7 +281,7 @@ TEST_F(QzoneTest, RefusedListShowsTheSiteTextOrAsksForVerification)
                                   + R"(", "data" : {}});)"));
         host.m_bYes = c.yes;
 
-        ListQzoneAlbums(*engine, "12345");
+        ListAlbums("12345");
 
         EXPECT_EQ(host.Messages().mid(messages), c.messages);
         EXPECT_EQ(host.Questions().mid(questions), c.questions);
@@ -334,7 +347,7 @@ TEST_F(QzoneTest, StopRequestsEndTheListsAfterTheCurrentItem)
         engine->m_nListState = LIST_STOP;
         return Reply::Text(AlbumPage({{"A", "a", "1", 1}, {"B", "b", "1", 1}}));
     });
-    ListQzoneAlbums(*engine, "12345");
+    ListAlbums("12345");
     EXPECT_EQ(AlbumCount(), 1);
     EXPECT_EQ(server->RequestsTo(kAlbumListPath).size(), 1u);
 
@@ -541,7 +554,7 @@ TEST_F(QzoneTest, LegacyListFallsBackToTheAlbumView)
         server->ClearRequests();
         engine->m_job.Clear();
         engine->m_job.m_strFolder = saveDir.Path() + "/";
-        ListQzonePhotosLegacy(*engine, AddTestAlbum("V" + QString::number(AlbumCount()), 5, c.kind));
+        ListLegacyPhotos(AddTestAlbum("V" + QString::number(AlbumCount()), 5, c.kind));
         EXPECT_EQ(LegacyPhotoPaths(), c.paths);
         EXPECT_EQ(JobAddresses(), QStringList{"http://b/v.jpg"});
     }
@@ -554,7 +567,7 @@ TEST_F(QzoneTest, LegacyListFallsBackToTheAlbumView)
 
     // The moods album is never read by the legacy list.
     server->ClearRequests();
-    ListQzonePhotosLegacy(*engine, AddTestAlbum("M", -1, 0, "123"));
+    ListLegacyPhotos(AddTestAlbum("M", -1, 0, "123"));
     EXPECT_TRUE(server->Requests().empty());
 }
 
@@ -727,6 +740,12 @@ protected:
         StartJob();
     }
 
+    void ListMoods()
+    {
+        SiteContext site(*engine);
+        ListQzoneMoodPhotos(site, mood);
+    }
+
     void LogIn()
     {
         SetUrlCookie("http://user.qzone.qq.com/", "uin=o0123456");
@@ -764,7 +783,7 @@ TEST_F(QzoneMoodTest, AsksWithTheLoginAndReadsEveryPictureOfEveryMood)
                               R"({"pic_id":"2","smallurl":"http:\/\/a1.qpic.cn\/psb?\/V1\/a\/two"}]},)"
                               R"({"certified":0,"content":"no pictures"}]});)"));
 
-    ListQzoneMoodPhotos(*engine, mood);
+    ListMoods();
 
     const auto requests = server->RequestsTo(kMoodPath);
     ASSERT_EQ(requests.size(), 1u);
@@ -793,7 +812,7 @@ TEST_F(QzoneMoodTest, PrefersThePSkeyForTheGtk)
     SetUrlCookie("http://user.qzone.qq.com/", "p_skey=PSKEY");
     RouteMoodPages({1});
 
-    ListQzoneMoodPhotos(*engine, mood);
+    ListMoods();
 
     const auto requests = server->RequestsTo(kMoodPath);
     ASSERT_EQ(requests.size(), 1u);
@@ -805,7 +824,7 @@ TEST_F(QzoneMoodTest, WithoutTheSkeyCookieAsksTheUserToLogInAndAsksNothing)
     SetUrlCookie("http://user.qzone.qq.com/", "uin=o0123456");
     RouteMoodPages({20});
 
-    ListQzoneMoodPhotos(*engine, mood);
+    ListMoods();
 
     EXPECT_TRUE(server->RequestsTo(kMoodPath).empty());
     ASSERT_EQ(host.Messages().size(), 1);
@@ -820,7 +839,7 @@ TEST_F(QzoneMoodTest, ARefusalWithCodeMinus3000ShowsTheSitesText)
                   Reply::Text(R"(_Callback({"code":-3000,"subcode":-4001,)"
                               R"("message":"请先登录空间","certified":1});)"));
 
-    ListQzoneMoodPhotos(*engine, mood);
+    ListMoods();
 
     EXPECT_EQ(host.Messages(), QStringList({"请先登录空间"}));
     EXPECT_EQ(server->RequestsTo(kMoodPath).size(), 1u);
@@ -834,7 +853,7 @@ TEST_F(QzoneMoodTest, AStopEndsTheListingAfterThePicture)
     RouteMoodPages({20});
     engine->m_nDownState = DOWN_STOP;
 
-    ListQzoneMoodPhotos(*engine, mood);
+    ListMoods();
 
     EXPECT_EQ(engine->m_job.Count(), 1);
     EXPECT_EQ(server->RequestsTo(kMoodPath).size(), 1u);
@@ -863,7 +882,7 @@ TEST_P(QzoneMoodPagingTest, AsksTheNextPageAfterAFullOneAndPausesLongerEachTime)
     WriteIni(QStringLiteral("[QQ说说]\n下载方式=%1\n").arg(c.pagingSwitch));
     RouteMoodPages(c.pageSizes);
 
-    ListQzoneMoodPhotos(*engine, mood);
+    ListMoods();
 
     EXPECT_EQ(AskedPositions(), c.askedPositions);
     EXPECT_EQ(engine->m_job.Count(), c.pictures);
