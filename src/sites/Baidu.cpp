@@ -32,7 +32,9 @@ const SiteFamily kBaidu{
     .m_pName = "百度相册/贴吧",
     .m_domains = {"baidu.com"},
     .m_fnListCase = FetchBaiduAlbumList,
-    .m_photoRows = {{0, {ListBaiduPhotos}}, {1, {ListTiebaAlbumPhotos}}, {SUB_ANY, {ListTiebaPostPhotos}}},
+    .m_photoRows = {{BAIDU_ALBUM, {ListBaiduPhotos}},
+                    {TIEBA_FORUM, {ListTiebaAlbumPhotos}},
+                    {SUB_ANY, {ListTiebaPostPhotos}}},
     .m_logins = {{CMD_LOGIN_BAIDU, 2, "百度", LoginWindow::Page, "https://passport.baidu.com/", false}},
     .m_pSourceFile = __FILE__,
 };

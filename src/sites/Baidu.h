@@ -7,6 +7,10 @@
 
 class SiteContext;
 
+// What the list case found, which picks the picture list (the site has no
+// sub-type box).
+enum BaiduSubType : int { BAIDU_ALBUM = 0, TIEBA_FORUM = 1, TIEBA_THREAD = 2 };
+
 extern const SiteFamily kBaidu;
 
 // Adds one picture titled with its own text, or with the album's name when

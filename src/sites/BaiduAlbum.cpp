@@ -184,7 +184,7 @@ void FetchBaiduUser(SiteContext &site, QString &input)
     CutThroughEach(input, {"u/"});
     KeepBeforeEach(input, {"/", "?", "#", "&"});
     ListBaiduAlbums(site, input);
-    site.SetSubType(0);
+    site.SetSubType(BAIDU_ALBUM);
 }
 
 } // namespace

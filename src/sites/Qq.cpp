@@ -19,22 +19,22 @@ bool IsTencentWeiboAddress(const QString &input)
 
 void FetchQqAlbumList(SiteContext &site, QString &input, bool &)
 {
-    if ((site.SubType() != 0 && IsTencentWeiboAddress(input)) || site.SubType() == 2)
+    if ((site.SubType() != QQ_ZONE && IsTencentWeiboAddress(input)) || site.SubType() == QQ_TENCENT_WEIBO)
         FetchTencentWeiboAlbumList(site, input);
-    else if (site.SubType() == 1)
+    else if (site.SubType() == QQ_GROUP)
         FetchQqGroupAlbumList(site, input);
-    else if (site.SubType() == 0)
+    else if (site.SubType() == QQ_ZONE)
         FetchQzoneAlbumList(site, input);
 }
 
 int QqSubTypeOf(const QString &input)
 {
     if (FoundAfterStart(input, QStringLiteral("//t.qq.com")))
-        return 2;
+        return QQ_TENCENT_WEIBO;
     if (FoundAfterStart(input, QStringLiteral("qun.qzone.qq.com"))
         || FoundAfterStart(input, QStringLiteral("qun.qq.com")))
-        return 1;
-    return 0;
+        return QQ_GROUP;
+    return QQ_ZONE;
 }
 
 QString QzoneLoginStart(const QString &box, bool firstSubType)
@@ -57,9 +57,9 @@ const SiteFamily kQzone{
                          QStringLiteral("腾讯微博相册")},
     .m_bBareInput = true,
     .m_fnListCase = FetchQqAlbumList,
-    .m_photoRows = {{0, {ListQzonePhotos, ListQzonePhotosLegacy}},
-                    {1, {ListQqGroupPhotos}},
-                    {2, {ListTencentWeiboPhotos}},
+    .m_photoRows = {{QQ_ZONE, {ListQzonePhotos, ListQzonePhotosLegacy}},
+                    {QQ_GROUP, {ListQqGroupPhotos}},
+                    {QQ_TENCENT_WEIBO, {ListTencentWeiboPhotos}},
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_QZONE, 0, "QQ空间/QQ群", LoginWindow::Page, "", false, QzoneLoginStart},
                  {CMD_LOGIN_TENCENT_WEIBO, 11, "腾讯微博（登录时勾上下次自动登录）", LoginWindow::Page,

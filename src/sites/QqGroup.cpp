@@ -3,6 +3,7 @@
 
 #include "CookieStore.h"
 #include "Ini.h"
+#include "Qq.h"
 #include "Qzone.h"
 #include "Records.h"
 #include "SiteContext.h"
@@ -127,7 +128,7 @@ void FetchQqGroupAlbumList(SiteContext &site, QString &input)
     KeepBeforeEach(input, {"/", "?", "#"});
     site.SetOwnerFolder(input);
     ListQqGroupAlbums(site, input);
-    site.SetSubType(1);
+    site.SetSubType(QQ_GROUP);
     TellNothingFound(site, kGroupNothingFound);
 }
 

@@ -2,8 +2,8 @@
 #include "Qzone.h"
 
 #include "CookieStore.h"
-#include "GleanerEngine.h"
 #include "Ini.h"
+#include "Qq.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
@@ -43,12 +43,11 @@ QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool s
 
 namespace {
 
-// Where this QQ number's albums are served.
+// Where this QQ number's albums are served: its data centre, and the hosts
+// the lookup also leaves in the family's state.
 struct QzoneRoute {
     qint32 m_nIdc = 0;
-    QString m_strListHost;  // "p", kept in m_strParam1
-    QString m_strViewHost;  // "nu", kept in m_strParam2
-    QString m_strPhotoHost; // "s", kept in m_strParam3
+    QzoneState m_hosts;
 };
 
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
@@ -264,7 +263,7 @@ QString MobilePhotoAddress(SiteContext &site, const AlbumEntry &album, int page,
                "&pageStart=%d&pageNum=400&skipCmtCount=0&singleurl=1&batchId=&notice=0&appid=4"
                "&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone&outstyle=json&format=jsonp"
                "&json_esc=1&question=&answer=&callbackFun=shine0&g_tk=%u",
-               hosts::kQzoneMobile, qUtf8Printable(site.Engine().m_strParam3), t,
+               hosts::kQzoneMobile, qUtf8Printable(site.Family<QzoneState>().m_strPhotoHost), t,
                qUtf8Printable(album.m_strUrl), qUtf8Printable(login.m_strLoginUin), page * kPhotoPageSize,
                login.m_nGtk)
         .replace(QLatin1String("albumid="), QLatin1String("topicId="));
@@ -277,9 +276,9 @@ QString LegacyListAddress(SiteContext &site, const AlbumEntry &album, const Qzon
                "&uin=%s&pageStart=%d&pageNum=500&singleurl=1&notice=0&appid=4&inCharset=gbk"
                "&outCharset=gbk&source=qzone&plat=qzone&outstyle=json&format=jsonp&json_esc=1"
                "&callbackFun=shine0&_=%s",
-               qUtf8Printable(site.Engine().m_strParam1), login.m_nGtk, qUtf8Printable(album.m_strUrl),
-               qUtf8Printable(login.m_strLoginUin), page * kLegacyPhotoPageSize,
-               qUtf8Printable(RandomStamp()))
+               qUtf8Printable(site.Family<QzoneState>().m_strListHost), login.m_nGtk,
+               qUtf8Printable(album.m_strUrl), qUtf8Printable(login.m_strLoginUin),
+               page * kLegacyPhotoPageSize, qUtf8Printable(RandomStamp()))
         .replace(QLatin1String("albumid="), QLatin1String("topicId="));
 }
 
@@ -288,7 +287,7 @@ QString LegacyViewAddress(SiteContext &site, const AlbumEntry &album, const Qzon
     return QString::asprintf(
                "http://%s/cgi-bin/common/cgi_view_album_v2?inCharset=gbk&outCharset=gbk&format=jsonp"
                "&plat=qzone&source=qzone&%s&t=%s&g_tk=%u&uin=%s",
-               qUtf8Printable(site.Engine().m_strParam2), qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(site.Family<QzoneState>().m_strViewHost), qUtf8Printable(album.m_strUrl),
                qUtf8Printable(RandomStamp()), login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
         .replace(QLatin1String("albumid="), QLatin1String("albumId="));
 }
@@ -383,7 +382,7 @@ void AddMoodAlbum(SiteContext &site, const QString &qq)
     site.AddAlbum(mood);
 }
 
-// Fills route and m_strParam1-3 from the route service; false (after a
+// Fills route, and the family's state, from the route service; false (after a
 // message) when the lookup failed. rest receives the route reply after the
 // default route's "s" value.
 bool LookupQzoneRoute(SiteContext &site, const QString &qq, HttpRequest &request, unsigned decodeFlags,
@@ -405,16 +404,14 @@ bool LookupQzoneRoute(SiteContext &site, const QString &qq, HttpRequest &request
     route.m_nIdc = IntAtStart(ExtractBetween(text, QStringLiteral(R"(idcno":")"), kComma, EB_CONSUME));
     const QString key = ExtractBetween(text, QStringLiteral(R"(default":")"), kQuote, EB_CONSUME);
     CutThrough(text, key + QStringLiteral(R"(":)"));
-    route.m_strViewHost = ExtractBetween(text, QStringLiteral(R"("nu":")"), kQuote, EB_CONSUME);
-    route.m_strListHost = ExtractBetween(text, QStringLiteral(R"("p":")"), kQuote, EB_CONSUME)
-                              .replace(QLatin1String("sznewp"), QLatin1String("alist"))
-                              .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
-    route.m_strPhotoHost =
+    route.m_hosts.m_strViewHost = ExtractBetween(text, QStringLiteral(R"("nu":")"), kQuote, EB_CONSUME);
+    route.m_hosts.m_strListHost = ExtractBetween(text, QStringLiteral(R"("p":")"), kQuote, EB_CONSUME)
+                                      .replace(QLatin1String("sznewp"), QLatin1String("alist"))
+                                      .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
+    route.m_hosts.m_strPhotoHost =
         ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
             .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
-    site.Engine().m_strParam1 = route.m_strListHost;
-    site.Engine().m_strParam2 = route.m_strViewHost;
-    site.Engine().m_strParam3 = route.m_strPhotoHost;
+    site.Family<QzoneState>() = route.m_hosts;
     rest = text;
     return true;
 }
@@ -430,10 +427,11 @@ void ListQzoneAlbumsLegacy(SiteContext &site, const QString &qq)
     const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
     request.m_strUrl = QString::asprintf(
         "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
-        qUtf8Printable(site.Engine().m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
+        qUtf8Printable(route.m_hosts.m_strListHost), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
     // The legacy picture list is served by the next route's "plist" host.
-    site.Engine().m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-                                    .replace(QLatin1String("static"), QLatin1String("plist"));
+    site.Family<QzoneState>().m_strListHost =
+        ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
+            .replace(QLatin1String("static"), QLatin1String("plist"));
     HttpResponse response;
     QString text;
     if (!FetchText(request, response, text, RF_GUNZIP | site.Switches().m_nQzoneV2Flags))
@@ -465,7 +463,7 @@ void ListQzoneAlbums(SiteContext &site, const QString &qq)
             "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
             "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
             "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
-            hosts::kQzoneUser, qUtf8Printable(site.Engine().m_strParam1), login.m_nGtk, qUtf8Printable(qq),
+            hosts::kQzoneUser, qUtf8Printable(route.m_hosts.m_strListHost), login.m_nGtk, qUtf8Printable(qq),
             qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
         QString text;
         if (!FetchText(request, response, text, RF_UTF8))
@@ -589,7 +587,7 @@ void FetchQzoneAlbumList(SiteContext &site, QString &input)
     }
     ListQzoneAlbums(site, input);
     site.SetOwnerFolder(input);
-    site.SetSubType(0);
+    site.SetSubType(QQ_ZONE);
     if (NothingFound(site))
         ListQzoneAlbumsLegacy(site, input);
     const bool found = !NothingFound(site);

@@ -16,6 +16,16 @@ struct QzoneLogin {
     QString m_strLoginUin; // the logged-in QQ number
 };
 
+// What a QQ Zone list leaves for the picture lists: the hosts the route
+// service named for the QQ number.
+struct QzoneState {
+    // The host the legacy picture list asks: the album list's ("p"), which
+    // the legacy album list replaces with the next route's "plist" host.
+    QString m_strListHost;
+    QString m_strViewHost;  // the legacy album view's ("nu")
+    QString m_strPhotoHost; // the picture list's ("s")
+};
+
 // A cache-busting stamp such as "0.5000152592547380"; equal within a second.
 QString RandomStamp();
 // The g_tk and login number from the cookies a request to cookieAddress

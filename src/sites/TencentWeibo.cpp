@@ -1,7 +1,7 @@
 // Tencent Weibo albums and their pictures.
 #include "TencentWeibo.h"
 
-#include "GleanerEngine.h"
+#include "Qq.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
@@ -113,8 +113,9 @@ bool AddWeiboPost(SiteContext &site, QString post, int albumIndex, QString &tail
 {
     QString title = NextWeiboContent(post);
     const QStringList pictures = PiecesAfter(post, R"({"url")");
-    tail = QStringLiteral("&time=%1&r=%2&u=%3")
-               .arg(Take(post, R"(realtime":)", ","), ClockText(), site.Engine().m_strParam2);
+    tail =
+        QStringLiteral("&time=%1&r=%2&u=%3")
+            .arg(Take(post, R"(realtime":)", ","), ClockText(), site.Family<TencentWeiboState>().m_strUser);
     if (title.isEmpty())
         title = NextWeiboContent(post); // the quoted post
     if (title.isEmpty())
@@ -132,10 +133,11 @@ void ListTencentWeiboAlbums(SiteContext &site, const QString &user)
     HttpRequest request;
     request.m_strHeaders = WeiboHeaders();
     HttpResponse response;
-    if (!ReadWeiboUin(request, response, user, site.Engine().m_strParam1))
+    TencentWeiboState &state = site.Family<TencentWeiboState>();
+    if (!ReadWeiboUin(request, response, user, state.m_strUin))
         return;
     for (int page = 1;; ++page) {
-        request.m_strUrl = WeiboAlbumPageAddress(site.Engine().m_strParam1, page);
+        request.m_strUrl = WeiboAlbumPageAddress(state.m_strUin, page);
         QString text;
         if (!FetchText(request, response, text))
             return;
@@ -158,10 +160,10 @@ void FetchTencentWeiboAlbumList(SiteContext &site, QString &input)
 {
     CutThroughEach(input, {".com/", "hoto/"});
     KeepBeforeEach(input, {"/", "?"});
-    site.Engine().m_strParam2 = input;
+    site.Family<TencentWeiboState>().m_strUser = input;
     site.SetOwnerFolder(input);
     ListTencentWeiboAlbums(site, input);
-    site.SetSubType(2);
+    site.SetSubType(QQ_TENCENT_WEIBO);
     TellNothingFound(site, kWeiboNothingFound);
 }
 void ListTencentWeiboPhotos(SiteContext &site, int albumIndex)
@@ -173,8 +175,9 @@ void ListTencentWeiboPhotos(SiteContext &site, int albumIndex)
     QString tail;
     for (int page = 1;; ++page) {
         // From the second page on, the tail of the last post read.
-        request.m_strUrl = WeiboPostPageAddress(site.Engine().m_strParam1, page, album.m_strUrl)
-                           + (page > 1 ? tail : QString());
+        request.m_strUrl =
+            WeiboPostPageAddress(site.Family<TencentWeiboState>().m_strUin, page, album.m_strUrl)
+            + (page > 1 ? tail : QString());
         QString text;
         if (!FetchText(request, response, text))
             return;

@@ -2,7 +2,6 @@
 #include "Tieba.h"
 
 #include "Baidu.h"
-#include "GleanerEngine.h"
 #include "Ini.h"
 #include "Qzone.h"
 #include "Records.h"
@@ -146,10 +145,10 @@ void AddTiebaPostAlbum(SiteContext &site, const QString &address)
 void FetchTiebaForum(SiteContext &site, const QString &input)
 {
     const QString forum = ForumName(input);
-    site.Engine().m_strParam1 = forum;
+    site.Family<TiebaState>().m_strForum = forum;
     ListTiebaAlbums(site, forum);
     site.SetOwnerFolder(UrlDecodeUtf8(forum));
-    site.SetSubType(1);
+    site.SetSubType(TIEBA_FORUM);
 }
 
 // A thread address (".../p/<number>") becomes the thread's picture page,
@@ -174,9 +173,9 @@ void FetchTiebaThread(SiteContext &site, QString &input, bool &autoDownload)
         return;
     AddTiebaPostAlbum(site, input);
     const QString forum = ForumName(input);
-    site.Engine().m_strParam1 = forum;
+    site.Family<TiebaState>().m_strForum = forum;
     site.SetOwnerFolder(UrlDecodeUtf8(forum));
-    site.SetSubType(2);
+    site.SetSubType(TIEBA_THREAD);
     if (site.AlbumCount() == 1)
         autoDownload = true;
 }
@@ -197,7 +196,7 @@ void ListTiebaAlbumPhotos(SiteContext &site, int albumIndex)
     HttpRequest request = FamilyRequest();
     HttpResponse response;
     for (int page = 1;; ++page) {
-        request.m_strUrl = ForumPicturePageAddress(site.Engine().m_strParam1, thread, page);
+        request.m_strUrl = ForumPicturePageAddress(site.Family<TiebaState>().m_strForum, thread, page);
         QString text;
         if (!FetchText(request, response, text))
             return;

@@ -6,6 +6,11 @@
 
 class SiteContext;
 
+// What a Tieba list leaves for the picture lists.
+struct TiebaState {
+    QString m_strForum; // the forum's name, percent-encoded as its address gave it
+};
+
 // Tieba's part of site 1's list fetch: a thread (or its picture page)
 // becomes one album that downloads at once; any other address names a
 // forum.

@@ -1,6 +1,8 @@
 // Site 0's case of the list fetch: which family the sub-type box and the
 // address send the input to.
+#include "SiteContext.h"
 #include "SiteTest.h"
+#include "TencentWeibo.h"
 
 using namespace fixture;
 
@@ -12,7 +14,7 @@ TEST_F(QqTest, TencentWeiboAddressWinsOverTheGroupChoice)
 {
     FetchList(QStringLiteral("http://t.qq.com/someone?preview"), 0, 1);
     EXPECT_FALSE(server->RequestsTo("/app/qzphoto/someone").empty());
-    EXPECT_EQ(engine->m_strParam2, QStringLiteral("someone"));
+    EXPECT_EQ(SiteContext(*engine).Family<TencentWeiboState>().m_strUser, QStringLiteral("someone"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("someone\\"));
     EXPECT_EQ(engine->m_nSubType, 2);
     ASSERT_EQ(host.Messages().size(), 1);

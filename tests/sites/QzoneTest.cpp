@@ -110,9 +110,7 @@ protected:
     {
         engine->m_nSite = 0;
         engine->m_nSubType = 0;
-        engine->m_strParam1 = kLegacyPhotoHost;
-        engine->m_strParam2 = kViewHost;
-        engine->m_strParam3 = "szstatic.photo.qzone.qq.com";
+        State() = {kLegacyPhotoHost, kViewHost, "szstatic.photo.qzone.qq.com"};
         AlbumEntry album;
         album.m_strName = "album " + id;
         album.m_strUrl = "idcNum=12&hostUin=12345&albumid=" + id;
@@ -122,6 +120,9 @@ protected:
         engine->AddAlbum(album);
         return AlbumCount() - 1;
     }
+
+    // What the list leaves for the picture lists.
+    QzoneState &State() { return SiteContext(*engine).Family<QzoneState>(); }
 
     void ListAlbums(const QString &qq)
     {
@@ -222,9 +223,9 @@ TEST_F(QzoneTest, ListsEveryPageOfAlbumsInOrder)
     }
     EXPECT_EQ(Album(52).m_strUrl, "idcNum=12&hostUin=12345&albumid=B5");
     EXPECT_EQ(Album(53).m_strName, names[5]);
-    EXPECT_EQ(engine->m_strParam1, "alist.photo.qq.com");
-    EXPECT_EQ(engine->m_strParam2, "sznu.photo.qq.com");
-    EXPECT_EQ(engine->m_strParam3, "szstatic.photo.qzone.qq.com");
+    EXPECT_EQ(State().m_strListHost, "alist.photo.qq.com");
+    EXPECT_EQ(State().m_strViewHost, "sznu.photo.qq.com");
+    EXPECT_EQ(State().m_strPhotoHost, "szstatic.photo.qzone.qq.com");
 
     const auto route = server->RequestsTo(kRoutePath);
     ASSERT_EQ(route.size(), 1u);
@@ -311,8 +312,8 @@ TEST_F(QzoneTest, LegacyListOnlyWhenTheCurrentListFindsNothing)
     EXPECT_EQ(Album(1).m_strName, "另一个");
     EXPECT_EQ(Album(2).m_strName, "说说里的图片");
     // The legacy picture list will ask the next route's "plist" host.
-    EXPECT_EQ(engine->m_strParam1, kLegacyPhotoHost);
-    EXPECT_EQ(engine->m_strParam2, kViewHost);
+    EXPECT_EQ(State().m_strListHost, kLegacyPhotoHost);
+    EXPECT_EQ(State().m_strViewHost, kViewHost);
 
     const auto routes = server->RequestsTo(kRoutePath);
     ASSERT_EQ(routes.size(), 2u);

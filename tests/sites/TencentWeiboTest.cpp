@@ -1,5 +1,7 @@
 // Tencent Weibo albums and their pictures against the fixture server: the
 // user read from the user page, the requests sent and the paging.
+#include "TencentWeibo.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,9 @@ constexpr char kWeiboApiPath[] = "/asyn/gettopicalbum.php";
 
 class TencentWeiboTest : public fixture::SiteTest {
 protected:
+    // What the list leaves for the picture lists.
+    TencentWeiboState &State() { return SiteContext(*engine).Family<TencentWeiboState>(); }
+
     int AddTestAlbum(const QString &name, const QString &url)
     {
         AlbumEntry album;
@@ -43,8 +48,8 @@ TEST_F(TencentWeiboTest, ListsTheAlbumsOfTheUserFoundOnTheUserPage)
 
     FetchList(QStringLiteral("http://t.qq.com/someone?pgv_ref=x"), 0, 2);
 
-    EXPECT_EQ(engine->m_strParam1, "4242");
-    EXPECT_EQ(engine->m_strParam2, "someone");
+    EXPECT_EQ(State().m_strUin, "4242");
+    EXPECT_EQ(State().m_strUser, "someone");
     EXPECT_EQ(engine->m_nSubType, 2);
     ASSERT_EQ(AlbumCount(), 2); // the album without a name is skipped
     EXPECT_EQ(Album(0).m_strName, "旅行");
@@ -99,8 +104,7 @@ TEST_F(TencentWeiboTest, ListsThePostPicturesAndCarriesTheLastPostTimeToTheNextP
     });
     engine->m_nSite = 0;
     engine->m_nSubType = 2;
-    engine->m_strParam1 = QStringLiteral("4242");
-    engine->m_strParam2 = QStringLiteral("someone");
+    State() = {QStringLiteral("4242"), QStringLiteral("someone")};
     AddTestAlbum(QStringLiteral("我的相册"), QStringLiteral("T100"));
 
     ListPhotos(0);

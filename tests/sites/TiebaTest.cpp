@@ -1,7 +1,9 @@
 // Tieba against the fixture server: a forum's albums and their pictures, a
 // thread as one album and its pictures, the requests they send, paging to
 // the last page, failures and stops.
+#include "Tieba.h"
 #include "BaiduSiteTest.h"
+#include "SiteContext.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +64,11 @@ std::string ThreadGuidePage(const std::vector<ThreadPicture> &pictures)
     return page + "}}}";
 }
 
-class TiebaTest : public fixture::BaiduSiteTest {};
+class TiebaTest : public fixture::BaiduSiteTest {
+protected:
+    // The forum the list leaves for the picture lists.
+    QString Forum() { return SiteContext(*engine).Family<TiebaState>().m_strForum; }
+};
 
 // ---- Tieba forum albums -----------------------------------------------
 
@@ -100,7 +106,7 @@ TEST_F(TiebaTest, ForumAlbumsAreReadToTheLastPageAndTheirPicturesToo)
     EXPECT_EQ(Album(2).m_strUrl, QStringLiteral("3003"));
     EXPECT_EQ(Album(2).m_nPicCount, 9);
     EXPECT_EQ(engine->m_nSubType, 1);
-    EXPECT_EQ(engine->m_strParam1, QString::fromLatin1(kForum));
+    EXPECT_EQ(Forum(), QString::fromLatin1(kForum));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("美女\\"));
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -175,7 +181,7 @@ TEST_F(TiebaThreadTest, AThreadAddressBecomesOneAlbumThatDownloadsAtOnce)
     EXPECT_TRUE(Album(0).m_strCoverUrl.isEmpty());
     EXPECT_EQ(Album(0).m_nPicCount, -1);
     EXPECT_EQ(engine->m_nSubType, 2);
-    EXPECT_EQ(engine->m_strParam1, QString::fromLatin1(kForum));
+    EXPECT_EQ(Forum(), QString::fromLatin1(kForum));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("美女\\"));
     EXPECT_TRUE(host.Events().contains(QStringLiteral("select all")));
     const auto asked = server->RequestsTo(kThreadPhotoPath);
@@ -192,7 +198,7 @@ TEST_F(TiebaThreadTest, APicturePageAddressIsTakenAsItStands)
 
     ASSERT_EQ(Names(), QStringList{"Spring"});
     EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("http://tieba.baidu.com/photo/p?kw=abc&fp=1&tid=99"));
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("abc"));
+    EXPECT_EQ(Forum(), QStringLiteral("abc"));
     EXPECT_TRUE(server->RequestsTo("/p/4455667").empty());
     EXPECT_TRUE(host.Events().contains(QStringLiteral("select all")));
 }
