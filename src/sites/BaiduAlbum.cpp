@@ -9,7 +9,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 #include <QSet>
 
@@ -17,21 +16,6 @@ namespace {
 
 const QString kPrivateAlbumQuestion =
     QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
-
-// Every request of this family: a GET that accepts compressed replies, one
-// attempt, the default time-outs.
-HttpRequest FamilyRequest(const QString &url = QString())
-{
-    HttpRequest request(url);
-    request.m_strHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
-    return request;
-}
-
-bool FetchPage(const QString &url, QString &text)
-{
-    HttpResponse response;
-    return FetchText(FamilyRequest(url), response, text);
-}
 
 // The albums a user page carries in its "mobileAlbum" data, quoted like
 // script values: name: 'x', sign: 'y'. Empty when the page has none.
@@ -133,14 +117,34 @@ bool AddAlbumServicePicture(SiteContext &site, QString piece, int albumIndex)
     return AddTitledPicture(site, FullSizeAddress(thumbnail), title, albumIndex);
 }
 
+// Adds the album of every piece of an album-list page, lastSign becoming
+// the sign of each; false when the page has none or the list fetch is asked
+// to stop.
+bool AddListedAlbums(SiteContext &site, const QString &text, QString &lastSign)
+{
+    const QStringList pieces = PiecesAfter(text, R"("picture_cover)");
+    if (pieces.isEmpty())
+        return false;
+    for (const QString &piece : pieces) {
+        AlbumEntry album;
+        if (!ReadListedAlbum(piece, album))
+            continue;
+        lastSign = album.m_strUrl;
+        if (!site.AddAlbum(album))
+            return false;
+    }
+    return true;
+}
+
+// The user page, read up to its feedback block, and then the album-list
+// pages (with the same cut).
 void ListBaiduAlbums(SiteContext &site, const QString &userId)
 {
-    HttpRequest request =
-        FamilyRequest(QStringLiteral("http://%1/u/%2").arg(HostName(hosts::kBaiduAlbum), userId));
-    request.m_strStopAt = R"(id="feedback")";
-    HttpResponse response;
+    const PageRequest request = PageRequest().Gzip().StopAt(R"(id="feedback")");
     QString text;
-    if (!FetchText(request, response, text))
+    if (!PageRequest(request)
+             .Url(QStringLiteral("http://%1/u/%2").arg(HostName(hosts::kBaiduAlbum), userId))
+             .Fetch(text))
         return;
     site.SetOwnerFolder(userId);
     if (!AddUserPageAlbums(site, text))
@@ -148,24 +152,18 @@ void ListBaiduAlbums(SiteContext &site, const QString &userId)
     // Each page goes on after the last album of the one before; a page that
     // would not move on is never asked twice.
     QSet<QString> asked;
-    for (QString lastSign; !site.ListStopped() && !asked.contains(lastSign);) {
-        asked.insert(lastSign);
-        request.m_strUrl = AlbumListPageAddress(userId, lastSign);
-        if (!FetchText(request, response, text))
-            return;
-        const QStringList pieces = PiecesAfter(text, R"("picture_cover)");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces) {
-            AlbumEntry album;
-            if (!ReadListedAlbum(piece, album))
-                continue;
-            site.AddAlbum(album);
-            lastSign = album.m_strUrl;
-            if (site.ListStopped())
-                return;
-        }
-    }
+    QString lastSign;
+    Paging paging;
+    paging.m_request = request;
+    paging.m_address = [&](int, const QString &cursor) {
+        asked.insert(cursor);
+        return AlbumListPageAddress(userId, cursor);
+    };
+    paging.m_read = [&](int, QString &page) {
+        const bool more = AddListedAlbums(site, page, lastSign);
+        return PageVerdict{more && !asked.contains(lastSign), lastSign};
+    };
+    ReadPages(site, paging);
 }
 
 // Any other Baidu page names its user after "/profile/"; false when the
@@ -173,7 +171,7 @@ void ListBaiduAlbums(SiteContext &site, const QString &userId)
 bool ReadProfileUser(QString &input)
 {
     QString page;
-    if (!FetchPage(input, page))
+    if (!PageRequest(input).Gzip().Fetch(page))
         return false;
     input = Value(page, "/profile/", "\"");
     return true;
@@ -195,18 +193,21 @@ void FetchBaiduUserAlbumList(SiteContext &site, QString &input)
         return;
     FetchBaiduUser(site, input);
 }
+
 void ListBaiduPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
-    HttpRequest request = FamilyRequest();
-    HttpResponse response;
+    PageRequest request = PageRequest().Gzip();
     int count = 0; // pictures read so far: the next page starts there
     bool mayAsk = true;
+    QString previous;
     for (;;) {
-        request.m_strUrl = PhotoPageAddress(album.m_strUrl, count);
         QString text;
-        if (!FetchText(request, response, text))
+        if (!request.Url(PhotoPageAddress(album.m_strUrl, count)).Fetch(text))
             return;
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         const QStringList pieces = PiecesAfter(text, "picture_name");
         if (pieces.isEmpty()) {
             if (album.m_nPicCount <= 0 || count > 0 || !mayAsk || !VerifiedPrivateAlbum(site, album))

@@ -10,8 +10,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -21,11 +19,6 @@ const QString kGroupNothingFound = QStringLiteral(
 
 constexpr int kGroupAlbumsPerPage = 1000;
 constexpr int kGroupPhotosPerPage = 500;
-
-QString WithGzip(const QString &refererLine)
-{
-    return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
-}
 
 struct GroupLogin {
     quint32 m_nGtk = 0;
@@ -75,7 +68,7 @@ bool ReadGroupAlbum(QString piece, const QString &group, const GroupLogin &login
     album.m_strCreateTime = Value(piece, R"(createtime" : ")", R"(")");
     // Full-width colons, so that the time can stand in a folder name.
     album.m_strCreateTime.replace(QLatin1Char(':'), QStringLiteral("："));
-    album.m_strCoverUrl = Unslashed(piece.left(piece.indexOf(QLatin1Char('"'))));
+    album.m_strCoverUrl = Unslashed(Before(piece, R"(")"));
     const QString id = Value(piece, R"("id" : ")", R"(")");
     album.m_strUrl = QStringLiteral("qzonetoken=%1&qunId=%2&albumId=%3&uin=%4&hostUin=%4&g_tk=%5")
                          .arg(token, group, id, login.m_strUin, QString::number(login.m_nGtk));
@@ -120,6 +113,38 @@ QString GroupPhotoTitle(QString &piece, int nameMode)
     return first.isEmpty() ? Value(piece, nameMode == 1 ? desc : name, R"(")") : first;
 }
 
+// Adds the album of every piece of a reply; false when it has none (the
+// normal end of the list) or the list fetch is asked to stop.
+bool AddGroupAlbums(SiteContext &site, const QString &text, const QString &group, const GroupLogin &login,
+                    const QString &token)
+{
+    const QStringList pieces = PiecesAfter(text, R"("coverurl" : ")");
+    if (pieces.isEmpty())
+        return false;
+    for (const QString &piece : pieces) {
+        AlbumEntry album;
+        if (ReadGroupAlbum(piece, group, login, token, album) && !site.AddAlbum(album))
+            return false;
+    }
+    return true;
+}
+
+// Adds the picture of every piece of a reply; false when it has none (the
+// normal end of the album) or the download is asked to stop.
+bool AddGroupPhotos(SiteContext &site, const QString &text, int albumIndex)
+{
+    QStringList pieces = PiecesAfter(text, R"("bheight")");
+    if (pieces.isEmpty())
+        return false;
+    for (QString &piece : pieces) {
+        QString address = GroupPhotoAddress(piece);
+        if (!site.AddPicture(address, GroupPhotoTitle(piece, site.Switches().m_nQzoneNameMode), QString(),
+                             albumIndex))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void FetchQqGroupAlbumList(SiteContext &site, QString &input)
@@ -134,55 +159,44 @@ void FetchQqGroupAlbumList(SiteContext &site, QString &input)
 
 void ListQqGroupAlbums(SiteContext &site, const QString &group)
 {
-    HttpRequest request;
-    request.m_strHeaders = WithGzip(QStringLiteral("Referer: https://%1/groupphoto/index?inqq=3&groupId=%2")
-                                        .arg(HostName(hosts::kQzoneMobile), group));
-    request.m_nAttempts = 3;
-    request.m_nRetryDelay = 5;
-    HttpResponse response;
+    PageRequest request = PageRequest()
+                              .Gzip()
+                              .Referer(QStringLiteral("https://%1/groupphoto/index?inqq=3&groupId=%2")
+                                           .arg(HostName(hosts::kQzoneMobile), group))
+                              .Attempts(3, 5);
     const GroupLogin login = ReadGroupLogin();
+    QString previous;
     for (int start = 0;; start += kGroupAlbumsPerPage) {
         const QString token = g_strQzoneToken.Get();
-        request.m_strUrl = GroupAlbumPageAddress(group, login, token, start);
         QString text;
+        if (!request.Url(GroupAlbumPageAddress(group, login, token, start)).Fetch(text))
+            return;
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         // A refusal ends silently: the list fetch says what to do next.
-        if (!FetchText(request, response, text) || FoundAfterStart(text, QStringLiteral(R"(message":")")))
+        if (FoundAfterStart(text, QStringLiteral(R"(message":")"))
+            || !AddGroupAlbums(site, text, group, login, token))
             return;
-        const QStringList pieces = PiecesAfter(text, R"("coverurl" : ")");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces) {
-            AlbumEntry album;
-            if (!ReadGroupAlbum(piece, group, login, token, album))
-                continue;
-            if (!site.AddAlbum(album))
-                return;
-        }
     }
 }
 
 void ListQqGroupPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
-    HttpRequest request;
-    request.m_strHeaders =
-        WithGzip(QStringLiteral("Referer: http://%1/group").arg(HostName(hosts::kQqGroup)));
-    request.m_nAttempts = 3;
-    request.m_nRetryDelay = 5;
-    HttpResponse response;
+    PageRequest request = PageRequest()
+                              .Gzip()
+                              .Referer(QStringLiteral("http://%1/group").arg(HostName(hosts::kQqGroup)))
+                              .Attempts(3, 5);
+    QString previous;
     for (int start = 0;; start += kGroupPhotosPerPage) {
-        request.m_strUrl = GroupPhotoPageAddress(album, start);
         QString text;
-        if (!FetchText(request, response, text))
+        if (!request.Url(GroupPhotoPageAddress(album, start)).Fetch(text))
             return;
-        QStringList pieces = PiecesAfter(text, R"("bheight")");
-        if (pieces.isEmpty())
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        if (!AddGroupPhotos(site, text, albumIndex))
             return;
-        for (QString &piece : pieces) {
-            QString address = GroupPhotoAddress(piece);
-            if (!site.AddPicture(address, GroupPhotoTitle(piece, site.Switches().m_nQzoneNameMode), QString(),
-                                 albumIndex))
-                return;
-        }
     }
 }

@@ -1,4 +1,4 @@
-// QQ Zone albums and their pictures.
+// QQ Zone: a QQ number's albums and their pictures, and the moods album.
 #include "Qzone.h"
 
 #include "CookieStore.h"
@@ -14,6 +14,7 @@
 #include "URLSource2.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <ctime>
 
@@ -31,9 +32,8 @@ QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool s
     QString cookies = GetUrlCookies(cookieAddress) + QLatin1Char(';');
     const bool pskey = preferPSkey && cookies.indexOf(QLatin1String("p_skey=")) > 0;
     QzoneLogin login;
-    login.m_nGtk = ComputeGtk(ExtractBetween(
-        cookies, pskey ? QStringLiteral("p_skey=") : QStringLiteral(" skey="), QStringLiteral(";")));
-    QString uin = ExtractBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";"), EB_CONSUME);
+    login.m_nGtk = ComputeGtk(Value(cookies, pskey ? "p_skey=" : " skey=", ";"));
+    QString uin = Take(cookies, " uin=", ";");
     uin.remove(QLatin1Char('o'));
     while (stripZeros && uin.startsWith(QLatin1Char('0')))
         uin.remove(0, 1);
@@ -61,14 +61,10 @@ const QString kQzoneNothingFound = QStringLiteral(
 const QString kMoodLoginMessage = QStringLiteral("请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
 
 // Markers of the replies, character for character.
-const QString kMsgMarker = QStringLiteral(R"("msg" : ")");
-const QString kAlbumIdMarker = QStringLiteral(R"("id" : ")");
-const QString kPictureMarker = QStringLiteral(R"("batchId")");
-const QString kPasswordMarker = QStringLiteral(R"("message":")");
-const QString kQuote = QStringLiteral("\"");
-const QString kComma = QStringLiteral(",");
-const QString kEscapedSlash = QStringLiteral("\\/");
-const QString kSlash = QStringLiteral("/");
+constexpr char kMsgMarker[] = R"("msg" : ")";
+constexpr char kMessageMarker[] = R"("message":")";
+constexpr char kPictureMarker[] = R"("batchId")";
+constexpr char kQuote[] = R"(")";
 
 constexpr int kAlbumPageSize = 48;
 constexpr int kPhotoPageSize = 400;
@@ -80,21 +76,45 @@ constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
 // "http://user.qzone.qq.com/<qq>"
 QString QzoneHomeAddress(const QString &qq)
 {
-    return QStringLiteral("http://%1/%2").arg(QLatin1String(hosts::kQzoneUser), qq);
+    return QStringLiteral("http://%1/%2").arg(HostName(hosts::kQzoneUser), qq);
 }
 
 // "http://user.qzone.qq.com/": the home-address prefix and cookie address.
 QString UserRoot()
 {
-    return QStringLiteral("http://%1/").arg(QLatin1String(hosts::kQzoneUser));
-}
-
-QString RefererLine(const QString &qq)
-{
-    return QStringLiteral("Referer: ") + QzoneHomeAddress(qq);
+    return QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneUser));
 }
 
 // ---- album lists -----------------------------------------------------------
+
+// Fills route, and the family's state, from the route service; false (after
+// a message) when the lookup failed. rest receives the route reply after the
+// default route's "s" value.
+bool LookupQzoneRoute(SiteContext &site, const QString &qq, PageRequest request, unsigned decodeFlags,
+                      QzoneRoute &route, QString &rest)
+{
+    request.Url(QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
+                    .arg(HostName(hosts::kQzoneUser), HostName(hosts::kQzoneRoute), qq));
+    // Any reply is a route, even one that decodes to nothing: only a failed
+    // fetch is told.
+    HttpResponse response;
+    if (!HttpFetch(response, request.Http(), request.FetchFlags())) {
+        site.Tell(kRouteFailed);
+        return false;
+    }
+    DecodeReply(response, rest, decodeFlags);
+    route.m_nIdc = IntAtStart(Take(rest, R"(idcno":")", ","));
+    CutThrough(rest, Take(rest, R"(default":")", kQuote) + QStringLiteral(R"(":)"));
+    route.m_hosts.m_strViewHost = Take(rest, R"("nu":")", kQuote);
+    route.m_hosts.m_strListHost = Take(rest, R"("p":")", kQuote)
+                                      .replace(QLatin1String("sznewp"), QLatin1String("alist"))
+                                      .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
+    route.m_hosts.m_strPhotoHost =
+        Take(rest, R"("s":")", kQuote)
+            .replace(HostName(hosts::kQzoneShortPhoto), HostName(hosts::kQzonePhoto));
+    site.Family<QzoneState>() = route.m_hosts;
+    return true;
+}
 
 int AlbumKindOf(const QString &priv)
 {
@@ -111,31 +131,28 @@ int AlbumKindOf(const QString &priv)
 // name, which is skipped. The values stand in the reply's key order.
 bool ReadAlbumPiece(QString piece, qint32 idc, const QString &qq, AlbumEntry &album)
 {
-    const qsizetype quote = piece.indexOf(kQuote);
-    const QString albumId = quote < 0 ? piece : piece.left(quote);
-    album.m_strUrl = QString::asprintf("idcNum=%d&hostUin=%s&albumid=%s", idc, qUtf8Printable(qq),
-                                       qUtf8Printable(albumId));
-    album.m_strName = ExtractBetween(piece, QStringLiteral(R"("name" : ")"), kQuote, EB_CONSUME);
+    album.m_strUrl = QStringLiteral("idcNum=%1&hostUin=%2&albumid=%3")
+                         .arg(QString::number(idc), qq, Before(piece, kQuote));
+    album.m_strName = Take(piece, R"("name" : ")", kQuote);
     if (album.m_strName.isEmpty())
         return false;
-    album.m_strCoverUrl = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
-                              .replace(kEscapedSlash, kSlash);
-    album.m_nKind = AlbumKindOf(ExtractBetween(piece, QStringLiteral(R"("priv" :)"), kComma, EB_CONSUME));
-    album.m_nPicCount = IntAtStart(ExtractBetween(piece, QStringLiteral(R"("total" :)"), kComma, EB_CONSUME));
+    album.m_strCoverUrl = Unslashed(Take(piece, R"("pre" : ")", kQuote));
+    album.m_nKind = AlbumKindOf(Take(piece, R"("priv" :)", ","));
+    album.m_nPicCount = IntAtStart(Take(piece, R"("total" :)", ","));
     return true;
 }
 
-// Adds the album of every piece after the first; false when the list fetch
-// is asked to stop.
-bool AddAlbumPieces(SiteContext &site, const QStringList &pieces, qint32 idc, const QString &qq)
+// Adds the album of every piece of the reply; false when the reply has none
+// (the normal end of the list) or the list fetch is asked to stop.
+bool AddAlbumPieces(SiteContext &site, const QString &text, qint32 idc, const QString &qq)
 {
+    const QStringList pieces = PiecesAfter(text, QStringLiteral(R"("id" : ")"));
+    if (pieces.isEmpty())
+        return false;
     AlbumEntry album;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        if (!ReadAlbumPiece(pieces[i], idc, qq, album))
-            continue;
-        if (!site.AddAlbum(album))
+    for (const QString &piece : pieces)
+        if (ReadAlbumPiece(piece, idc, qq, album) && !site.AddAlbum(album))
             return false;
-    }
     return true;
 }
 
@@ -143,51 +160,83 @@ bool AddAlbumPieces(SiteContext &site, const QStringList &pieces, qint32 idc, co
 // login or an answer, which the user gives in the page window.
 void HandleRefusal(SiteContext &site, const QString &qq, QString &text)
 {
-    const QString message = ExtractBetween(text, kMsgMarker, kQuote, EB_CONSUME);
+    const QString message = Take(text, kMsgMarker, kQuote);
     if (FoundAfterStart(message, kBusyText))
         site.Tell(message);
     else if (site.Ask(kVerifyQuestion))
         site.OpenPageWindow(QzoneHomeAddress(qq), 0);
 }
 
+QString AlbumListAddress(const QzoneRoute &route, const QString &qq, int pageStart)
+{
+    const QzoneLogin login = ReadQzoneLogin(UserRoot(), true, true);
+    return QString::asprintf(
+        "https://%s/proxy/domain/%s/fcgi-bin/fcg_list_album_v3?g_tk=%u&callback=shine5_Callback"
+        "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
+        "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
+        "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
+        hosts::kQzoneUser, qUtf8Printable(route.m_hosts.m_strListHost), login.m_nGtk, qUtf8Printable(qq),
+        qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
+}
+
+// The list of the old album service, asked when the current one finds
+// nothing. It points the legacy picture list at the next route's "plist"
+// host.
+void ListQzoneAlbumsLegacy(SiteContext &site, const QString &qq)
+{
+    PageRequest request = PageRequest().Gzip().Referer(QzoneHomeAddress(qq));
+    QzoneRoute route;
+    QString rest;
+    if (!LookupQzoneRoute(site, qq, request, RF_GUNZIP, route, rest))
+        return;
+    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
+    request.Url(QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp&plat=qzone"
+                               "&source=qzone&t=%3&g_tk=%4")
+                    .arg(route.m_hosts.m_strListHost, qq, RandomStamp(), QString::number(gtk)));
+    site.Family<QzoneState>().m_strListHost =
+        Take(rest, R"("s":")", kQuote).replace(QLatin1String("static"), QLatin1String("plist"));
+    QString text;
+    if (!request.Fetch(text, RF_GUNZIP | site.Switches().m_nQzoneV2Flags))
+        return;
+    if (FoundAfterStart(text, QLatin1String(kMsgMarker)))
+        HandleRefusal(site, qq, text);
+    else
+        AddAlbumPieces(site, text, route.m_nIdc, qq);
+}
+
 // ---- picture lists ---------------------------------------------------------
 
 // Name first ("取原始名方式" 1) or description first; only the first is trimmed.
-QString PictureTitle(const QString &piece, int nameMode)
+QString PictureTitle(QString piece, int nameMode)
 {
-    QString source = piece;
-    const QString name = QStringLiteral(R"("name" : ")");
-    const QString desc = QStringLiteral(R"("desc" : ")");
-    const QString &first = nameMode == 1 ? name : desc;
-    const QString &second = nameMode == 1 ? desc : name;
-    const QString title = ExtractBetween(source, first, kQuote).trimmed();
-    return title.isEmpty() ? ExtractBetween(source, second, kQuote) : title;
+    const char *name = R"("name" : ")";
+    const char *desc = R"("desc" : ")";
+    const QString title = Value(piece, nameMode == 1 ? name : desc, kQuote).trimmed();
+    return title.isEmpty() ? Value(piece, nameMode == 1 ? desc : name, kQuote) : title;
 }
 
 // The main address of the mobile list: the raw upload when the picture has
 // one, served by its own host.
 QString MobileMainAddress(QString &piece, bool bigPicture, bool rawUpload)
 {
-    const QString url = QStringLiteral(R"("url" : ")");
-    QString address = ExtractBetween(piece, bigPicture ? url : QStringLiteral(R"("raw" : ")"), kQuote);
+    const char *url = R"("url" : ")";
+    QString address = Value(piece, bigPicture ? url : R"("raw" : ")", kQuote);
     if (address.isEmpty())
-        address = ExtractBetween(piece, url, kQuote, EB_CONSUME).replace(kEscapedSlash, kSlash);
+        address = Unslashed(Take(piece, url, kQuote));
     if (rawUpload) {
         address.replace(QLatin1String("/b/"), QLatin1String("/r/"));
         CutThrough(address, QStringLiteral(".com/"));
         CutThrough(address, QStringLiteral(".cn/"));
-        address = QStringLiteral("http://%1/").arg(QLatin1String(hosts::kQzoneRawUpload)) + address;
+        address = QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneRawUpload)) + address;
     }
     return address;
 }
 
 QString LegacyMainAddress(QString &piece, bool rawUpload)
 {
-    QString address =
-        ExtractBetween(piece, QStringLiteral(R"("raw" : ")"), kQuote).replace(kEscapedSlash, kSlash);
+    QString address = Unslashed(Value(piece, R"("raw" : ")", kQuote));
     if (address.isEmpty())
-        address = ExtractBetween(piece, QStringLiteral(R"("origin_url" : ")"), kQuote, EB_CONSUME)
-                      .replace(kEscapedSlash, kSlash);
+        address = Unslashed(Take(piece, R"("origin_url" : ")", kQuote));
     if (rawUpload)
         address.replace(QLatin1String("/o/"), QLatin1String("/r/"));
     return address;
@@ -198,24 +247,21 @@ QString LegacyMainAddress(QString &piece, bool rawUpload)
 // preview alone.
 QString PictureAddress(SiteContext &site, QString piece, bool legacy)
 {
-    const bool rawUpload =
-        ExtractBetween(piece, QStringLiteral(R"("raw_upload")"), kComma).contains(QLatin1Char('1'));
+    const bool rawUpload = Value(piece, R"("raw_upload")", ",").contains(QLatin1Char('1'));
     QString address = legacy ? LegacyMainAddress(piece, rawUpload)
                              : MobileMainAddress(piece, site.Switches().m_nQzoneBigPic != 0, rawUpload);
     address.replace(QLatin1String("/psbe?/"), QLatin1String("/psb?/"));
-    const QString preview = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
-                                .replace(kEscapedSlash, kSlash)
-                                .replace(QLatin1String("/a/"), QLatin1String("/b/"));
+    const QString preview =
+        Unslashed(Take(piece, R"("pre" : ")", kQuote)).replace(QLatin1String("/a/"), QLatin1String("/b/"));
     return address.isEmpty() ? preview : address + kCrLf + preview;
 }
 
-// Adds the picture of every piece after the first; false when the download
-// asks to stop.
+// Adds the picture of every piece; false when the download asks to stop.
 bool AddPicturePieces(SiteContext &site, const QStringList &pieces, int albumIndex, bool legacy)
 {
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        QString address = PictureAddress(site, pieces[i], legacy);
-        if (!site.AddPicture(address, PictureTitle(pieces[i], site.Switches().m_nQzoneNameMode), QString(),
+    for (const QString &piece : pieces) {
+        QString address = PictureAddress(site, piece, legacy);
+        if (!site.AddPicture(address, PictureTitle(piece, site.Switches().m_nQzoneNameMode), QString(),
                              albumIndex, QString(), QStringLiteral(".jpg")))
             return false;
     }
@@ -238,7 +284,7 @@ QString AlbumPageAddress(const AlbumEntry &album)
 // and should be asked again.
 bool OpenedPasswordPage(SiteContext &site, const AlbumEntry &album, const QString &text, bool &asked)
 {
-    if (asked || !FoundAfterStart(text, kPasswordMarker) || !(album.m_nKind & AK_PASSWORD))
+    if (asked || !FoundAfterStart(text, QLatin1String(kMessageMarker)) || !(album.m_nKind & AK_PASSWORD))
         return false;
     asked = true;
     if (!site.Ask(kPasswordQuestion))
@@ -248,15 +294,15 @@ bool OpenedPasswordPage(SiteContext &site, const AlbumEntry &album, const QStrin
 }
 
 // Both picture lists send the gzip header and the typed input as Referer.
-void SetPhotoHeaders(SiteContext &site, HttpRequest &request)
+PageRequest PhotoRequest(SiteContext &site)
 {
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot() + site.InputText();
+    return PageRequest().Gzip().Referer(UserRoot() + site.InputText());
 }
 
 QString MobilePhotoAddress(SiteContext &site, const AlbumEntry &album, int page, int requests)
 {
     const QzoneLogin login =
-        ReadQzoneLogin(QStringLiteral("https://%1/").arg(QLatin1String(hosts::kQzoneMain)), true, true);
+        ReadQzoneLogin(QStringLiteral("https://%1/").arg(HostName(hosts::kQzoneMain)), true, true);
     const int t = int(RunTimeClockMs() + 1000000LL * (requests + 1));
     return QString::asprintf(
                "https://%s/proxy/domain/%s/fcgi-bin/cgi_list_photo?t=%d&mode=0&%s&noTopic=0&uin=%s"
@@ -292,19 +338,6 @@ QString LegacyViewAddress(SiteContext &site, const AlbumEntry &album, const Qzon
         .replace(QLatin1String("albumid="), QLatin1String("albumId="));
 }
 
-QString WithGzip(const QString &refererLine)
-{
-    return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
-}
-
-// An address as a query value: ":" and "/" percent-encoded.
-QString EncodedAddress(QString address)
-{
-    address.replace(QLatin1Char(':'), QLatin1String("%3A"));
-    address.replace(QLatin1Char('/'), QLatin1String("%2F"));
-    return address;
-}
-
 // ---- the moods album -------------------------------------------------------
 
 QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
@@ -312,7 +345,7 @@ QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
     const QString service =
         QStringLiteral("http://%1/cgi-bin/emotion_cgi_msglist_v6").arg(HostName(hosts::kQzoneMood));
     return album.m_strUrl + QStringLiteral("&pos=") + QString::number(pos)
-           + QStringLiteral("&num=20&cgi_host=") + EncodedAddress(service)
+           + QStringLiteral("&num=20&cgi_host=") + QString::fromLatin1(QUrl::toPercentEncoding(service))
            + QStringLiteral("&code_version=1&format=jsonp&need_private_comment=1&g_tk=")
            + QString::number(gtk);
 }
@@ -320,10 +353,10 @@ QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
 // A reply that the service refused with its own text: shows the text.
 bool MoodPageRefused(SiteContext &site, QString &text)
 {
-    if (!FoundAfterStart(text, QStringLiteral(R"("message":")"))
+    if (!FoundAfterStart(text, QLatin1String(kMessageMarker))
         || !FoundAfterStart(text, QStringLiteral(R"("code":-3000)")))
         return false;
-    site.Tell(Take(text, R"("message":")", R"(")"));
+    site.Tell(Take(text, kMessageMarker, kQuote));
     return true;
 }
 
@@ -332,9 +365,9 @@ bool MoodPageRefused(SiteContext &site, QString &text)
 bool AddMoodPictures(SiteContext &site, QString mood, int albumIndex)
 {
     CutThrough(mood, QStringLiteral(R"(conlist")"));
-    const QString title = Take(mood, R"("content":")", R"(")");
-    for (QString &picture : PiecesAfter(mood, R"("pic_id")")) {
-        QString address = Unslashed(Take(picture, R"(smallurl":")", R"(")"));
+    const QString title = Take(mood, R"("content":")", kQuote);
+    for (QString &picture : PiecesAfter(mood, QStringLiteral(R"("pic_id")"))) {
+        QString address = Unslashed(Take(picture, R"(smallurl":")", kQuote));
         address.replace(QLatin1String("/a/"), QLatin1String("/b/"));
         if (!site.AddPicture(address, title, QString(), albumIndex))
             return false;
@@ -348,7 +381,7 @@ bool AddMoodPage(SiteContext &site, QString &text, int albumIndex, bool &full)
 {
     if (MoodPageRefused(site, text))
         return false;
-    const QStringList moods = PiecesAfter(text, R"("certified")");
+    const QStringList moods = PiecesAfter(text, QStringLiteral(R"("certified")"));
     if (moods.isEmpty())
         return false;
     for (const QString &mood : moods)
@@ -358,18 +391,13 @@ bool AddMoodPage(SiteContext &site, QString &text, int albumIndex, bool &full)
     return true;
 }
 
-bool NothingFound(SiteContext &site)
-{
-    return site.AlbumCount() == 0;
-}
-
 // "https://user.qzone.qq.com/proxy/domain/taotao.qq.com/cgi-bin/..." for qq.
 QString MoodListAddress(const QString &qq)
 {
     return QStringLiteral(
                "https://%1/proxy/domain/%2/cgi-bin/emotion_cgi_msglist_v6"
                "?uin=%3&inCharset=utf-8&outCharset=utf-8&hostUin=%3&notice=0&sort=0")
-        .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneMood), qq);
+        .arg(HostName(hosts::kQzoneUser), HostName(hosts::kQzoneMood), qq);
 }
 
 void AddMoodAlbum(SiteContext &site, const QString &qq)
@@ -382,102 +410,32 @@ void AddMoodAlbum(SiteContext &site, const QString &qq)
     site.AddAlbum(mood);
 }
 
-// Fills route, and the family's state, from the route service; false (after a
-// message) when the lookup failed. rest receives the route reply after the
-// default route's "s" value.
-bool LookupQzoneRoute(SiteContext &site, const QString &qq, HttpRequest &request, unsigned decodeFlags,
-                      QzoneRoute &route, QString &rest)
-{
-    request.m_strUrl = QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
-                           .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneRoute), qq);
-    request.m_strMethod = QStringLiteral("GET");
-    request.m_nReadTimeout = 20000;
-    request.m_nWaitTimeout = 20000;
-    request.m_nAttempts = 1;
-    HttpResponse response;
-    if (!HttpFetch(response, request, 0)) {
-        site.Tell(kRouteFailed);
-        return false;
-    }
-    QString text;
-    DecodeReply(response, text, decodeFlags);
-    route.m_nIdc = IntAtStart(ExtractBetween(text, QStringLiteral(R"(idcno":")"), kComma, EB_CONSUME));
-    const QString key = ExtractBetween(text, QStringLiteral(R"(default":")"), kQuote, EB_CONSUME);
-    CutThrough(text, key + QStringLiteral(R"(":)"));
-    route.m_hosts.m_strViewHost = ExtractBetween(text, QStringLiteral(R"("nu":")"), kQuote, EB_CONSUME);
-    route.m_hosts.m_strListHost = ExtractBetween(text, QStringLiteral(R"("p":")"), kQuote, EB_CONSUME)
-                                      .replace(QLatin1String("sznewp"), QLatin1String("alist"))
-                                      .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
-    route.m_hosts.m_strPhotoHost =
-        ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-            .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
-    site.Family<QzoneState>() = route.m_hosts;
-    rest = text;
-    return true;
-}
-
-void ListQzoneAlbumsLegacy(SiteContext &site, const QString &qq)
-{
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + kCrLf + RefererLine(qq);
-    QzoneRoute route;
-    QString rest;
-    if (!LookupQzoneRoute(site, qq, request, RF_GUNZIP, route, rest))
-        return;
-    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
-    request.m_strUrl = QString::asprintf(
-        "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
-        qUtf8Printable(route.m_hosts.m_strListHost), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
-    // The legacy picture list is served by the next route's "plist" host.
-    site.Family<QzoneState>().m_strListHost =
-        ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-            .replace(QLatin1String("static"), QLatin1String("plist"));
-    HttpResponse response;
-    QString text;
-    if (!FetchText(request, response, text, RF_GUNZIP | site.Switches().m_nQzoneV2Flags))
-        return;
-    if (FoundAfterStart(text, kMsgMarker)) {
-        HandleRefusal(site, qq, text);
-        return;
-    }
-    QStringList pieces;
-    if (SplitText(text, kAlbumIdMarker, pieces) > 0)
-        AddAlbumPieces(site, pieces, route.m_nIdc, qq);
-}
-
 } // namespace
 
 void ListQzoneAlbums(SiteContext &site, const QString &qq)
 {
-    HttpRequest request;
-    request.m_strHeaders = RefererLine(qq);
+    PageRequest request = PageRequest().Referer(QzoneHomeAddress(qq));
     QzoneRoute route;
     QString rest;
     if (!LookupQzoneRoute(site, qq, request, site.Switches().m_nQzoneV3Flags, route, rest))
         return;
-    HttpResponse response;
+    QString previous;
     for (int pageStart = 0;; pageStart += kAlbumPageSize) {
-        const QzoneLogin login = ReadQzoneLogin(UserRoot(), true, true);
-        request.m_strUrl = QString::asprintf(
-            "https://%s/proxy/domain/%s/fcgi-bin/fcg_list_album_v3?g_tk=%u&callback=shine5_Callback"
-            "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
-            "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
-            "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
-            hosts::kQzoneUser, qUtf8Printable(route.m_hosts.m_strListHost), login.m_nGtk, qUtf8Printable(qq),
-            qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
         QString text;
-        if (!FetchText(request, response, text, RF_UTF8))
+        if (!request.Url(AlbumListAddress(route, qq, pageStart)).Fetch(text, RF_UTF8))
             return;
-        if (FoundAfterStart(text, kMsgMarker)) {
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        if (FoundAfterStart(text, QLatin1String(kMsgMarker))) {
             HandleRefusal(site, qq, text);
             return;
         }
-        QStringList pieces;
-        // A page without albums is the normal end of the list.
-        if (SplitText(text, kAlbumIdMarker, pieces) == 0 || !AddAlbumPieces(site, pieces, route.m_nIdc, qq))
+        if (!AddAlbumPieces(site, text, route.m_nIdc, qq))
             return;
     }
 }
+
 void ListQzonePhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
@@ -485,26 +443,24 @@ void ListQzonePhotos(SiteContext &site, int albumIndex)
         ListQzoneMoodPhotos(site, albumIndex);
         return;
     }
-    HttpRequest request;
-    SetPhotoHeaders(site, request);
-    request.m_nAttempts = 3;
-    request.m_nRetryDelay = 5;
-    HttpResponse response;
+    PageRequest request = PhotoRequest(site).Attempts(3, 5);
     bool asked = false;
+    QString previous;
     // -1 pictures, compared unsigned, sets no limit.
     for (int page = 0, requests = 0; quint32(site.PictureCount()) < quint32(album.m_nPicCount);) {
-        request.m_strUrl = MobilePhotoAddress(site, album, page, requests++);
         QString text;
-        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
+        if (!request.Url(MobilePhotoAddress(site, album, page, requests++)).Fetch(text, RF_GUNZIP | RF_AUTO))
             return;
         if (OpenedPasswordPage(site, album, text, asked)) {
             SleepMs(3000);
             continue; // the same page again, with the password given
         }
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         ++page;
-        QStringList pieces;
-        if (SplitText(text, kPictureMarker, pieces) == 0
-            || !AddPicturePieces(site, pieces, albumIndex, false))
+        const QStringList pieces = PiecesAfter(text, QLatin1String(kPictureMarker));
+        if (pieces.isEmpty() || !AddPicturePieces(site, pieces, albumIndex, false))
             return;
         // A growing pause keeps long albums under the site's rate limit.
         SleepMs((page + 20) * 200);
@@ -516,27 +472,29 @@ void ListQzonePhotosLegacy(SiteContext &site, int albumIndex)
     const AlbumEntry &album = site.Album(albumIndex);
     if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover))
         return;
-    HttpRequest request;
-    SetPhotoHeaders(site, request);
-    HttpResponse response;
+    PageRequest request = PhotoRequest(site);
     // "Q2.txt" beside the program asks for the list endpoint for every album.
     const bool listAll = QFileInfo::exists(site.AppDir() + QStringLiteral("/Q2.txt"));
     bool asked = false;
     bool viewMode = false;
+    QString previous;
     for (int page = 0;;) {
         const QzoneLogin login = ReadQzoneLogin(UserRoot(), false, false);
         const bool list = !viewMode && (album.m_nKind == 0 || listAll);
-        request.m_strUrl = list ? LegacyListAddress(site, album, login, page)
-                                : LegacyViewAddress(site, album, login);
+        request.Url(list ? LegacyListAddress(site, album, login, page)
+                         : LegacyViewAddress(site, album, login));
         QString text;
-        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
+        if (!request.Fetch(text, RF_GUNZIP | RF_AUTO))
             return;
         if (OpenedPasswordPage(site, album, text, asked))
             continue; // the same page again, with the password given
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         if (list)
             ++page;
-        QStringList pieces;
-        if (SplitText(text, kPictureMarker, pieces) == 0) {
+        const QStringList pieces = PiecesAfter(text, QLatin1String(kPictureMarker));
+        if (pieces.isEmpty()) {
             // A list that yields nothing falls back to the album view once.
             if (!list || site.PictureCount() > 0)
                 return;
@@ -551,23 +509,25 @@ void ListQzonePhotosLegacy(SiteContext &site, int albumIndex)
 void ListQzoneMoodPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
-    HttpRequest request;
-    request.m_strHeaders = WithGzip(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
+    PageRequest request =
+        PageRequest().Gzip().Header(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
                                         .arg(HostName(hosts::kQzoneStatic)));
-    HttpResponse response;
-    const QString cookieAddress = QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneUser));
+    QString previous;
     for (int page = 0;;) {
-        const quint32 gtk = ReadQzoneLogin(cookieAddress, true, true).m_nGtk;
+        const quint32 gtk = ReadQzoneLogin(UserRoot(), true, true).m_nGtk;
         if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
             site.Tell(kMoodLoginMessage);
             return;
         }
-        request.m_strUrl = MoodPageAddress(album, page * kMoodsPerPage, gtk);
-        ++page;
         QString text;
+        if (!request.Url(MoodPageAddress(album, page * kMoodsPerPage, gtk)).Fetch(text, RF_GUNZIP | RF_AUTO))
+            return;
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        ++page;
         bool full = false;
-        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO)
-            || !AddMoodPage(site, text, albumIndex, full))
+        if (!AddMoodPage(site, text, albumIndex, full))
             return;
         if (page == kMoodPagesByDefault && site.Switches().m_nMoodPaging != kAllMoodPages)
             return;
@@ -588,9 +548,9 @@ void FetchQzoneAlbumList(SiteContext &site, QString &input)
     ListQzoneAlbums(site, input);
     site.SetOwnerFolder(input);
     site.SetSubType(QQ_ZONE);
-    if (NothingFound(site))
+    if (site.AlbumCount() == 0)
         ListQzoneAlbumsLegacy(site, input);
-    const bool found = !NothingFound(site);
+    const bool found = site.AlbumCount() > 0;
     TellNothingFound(site, kQzoneNothingFound);
     if (found || site.CtrlKeyDown())
         AddMoodAlbum(site, input);

@@ -8,7 +8,8 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -20,22 +21,12 @@ const QString kWeiboNothingFound = QStringLiteral(
 // the login cookie.
 constexpr char kWeiboContentGtk[] = "7260918";
 
-QString WithGzip(const QString &refererLine)
+// Every request of the family accepts compressed replies and comes from
+// the API's proxy page.
+PageRequest WeiboRequest(const QString &url)
 {
-    return QStringLiteral("Accept-Encoding: gzip, deflate\r\n") + refererLine;
-}
-
-// An address as a query value: ":" and "/" percent-encoded.
-QString EncodedAddress(QString address)
-{
-    address.replace(QLatin1Char(':'), QLatin1String("%3A"));
-    address.replace(QLatin1Char('/'), QLatin1String("%2F"));
-    return address;
-}
-
-QString WeiboHeaders()
-{
-    return WithGzip(QStringLiteral("Referer: http://%1/proxy.html").arg(HostName(hosts::kTencentWeiboApi)));
+    return PageRequest(url).Gzip().Referer(
+        QStringLiteral("http://%1/proxy.html").arg(HostName(hosts::kTencentWeiboApi)));
 }
 
 QString ClockText()
@@ -50,7 +41,8 @@ QString WeiboApiAddress(const QString &query)
 
 QString WeiboApiHostValue()
 {
-    return EncodedAddress(QStringLiteral("http://%1").arg(HostName(hosts::kTencentWeiboApi)));
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(QStringLiteral("http://%1").arg(HostName(hosts::kTencentWeiboApi))));
 }
 
 QString WeiboAlbumPageAddress(const QString &uin, int page)
@@ -70,12 +62,12 @@ QString WeiboPostPageAddress(const QString &uin, int page, const QString &topic)
 
 // Reads the user's uin from the user's album page; false when the page gave
 // nothing.
-bool ReadWeiboUin(HttpRequest &request, HttpResponse &response, const QString &user, QString &uin)
+bool ReadWeiboUin(const QString &user, QString &uin)
 {
-    request.m_strUrl =
-        QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(HostName(hosts::kTencentWeibo), user);
     QString text;
-    if (!FetchText(request, response, text))
+    if (!WeiboRequest(
+             QStringLiteral("http://%1/app/qzphoto/%2?preview").arg(HostName(hosts::kTencentWeibo), user))
+             .Fetch(text))
         return false;
     CutThrough(text, QStringLiteral("MI.App.guest"));
     uin = Take(text, R"(uin":")", R"(")");
@@ -128,29 +120,49 @@ bool AddWeiboPost(SiteContext &site, QString post, int albumIndex, QString &tail
     return true;
 }
 
+// Adds the album of every piece of a reply; false when it has none (the
+// normal end of the list) or the list fetch is asked to stop.
+bool AddWeiboAlbums(SiteContext &site, const QString &text)
+{
+    const QStringList pieces = PiecesAfter(text, R"("num")");
+    if (pieces.isEmpty())
+        return false;
+    for (const QString &piece : pieces) {
+        AlbumEntry album;
+        if (ReadWeiboAlbum(piece, album) && !site.AddAlbum(album))
+            return false;
+    }
+    return true;
+}
+
+// Adds the pictures of every post of a reply; false when it has none (the
+// normal end of the album) or the download is asked to stop.
+bool AddWeiboPosts(SiteContext &site, const QString &text, int albumIndex, QString &tail)
+{
+    const QStringList posts = PiecesAfter(text, R"({"id":")");
+    if (posts.isEmpty())
+        return false;
+    for (const QString &post : posts)
+        if (!AddWeiboPost(site, post, albumIndex, tail))
+            return false;
+    return true;
+}
+
 void ListTencentWeiboAlbums(SiteContext &site, const QString &user)
 {
-    HttpRequest request;
-    request.m_strHeaders = WeiboHeaders();
-    HttpResponse response;
     TencentWeiboState &state = site.Family<TencentWeiboState>();
-    if (!ReadWeiboUin(request, response, user, state.m_strUin))
+    if (!ReadWeiboUin(user, state.m_strUin))
         return;
+    QString previous;
     for (int page = 1;; ++page) {
-        request.m_strUrl = WeiboAlbumPageAddress(state.m_strUin, page);
         QString text;
-        if (!FetchText(request, response, text))
+        if (!WeiboRequest(WeiboAlbumPageAddress(state.m_strUin, page)).Fetch(text))
             return;
-        const QStringList pieces = PiecesAfter(text, R"("num")");
-        if (pieces.isEmpty())
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        if (!AddWeiboAlbums(site, text))
             return;
-        for (const QString &piece : pieces) {
-            AlbumEntry album;
-            if (!ReadWeiboAlbum(piece, album))
-                continue;
-            if (!site.AddAlbum(album))
-                return;
-        }
     }
 }
 
@@ -166,26 +178,23 @@ void FetchTencentWeiboAlbumList(SiteContext &site, QString &input)
     site.SetSubType(QQ_TENCENT_WEIBO);
     TellNothingFound(site, kWeiboNothingFound);
 }
+
 void ListTencentWeiboPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
-    HttpRequest request;
-    request.m_strHeaders = WeiboHeaders();
-    HttpResponse response;
-    QString tail;
+    QString tail, previous;
     for (int page = 1;; ++page) {
         // From the second page on, the tail of the last post read.
-        request.m_strUrl =
+        const QString address =
             WeiboPostPageAddress(site.Family<TencentWeiboState>().m_strUin, page, album.m_strUrl)
             + (page > 1 ? tail : QString());
         QString text;
-        if (!FetchText(request, response, text))
+        if (!WeiboRequest(address).Fetch(text))
             return;
-        const QStringList posts = PiecesAfter(text, R"({"id":")");
-        if (posts.isEmpty())
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        if (!AddWeiboPosts(site, text, albumIndex, tail))
             return;
-        for (const QString &post : posts)
-            if (!AddWeiboPost(site, post, albumIndex, tail))
-                return;
     }
 }

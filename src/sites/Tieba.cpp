@@ -9,26 +9,10 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 #include <QSet>
 
 namespace {
-
-// Every request of this family: a GET that accepts compressed replies, one
-// attempt, the default time-outs.
-HttpRequest FamilyRequest(const QString &url = QString())
-{
-    HttpRequest request(url);
-    request.m_strHeaders = QStringLiteral("Accept-Encoding: gzip, deflate");
-    return request;
-}
-
-bool FetchPage(const QString &url, QString &text)
-{
-    HttpResponse response;
-    return FetchText(FamilyRequest(url), response, text);
-}
 
 // "http://imgsrc.baidu.com/forum/pic/item/<id>.jpg": a forum picture at full size.
 QString ForumPictureAddress(const QString &id)
@@ -104,36 +88,38 @@ bool AddThreadPicture(SiteContext &site, QString piece, int albumIndex, QString 
     return AddTitledPicture(site, address, title, albumIndex);
 }
 
+// Adds the album of every piece of a forum's album page; more is false
+// when the page has none or the list fetch is asked to stop.
+PageVerdict AddForumAlbums(SiteContext &site, const QString &text)
+{
+    const QStringList pieces = PiecesAfter(text, R"(class=\"grbm_ele_wrapper)");
+    if (pieces.isEmpty())
+        return {false};
+    for (const QString &piece : pieces) {
+        AlbumEntry album;
+        if (ReadForumAlbum(piece, album) && !site.AddAlbum(album))
+            return {false};
+    }
+    return {};
+}
+
 void ListTiebaAlbums(SiteContext &site, const QString &forum)
 {
-    HttpRequest request = FamilyRequest();
-    HttpResponse response;
-    for (int page = 1; !site.ListStopped(); ++page) {
-        request.m_strUrl = ForumAlbumPageAddress(forum, page);
-        QString text;
-        if (!FetchText(request, response, text))
-            return;
-        const QStringList pieces = PiecesAfter(text, R"(class=\"grbm_ele_wrapper)");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces) {
-            AlbumEntry album;
-            if (!ReadForumAlbum(piece, album))
-                continue;
-            if (!site.AddAlbum(album))
-                return;
-        }
-    }
+    Paging paging;
+    paging.m_request = PageRequest().Gzip();
+    paging.m_address = [&](int page, const QString &) { return ForumAlbumPageAddress(forum, page); };
+    paging.m_read = [&](int, QString &text) { return AddForumAlbums(site, text); };
+    // A page of albums without links goes on to the next.
+    paging.m_bEndWhenNothingAdded = false;
+    ReadPages(site, paging);
 }
 
 // One album for a thread's picture page ("/photo/p?kw=...&fp=1&tid=...").
 void AddTiebaPostAlbum(SiteContext &site, const QString &address)
 {
-    HttpRequest request = FamilyRequest(address);
-    HttpResponse response;
     QString text;
     // The thread's picture page comes in the system code page.
-    if (!FetchText(request, response, text, RF_GUNZIP))
+    if (!PageRequest(address).Gzip().Fetch(text, RF_GUNZIP))
         return;
     AlbumEntry album;
     album.m_strUrl = address;
@@ -160,7 +146,7 @@ bool ToThreadPhotoPage(QString &input)
     CutThroughEach(thread, {"com/p/"});
     KeepBeforeEach(thread, {"/", "?", "#", "&"});
     QString page;
-    if (!FetchPage(input, page))
+    if (!PageRequest(input).Gzip().Fetch(page))
         return false;
     const QString forum = Value(page, "?kw=", "\"");
     input = QStringLiteral("http://%1/photo/p?kw=%2&fp=1&tid=%3").arg(HostName(hosts::kTieba), forum, thread);
@@ -190,16 +176,20 @@ void FetchTiebaAlbumList(SiteContext &site, QString &input, bool &autoDownload)
     else
         FetchTiebaForum(site, input);
 }
+
 void ListTiebaAlbumPhotos(SiteContext &site, int albumIndex)
 {
     const QString thread = site.Album(albumIndex).m_strUrl;
-    HttpRequest request = FamilyRequest();
-    HttpResponse response;
+    PageRequest request = PageRequest().Gzip();
+    QString previous;
     for (int page = 1;; ++page) {
-        request.m_strUrl = ForumPicturePageAddress(site.Family<TiebaState>().m_strForum, thread, page);
         QString text;
-        if (!FetchText(request, response, text))
+        if (!request.Url(ForumPicturePageAddress(site.Family<TiebaState>().m_strForum, thread, page))
+                 .Fetch(text))
             return;
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         const QStringList pieces = PiecesAfter(text, R"(pic_id")");
         if (pieces.isEmpty())
             return;
@@ -208,19 +198,18 @@ void ListTiebaAlbumPhotos(SiteContext &site, int albumIndex)
                 return;
     }
 }
+
 void ListTiebaPostPhotos(SiteContext &site, int albumIndex)
 {
     const QString photoPage = site.Album(albumIndex).m_strUrl;
-    HttpRequest request = FamilyRequest();
-    HttpResponse response;
+    PageRequest request = PageRequest().Gzip();
     // Each reply repeats the picture it was asked after; a position that
     // would not move on is never asked twice.
     QSet<QString> asked;
     for (QString lastId; !asked.contains(lastId);) {
         asked.insert(lastId);
-        request.m_strUrl = ThreadGuideAddress(photoPage, lastId);
         QString text;
-        if (!FetchText(request, response, text))
+        if (!request.Url(ThreadGuideAddress(photoPage, lastId)).Fetch(text))
             return;
         if (!lastId.isEmpty())
             CutThrough(text, lastId);
