@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -336,6 +337,49 @@ TEST_F(BaiduAlbumTest, AStopEndsThePictureListAfterThePicture)
 
     EXPECT_EQ(engine->m_job.Count(), 1);
     EXPECT_EQ(server->Requests().size(), 1u);
+}
+
+// ---- a site that repeats its page ------------------------------------
+
+// A site that answers every page of a list with the same page: the list
+// ends at the repeat, with that page's albums or pictures once.
+TEST_F(BaiduAlbumTest, EveryListEndsWhenTheSiteRepeatsItsPage)
+{
+    server->Route(kAlbumHost, kUserPath, Reply::Text(UserPage("")));
+    const struct {
+        const char *list;
+        const char *path;
+        std::string page;
+        std::function<void()> run;
+        std::function<QStringList()> found;
+        QStringList expected;
+    } cases[] = {
+        {"albums",
+         kAlbumListPath,
+         AlbumListPage({{"c1", "One", "s1", 1}, {"c2", "Two", "s2", 1}}),
+         [this] { Fetch(QStringLiteral("http://xiangce.baidu.com/u/12345")); },
+         [this] { return Names(); },
+         {"One", "Two"}},
+        {"pictures",
+         "/picture/album/list/ab",
+         PhotoPage({{"a", "http://h/album/a.jpg"}, {"b", "http://h/album/b.jpg"}}),
+         [this] {
+             UseSubType(0);
+             ListPhotos(AddTestAlbum(QStringLiteral("Trip"), QStringLiteral("ab"), 2));
+         },
+         [this] { return JobUrls(); },
+         {"http://h/album/pic/item/a.jpg", "http://h/album/pic/item/b.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        server->ClearRequests();
+        server->Route(kAlbumHost, c.path, Reply::Text(c.page));
+
+        c.run();
+
+        EXPECT_EQ(c.found(), c.expected);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), 2u);
+    }
 }
 
 } // namespace

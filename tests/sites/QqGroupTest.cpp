@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -279,6 +280,53 @@ TEST_F(QqGroupTest, GroupAddressIsCutToTheGroupNumber)
     EXPECT_EQ(engine->m_nSubType, 1);
     ASSERT_EQ(host.Messages().size(), 1);
     EXPECT_TRUE(host.Messages()[0].contains(QStringLiteral("你要下载的QQ群")));
+}
+
+// A site that answers every page of a list with the same page: the list
+// ends at the repeat, with that page's albums or pictures once.
+TEST_F(QqGroupTest, EveryListEndsWhenTheSiteRepeatsItsPage)
+{
+    LogIn();
+    const struct {
+        const char *list;
+        const char *path;
+        std::string page;
+        std::function<void()> run;
+        std::function<QStringList()> found;
+        QStringList expected;
+    } cases[] = {
+        {"albums",
+         kGroupAlbumPath,
+         kGroupAlbums,
+         [this] { ListAlbums(QStringLiteral("1")); },
+         [this] {
+             QStringList names;
+             for (int i = 0; i < AlbumCount(); ++i)
+                 names << Album(i).m_strName;
+             return names;
+         },
+         {"旅行", "聚会"}},
+        {"pictures",
+         kGroupPhotoPath,
+         GroupPhotoPage("0"),
+         [this] {
+             engine->m_nSite = 0;
+             engine->m_nSubType = 1;
+             ListPhotos(AddTestAlbum(QStringLiteral("旅行"), QStringLiteral("qunId=42&albumId=V1abc")));
+         },
+         [this] { return JobUrls(); },
+         {"http://r.qpic.cn/x/1", "http://h.qpic.cn/x/800?w=2", "http://b.qpic.cn/x/3/800"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        server->ClearRequests();
+        server->Route("h5.qzone.qq.com", c.path, Reply::Text(c.page));
+
+        c.run();
+
+        EXPECT_EQ(c.found(), c.expected);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), 2u);
+    }
 }
 
 } // namespace

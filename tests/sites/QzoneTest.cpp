@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -905,5 +906,77 @@ INSTANTIATE_TEST_SUITE_P(
                        123,
                        7,
                        4200 + 4400 + 4600 + 4800 + 5000 + 5200 + 5400}));
+
+// ---- a site that repeats its page ------------------------------------------
+
+// A site that answers every page of a list with the same page: the list
+// ends at the repeat, with that page's albums or pictures once.
+TEST_F(QzoneTest, EveryListEndsWhenTheSiteRepeatsItsPage)
+{
+    const auto names = [this] {
+        QStringList found;
+        for (int i = 0; i < AlbumCount(); ++i)
+            found << Album(i).m_strName;
+        return found;
+    };
+    const auto pictures = [this] { return JobAddresses(); };
+    const std::string photoPage = PhotoPage(
+        {R"("name" : "p1", "raw" : "http://b/1.jpg")", R"("name" : "p2", "raw" : "http://b/2.jpg")"});
+    QStringList moodPictures;
+    for (int k = 0; k < 20; ++k)
+        moodPictures << QStringLiteral("http://a1.qpic.cn/psb?/V1/b/%1.jpg").arg(k);
+    const struct {
+        const char *list;
+        const char *host, *path;
+        std::string page;
+        std::function<void()> run;
+        std::function<QStringList()> found;
+        QStringList expected;
+    } cases[] = {
+        {"albums",
+         kUserHost,
+         kAlbumListPath,
+         AlbumPage({{"A", "a", "1", 1}, {"B", "b", "1", 1}}),
+         [this] { ListAlbums("12345"); },
+         names,
+         {"a", "b"}},
+        {"pictures",
+         kMobileHost,
+         kPhotoListPath,
+         photoPage,
+         [this] { ListPhotos(AddTestAlbum("V1", -1)); },
+         pictures,
+         {"http://b/1.jpg", "http://b/2.jpg"}},
+        {"legacy pictures",
+         kLegacyPhotoHost,
+         kLegacyPhotoPath,
+         photoPage,
+         [this] {
+             StartJob();
+             ListLegacyPhotos(AddTestAlbum("V2", -1));
+         },
+         pictures,
+         {"http://b/1.jpg", "http://b/2.jpg"}},
+        // A full page of moods, which would otherwise be read five times.
+        {"moods", kUserHost, kMoodPath, MoodPage(0, 20),
+         [this] {
+             const int mood = AddTestAlbum("M", -1, 0, QString::fromUtf8(kMoodAlbumCover));
+             engine->m_pAlbums->At(mood).m_strUrl =
+                 "https://user.qzone.qq.com" + QString::fromLatin1(kMoodPath) + "?uin=12345";
+             ListPhotos(mood);
+         },
+         pictures, moodPictures},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        server->ClearRequests();
+        server->Route(c.host, c.path, Reply::Text(c.page));
+
+        c.run();
+
+        EXPECT_EQ(c.found(), c.expected);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), 2u);
+    }
+}
 
 } // namespace

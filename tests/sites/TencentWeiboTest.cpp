@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -131,6 +132,51 @@ TEST_F(TencentWeiboTest, ListsThePostPicturesAndCarriesTheLastPostTimeToTheNextP
     EXPECT_EQ(QueryValue(requests[1], "u"), "someone");
     EXPECT_FALSE(QueryValue(requests[1], "r").empty());
     EXPECT_EQ(QueryValue(requests[2], "time"), "1380000003");
+}
+
+// A site that answers every page of a list with the same page: the list
+// ends at the repeat, with that page's albums or pictures once.
+TEST_F(TencentWeiboTest, EveryListEndsWhenTheSiteRepeatsItsPage)
+{
+    server->Route("t.qq.com", "/app/qzphoto/someone", Reply::Text(R"(MI.App.guest = {"uin":"4242"};)"));
+    const struct {
+        const char *list;
+        std::string page;
+        std::function<void()> run;
+        std::function<QStringList()> found;
+        QStringList expected;
+    } cases[] = {
+        {"albums",
+         kWeiboAlbums,
+         [this] { FetchList(QStringLiteral("http://t.qq.com/someone"), 0, 2); },
+         [this] {
+             QStringList names;
+             for (int i = 0; i < AlbumCount(); ++i)
+                 names << Album(i).m_strName;
+             return names;
+         },
+         {"旅行", "Uploads"}},
+        {"pictures",
+         WeiboPostPage("1"),
+         [this] {
+             engine->m_nSite = 0;
+             engine->m_nSubType = 2;
+             ListPhotos(AddTestAlbum(QStringLiteral("我的相册"), QStringLiteral("T100")));
+         },
+         [this] { return JobUrls(); },
+         {"http://t1.qpic.cn/mblogpic/a1/2000", "http://t1.qpic.cn/mblogpic/a2/2000",
+          "http://t1.qpic.cn/mblogpic/b1/2000"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        server->ClearRequests();
+        server->Route("api.t.qq.com", kWeiboApiPath, Reply::Text(c.page));
+
+        c.run();
+
+        EXPECT_EQ(c.found(), c.expected);
+        EXPECT_EQ(server->RequestsTo(kWeiboApiPath).size(), 2u);
+    }
 }
 
 } // namespace

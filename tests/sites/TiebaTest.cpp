@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,50 @@ TEST_F(TiebaTest, AStopEndsEachPictureListAfterThePicture)
 
         EXPECT_EQ(engine->m_job.Count(), 1) << subType;
         EXPECT_EQ(server->Requests().size(), 1u) << subType;
+    }
+}
+
+// ---- a site that repeats its page ------------------------------------
+
+// A site that answers every page of a list with the same page: the list
+// ends at the repeat, with that page's albums or pictures once.
+TEST_F(TiebaTest, EveryListEndsWhenTheSiteRepeatsItsPage)
+{
+    const auto listPhotos = [this](int subType, const QString &url) {
+        UseSubType(subType);
+        ListPhotos(AddTestAlbum(QStringLiteral("A"), url, 2));
+    };
+    const QStringList pictures = {"http://imgsrc.baidu.com/forum/pic/item/a1.jpg",
+                                  "http://imgsrc.baidu.com/forum/pic/item/b2.jpg"};
+    const struct {
+        const char *list;
+        const char *path;
+        std::string page;
+        std::function<void()> run;
+        std::function<QStringList()> found;
+        QStringList expected;
+    } cases[] = {
+        {"forum albums",
+         kForumAlbumPath,
+         ForumAlbumPage(ForumAlbum(R"(\/p\/1)", "c", "1", "One") + ForumAlbum(R"(\/p\/2)", "c", "1", "Two")),
+         [this] { Fetch(QStringLiteral("http://tieba.baidu.com/f?kw=abc")); },
+         [this] { return Names(); },
+         {"One", "Two"}},
+        {"forum pictures", kForumPicturePath, ForumPicturePage({{"a1", "x"}, {"b2", "y"}}),
+         [&] { listPhotos(1, QStringLiteral("1")); }, [this] { return JobUrls(); }, pictures},
+        {"thread pictures", kThreadGuidePath, ThreadGuidePage({{"a1", "", ""}, {"b2", "", ""}}),
+         [&] { listPhotos(2, QStringLiteral("http://tieba.baidu.com/photo/p?kw=x&fp=1&tid=1")); },
+         [this] { return JobUrls(); }, pictures},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        server->ClearRequests();
+        server->Route(kTiebaHost, c.path, Reply::Text(c.page));
+
+        c.run();
+
+        EXPECT_EQ(c.found(), c.expected);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), 2u);
     }
 }
 
