@@ -27,10 +27,12 @@ struct QzoneState {
 };
 
 // A cache-busting stamp such as "0.5000152592547380"; equal within a second.
+// QQ groups, Baidu albums and Tieba send it too.
 QString RandomStamp();
 // The g_tk and login number from the cookies a request to cookieAddress
 // carries.
 QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool stripZeros);
+
 // QQ Zone's part of site 0's list fetch: the input cut to the QQ number.
 void FetchQzoneAlbumList(SiteContext &site, QString &input);
 

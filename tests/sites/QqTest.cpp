@@ -21,4 +21,11 @@ TEST_F(QqTest, TencentWeiboAddressWinsOverTheGroupChoice)
     EXPECT_TRUE(host.Messages()[0].contains(QStringLiteral("腾讯微博")));
 }
 
+TEST_F(QqTest, TheQzoneChoiceTakesEvenATencentWeiboAddressAsAQqNumber)
+{
+    FetchList(QStringLiteral("http://t.qq.com/someone"), 0, 0);
+    EXPECT_TRUE(server->Requests().empty());
+    EXPECT_EQ(host.Messages(), QStringList{QStringLiteral("请直接输入QQ号进行下载")});
+}
+
 } // namespace
