@@ -1,9 +1,11 @@
-// QQ Zone albums and their pictures.
+// QQ Zone: a QQ number's albums and their pictures, and the moods album.
 #include "Qzone.h"
 
 #include "CookieStore.h"
-#include "GleanerEngine.h"
-#include "QqFamily.h"
+#include "Ini.h"
+#include "Qq.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"
@@ -12,6 +14,7 @@
 #include "URLSource2.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <ctime>
 
@@ -29,9 +32,8 @@ QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool s
     QString cookies = GetUrlCookies(cookieAddress) + QLatin1Char(';');
     const bool pskey = preferPSkey && cookies.indexOf(QLatin1String("p_skey=")) > 0;
     QzoneLogin login;
-    login.m_nGtk = ComputeGtk(ExtractBetween(
-        cookies, pskey ? QStringLiteral("p_skey=") : QStringLiteral(" skey="), QStringLiteral(";")));
-    QString uin = ExtractBetween(cookies, QStringLiteral(" uin="), QStringLiteral(";"), EB_CONSUME);
+    login.m_nGtk = ComputeGtk(Value(cookies, pskey ? "p_skey=" : " skey=", ";"));
+    QString uin = Take(cookies, " uin=", ";");
     uin.remove(QLatin1Char('o'));
     while (stripZeros && uin.startsWith(QLatin1Char('0')))
         uin.remove(0, 1);
@@ -39,45 +41,80 @@ QzoneLogin ReadQzoneLogin(const QString &cookieAddress, bool preferPSkey, bool s
     return login;
 }
 
-QString QzoneHomeAddress(const QString &qq)
-{
-    return QStringLiteral("http://%1/%2").arg(QLatin1String(hosts::kQzoneUser), qq);
-}
-
 namespace {
+
+// Where this QQ number's albums are served: its data centre, and the hosts
+// the lookup also leaves in the family's state.
+struct QzoneRoute {
+    qint32 m_nIdc = 0;
+    QzoneState m_hosts;
+};
 
 const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
 const QString kBusyText = QStringLiteral("您的操作过于频繁");
 const QString kVerifyQuestion =
     QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
 const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
+const QString kQzoneNothingFound = QStringLiteral(
+    "没有获取到相册，原因如下：\n\n1、该空间需要登录QQ号后才能查看，你哪个号能进入他的空间，"
+    "就先在下载器的登录菜单里登录了那个号后再点获取相册\n\n2、下载QQ空间相册请直接输入QQ号进行下载");
+const QString kMoodLoginMessage = QStringLiteral("请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
 
 // Markers of the replies, character for character.
-const QString kMsgMarker = QStringLiteral(R"("msg" : ")");
-const QString kAlbumIdMarker = QStringLiteral(R"("id" : ")");
-const QString kPictureMarker = QStringLiteral(R"("batchId")");
-const QString kPasswordMarker = QStringLiteral(R"("message":")");
-const QString kQuote = QStringLiteral("\"");
-const QString kComma = QStringLiteral(",");
-const QString kEscapedSlash = QStringLiteral("\\/");
-const QString kSlash = QStringLiteral("/");
+constexpr char kMsgMarker[] = R"("msg" : ")";
+constexpr char kMessageMarker[] = R"("message":")";
+constexpr char kPictureMarker[] = R"("batchId")";
+constexpr char kQuote[] = R"(")";
 
 constexpr int kAlbumPageSize = 48;
 constexpr int kPhotoPageSize = 400;
 constexpr int kLegacyPhotoPageSize = 500;
+constexpr int kMoodsPerPage = 20;
+constexpr int kMoodPagesByDefault = 5;
+constexpr int kAllMoodPages = 123; // "下载方式" value that reads every page
+
+// "http://user.qzone.qq.com/<qq>"
+QString QzoneHomeAddress(const QString &qq)
+{
+    return QStringLiteral("http://%1/%2").arg(HostName(hosts::kQzoneUser), qq);
+}
 
 // "http://user.qzone.qq.com/": the home-address prefix and cookie address.
 QString UserRoot()
 {
-    return QStringLiteral("http://%1/").arg(QLatin1String(hosts::kQzoneUser));
-}
-
-QString RefererLine(const QString &qq)
-{
-    return QStringLiteral("Referer: ") + QzoneHomeAddress(qq);
+    return QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneUser));
 }
 
 // ---- album lists -----------------------------------------------------------
+
+// Fills route, and the family's state, from the route service; false (after
+// a message) when the lookup failed. rest receives the route reply after the
+// default route's "s" value.
+bool LookupQzoneRoute(SiteContext &site, const QString &qq, PageRequest request, unsigned decodeFlags,
+                      QzoneRoute &route, QString &rest)
+{
+    request.Url(QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
+                    .arg(HostName(hosts::kQzoneUser), HostName(hosts::kQzoneRoute), qq));
+    // Any reply is a route, even one that decodes to nothing: only a failed
+    // fetch is told.
+    HttpResponse response;
+    if (!HttpFetch(response, request.Http(), request.FetchFlags())) {
+        site.Tell(kRouteFailed);
+        return false;
+    }
+    DecodeReply(response, rest, decodeFlags);
+    route.m_nIdc = IntAtStart(Take(rest, R"(idcno":")", ","));
+    CutThrough(rest, Take(rest, R"(default":")", kQuote) + QStringLiteral(R"(":)"));
+    route.m_hosts.m_strViewHost = Take(rest, R"("nu":")", kQuote);
+    route.m_hosts.m_strListHost = Take(rest, R"("p":")", kQuote)
+                                      .replace(QLatin1String("sznewp"), QLatin1String("alist"))
+                                      .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
+    route.m_hosts.m_strPhotoHost =
+        Take(rest, R"("s":")", kQuote)
+            .replace(HostName(hosts::kQzoneShortPhoto), HostName(hosts::kQzonePhoto));
+    site.Family<QzoneState>() = route.m_hosts;
+    return true;
+}
 
 int AlbumKindOf(const QString &priv)
 {
@@ -94,84 +131,112 @@ int AlbumKindOf(const QString &priv)
 // name, which is skipped. The values stand in the reply's key order.
 bool ReadAlbumPiece(QString piece, qint32 idc, const QString &qq, AlbumEntry &album)
 {
-    const qsizetype quote = piece.indexOf(kQuote);
-    const QString albumId = quote < 0 ? piece : piece.left(quote);
-    album.m_strUrl = QString::asprintf("idcNum=%d&hostUin=%s&albumid=%s", idc, qUtf8Printable(qq),
-                                       qUtf8Printable(albumId));
-    album.m_strName = ExtractBetween(piece, QStringLiteral(R"("name" : ")"), kQuote, EB_CONSUME);
+    album.m_strUrl = QStringLiteral("idcNum=%1&hostUin=%2&albumid=%3")
+                         .arg(QString::number(idc), qq, Before(piece, kQuote));
+    album.m_strName = Take(piece, R"("name" : ")", kQuote);
     if (album.m_strName.isEmpty())
         return false;
-    album.m_strCoverUrl = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
-                              .replace(kEscapedSlash, kSlash);
-    album.m_nKind = AlbumKindOf(ExtractBetween(piece, QStringLiteral(R"("priv" :)"), kComma, EB_CONSUME));
-    album.m_nPicCount = IntAtStart(ExtractBetween(piece, QStringLiteral(R"("total" :)"), kComma, EB_CONSUME));
+    album.m_strCoverUrl = Unslashed(Take(piece, R"("pre" : ")", kQuote));
+    album.m_nKind = AlbumKindOf(Take(piece, R"("priv" :)", ","));
+    album.m_nPicCount = IntAtStart(Take(piece, R"("total" :)", ","));
     return true;
 }
 
-// Adds the album of every piece after the first; false when the list fetch
-// is asked to stop.
-bool AddAlbumPieces(CGleanerEngine &dlg, const QStringList &pieces, qint32 idc, const QString &qq)
+// Adds the album of every piece of the reply; false when the reply has none
+// (the normal end of the list) or the list fetch is asked to stop.
+bool AddAlbumPieces(SiteContext &site, const QString &text, qint32 idc, const QString &qq)
 {
+    const QStringList pieces = PiecesAfter(text, QStringLiteral(R"("id" : ")"));
+    if (pieces.isEmpty())
+        return false;
     AlbumEntry album;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        if (!ReadAlbumPiece(pieces[i], idc, qq, album))
-            continue;
-        dlg.AddAlbum(album);
-        if (dlg.m_nListState.load() == LIST_STOP)
+    for (const QString &piece : pieces)
+        if (ReadAlbumPiece(piece, idc, qq, album) && !site.AddAlbum(album))
             return false;
-    }
     return true;
 }
 
 // The site refused the list: too many requests, or a space that needs a
 // login or an answer, which the user gives in the page window.
-void HandleRefusal(CGleanerEngine &dlg, const QString &qq, QString &text)
+void HandleRefusal(SiteContext &site, const QString &qq, QString &text)
 {
-    const QString message = ExtractBetween(text, kMsgMarker, kQuote, EB_CONSUME);
+    const QString message = Take(text, kMsgMarker, kQuote);
     if (FoundAfterStart(message, kBusyText))
-        dlg.Host().MessageBox(message);
-    else if (dlg.Host().AskYesNo(kVerifyQuestion))
-        dlg.Host().OpenPageWindow(QzoneHomeAddress(qq), 0);
+        site.Tell(message);
+    else if (site.Ask(kVerifyQuestion))
+        site.OpenPageWindow(QzoneHomeAddress(qq), 0);
+}
+
+QString AlbumListAddress(const QzoneRoute &route, const QString &qq, int pageStart)
+{
+    const QzoneLogin login = ReadQzoneLogin(UserRoot(), true, true);
+    return QString::asprintf(
+        "https://%s/proxy/domain/%s/fcgi-bin/fcg_list_album_v3?g_tk=%u&callback=shine5_Callback"
+        "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
+        "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
+        "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
+        hosts::kQzoneUser, qUtf8Printable(route.m_hosts.m_strListHost), login.m_nGtk, qUtf8Printable(qq),
+        qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
+}
+
+// The list of the old album service, asked when the current one finds
+// nothing. It points the legacy picture list at the next route's "plist"
+// host.
+void ListQzoneAlbumsLegacy(SiteContext &site, const QString &qq)
+{
+    PageRequest request = PageRequest().Gzip().Referer(QzoneHomeAddress(qq));
+    QzoneRoute route;
+    QString rest;
+    if (!LookupQzoneRoute(site, qq, request, RF_GUNZIP, route, rest))
+        return;
+    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
+    request.Url(QStringLiteral("http://%1/fcgi-bin/fcg_list_album_v2?hostUin=%2&format=jsonp&plat=qzone"
+                               "&source=qzone&t=%3&g_tk=%4")
+                    .arg(route.m_hosts.m_strListHost, qq, RandomStamp(), QString::number(gtk)));
+    site.Family<QzoneState>().m_strListHost =
+        Take(rest, R"("s":")", kQuote).replace(QLatin1String("static"), QLatin1String("plist"));
+    QString text;
+    if (!request.Fetch(text, RF_GUNZIP | site.Switches().m_nQzoneV2Flags))
+        return;
+    if (FoundAfterStart(text, QLatin1String(kMsgMarker)))
+        HandleRefusal(site, qq, text);
+    else
+        AddAlbumPieces(site, text, route.m_nIdc, qq);
 }
 
 // ---- picture lists ---------------------------------------------------------
 
 // Name first ("取原始名方式" 1) or description first; only the first is trimmed.
-QString PictureTitle(const QString &piece, int nameMode)
+QString PictureTitle(QString piece, int nameMode)
 {
-    QString source = piece;
-    const QString name = QStringLiteral(R"("name" : ")");
-    const QString desc = QStringLiteral(R"("desc" : ")");
-    const QString &first = nameMode == 1 ? name : desc;
-    const QString &second = nameMode == 1 ? desc : name;
-    const QString title = ExtractBetween(source, first, kQuote).trimmed();
-    return title.isEmpty() ? ExtractBetween(source, second, kQuote) : title;
+    const char *name = R"("name" : ")";
+    const char *desc = R"("desc" : ")";
+    const QString title = Value(piece, nameMode == 1 ? name : desc, kQuote).trimmed();
+    return title.isEmpty() ? Value(piece, nameMode == 1 ? desc : name, kQuote) : title;
 }
 
 // The main address of the mobile list: the raw upload when the picture has
 // one, served by its own host.
 QString MobileMainAddress(QString &piece, bool bigPicture, bool rawUpload)
 {
-    const QString url = QStringLiteral(R"("url" : ")");
-    QString address = ExtractBetween(piece, bigPicture ? url : QStringLiteral(R"("raw" : ")"), kQuote);
+    const char *url = R"("url" : ")";
+    QString address = Value(piece, bigPicture ? url : R"("raw" : ")", kQuote);
     if (address.isEmpty())
-        address = ExtractBetween(piece, url, kQuote, EB_CONSUME).replace(kEscapedSlash, kSlash);
+        address = Unslashed(Take(piece, url, kQuote));
     if (rawUpload) {
         address.replace(QLatin1String("/b/"), QLatin1String("/r/"));
         CutThrough(address, QStringLiteral(".com/"));
         CutThrough(address, QStringLiteral(".cn/"));
-        address = QStringLiteral("http://%1/").arg(QLatin1String(hosts::kQzoneRawUpload)) + address;
+        address = QStringLiteral("http://%1/").arg(HostName(hosts::kQzoneRawUpload)) + address;
     }
     return address;
 }
 
 QString LegacyMainAddress(QString &piece, bool rawUpload)
 {
-    QString address =
-        ExtractBetween(piece, QStringLiteral(R"("raw" : ")"), kQuote).replace(kEscapedSlash, kSlash);
+    QString address = Unslashed(Value(piece, R"("raw" : ")", kQuote));
     if (address.isEmpty())
-        address = ExtractBetween(piece, QStringLiteral(R"("origin_url" : ")"), kQuote, EB_CONSUME)
-                      .replace(kEscapedSlash, kSlash);
+        address = Unslashed(Take(piece, R"("origin_url" : ")", kQuote));
     if (rawUpload)
         address.replace(QLatin1String("/o/"), QLatin1String("/r/"));
     return address;
@@ -180,28 +245,24 @@ QString LegacyMainAddress(QString &piece, bool rawUpload)
 // The address of one picture piece: main address, CR LF and the preview
 // (which the download fetches when the main address gives nothing), or the
 // preview alone.
-QString PictureAddress(CGleanerEngine &dlg, QString piece, bool legacy)
+QString PictureAddress(SiteContext &site, QString piece, bool legacy)
 {
-    const bool rawUpload = ExtractBetween(piece, QStringLiteral(R"("raw_upload")"), kComma)
-                               .contains(QLatin1Char('1'));
+    const bool rawUpload = Value(piece, R"("raw_upload")", ",").contains(QLatin1Char('1'));
     QString address = legacy ? LegacyMainAddress(piece, rawUpload)
-                             : MobileMainAddress(piece, dlg.m_ini.m_nQzoneBigPic != 0, rawUpload);
+                             : MobileMainAddress(piece, site.Switches().m_nQzoneBigPic != 0, rawUpload);
     address.replace(QLatin1String("/psbe?/"), QLatin1String("/psb?/"));
-    const QString preview = ExtractBetween(piece, QStringLiteral(R"("pre" : ")"), kQuote, EB_CONSUME)
-                                .replace(kEscapedSlash, kSlash)
-                                .replace(QLatin1String("/a/"), QLatin1String("/b/"));
+    const QString preview =
+        Unslashed(Take(piece, R"("pre" : ")", kQuote)).replace(QLatin1String("/a/"), QLatin1String("/b/"));
     return address.isEmpty() ? preview : address + kCrLf + preview;
 }
 
-// Adds the picture of every piece after the first; false when the download
-// asks to stop.
-bool AddPicturePieces(CGleanerEngine &dlg, const QStringList &pieces, int albumIndex, bool legacy)
+// Adds the picture of every piece; false when the download asks to stop.
+bool AddPicturePieces(SiteContext &site, const QStringList &pieces, int albumIndex, bool legacy)
 {
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        QString address = PictureAddress(dlg, pieces[i], legacy);
-        dlg.AddPicture(address, PictureTitle(pieces[i], dlg.m_ini.m_nQzoneNameMode), QString(),
-                       albumIndex, QString(), QStringLiteral(".jpg"));
-        if (dlg.m_nDownState.load() >= DOWN_ALBUM_DONE)
+    for (const QString &piece : pieces) {
+        QString address = PictureAddress(site, piece, legacy);
+        if (!site.AddPicture(address, PictureTitle(piece, site.Switches().m_nQzoneNameMode), QString(),
+                             albumIndex, QString(), QStringLiteral(".jpg")))
             return false;
     }
     return true;
@@ -221,223 +282,276 @@ QString AlbumPageAddress(const AlbumEntry &album)
 // A password album's reply: asks once per call whether to open the album
 // page, where the user types the password. True when the page was opened
 // and should be asked again.
-bool OpenedPasswordPage(CGleanerEngine &dlg, const AlbumEntry &album, const QString &text, bool &asked)
+bool OpenedPasswordPage(SiteContext &site, const AlbumEntry &album, const QString &text, bool &asked)
 {
-    if (asked || !FoundAfterStart(text, kPasswordMarker) || !(album.m_nKind & AK_PASSWORD))
+    if (asked || !FoundAfterStart(text, QLatin1String(kMessageMarker)) || !(album.m_nKind & AK_PASSWORD))
         return false;
     asked = true;
-    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+    if (!site.Ask(kPasswordQuestion))
         return false;
-    dlg.Host().OpenPageWindow(AlbumPageAddress(album), 0);
+    site.OpenPageWindow(AlbumPageAddress(album), 0);
     return true;
 }
 
 // Both picture lists send the gzip header and the typed input as Referer.
-void SetPhotoHeaders(CGleanerEngine &dlg, HttpRequest &request)
+PageRequest PhotoRequest(SiteContext &site)
 {
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + UserRoot()
-                           + dlg.Host().InputText();
+    return PageRequest().Gzip().Referer(UserRoot() + site.InputText());
 }
 
-QString MobilePhotoAddress(const CGleanerEngine &dlg, const AlbumEntry &album, int page, int requests)
+QString MobilePhotoAddress(SiteContext &site, const AlbumEntry &album, int page, int requests)
 {
     const QzoneLogin login =
-        ReadQzoneLogin(QStringLiteral("https://%1/").arg(QLatin1String(hosts::kQzoneMain)), true, true);
+        ReadQzoneLogin(QStringLiteral("https://%1/").arg(HostName(hosts::kQzoneMain)), true, true);
     const int t = int(RunTimeClockMs() + 1000000LL * (requests + 1));
     return QString::asprintf(
                "https://%s/proxy/domain/%s/fcgi-bin/cgi_list_photo?t=%d&mode=0&%s&noTopic=0&uin=%s"
                "&pageStart=%d&pageNum=400&skipCmtCount=0&singleurl=1&batchId=&notice=0&appid=4"
                "&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone&outstyle=json&format=jsonp"
                "&json_esc=1&question=&answer=&callbackFun=shine0&g_tk=%u",
-               hosts::kQzoneMobile, qUtf8Printable(dlg.m_strParam3), t, qUtf8Printable(album.m_strUrl),
-               qUtf8Printable(login.m_strLoginUin), page * kPhotoPageSize, login.m_nGtk)
+               hosts::kQzoneMobile, qUtf8Printable(site.Family<QzoneState>().m_strPhotoHost), t,
+               qUtf8Printable(album.m_strUrl), qUtf8Printable(login.m_strLoginUin), page * kPhotoPageSize,
+               login.m_nGtk)
         .replace(QLatin1String("albumid="), QLatin1String("topicId="));
 }
 
-QString LegacyListAddress(const CGleanerEngine &dlg, const AlbumEntry &album, const QzoneLogin &login,
-                          int page)
+QString LegacyListAddress(SiteContext &site, const AlbumEntry &album, const QzoneLogin &login, int page)
 {
     return QString::asprintf(
                "http://%s/fcgi-bin/cgi_list_photo?g_tk=%u&callback=shine0_Callback&mode=0&%s&noTopic=0"
                "&uin=%s&pageStart=%d&pageNum=500&singleurl=1&notice=0&appid=4&inCharset=gbk"
                "&outCharset=gbk&source=qzone&plat=qzone&outstyle=json&format=jsonp&json_esc=1"
                "&callbackFun=shine0&_=%s",
-               qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(album.m_strUrl),
-               qUtf8Printable(login.m_strLoginUin), page * kLegacyPhotoPageSize,
-               qUtf8Printable(RandomStamp()))
+               qUtf8Printable(site.Family<QzoneState>().m_strListHost), login.m_nGtk,
+               qUtf8Printable(album.m_strUrl), qUtf8Printable(login.m_strLoginUin),
+               page * kLegacyPhotoPageSize, qUtf8Printable(RandomStamp()))
         .replace(QLatin1String("albumid="), QLatin1String("topicId="));
 }
 
-QString LegacyViewAddress(const CGleanerEngine &dlg, const AlbumEntry &album, const QzoneLogin &login)
+QString LegacyViewAddress(SiteContext &site, const AlbumEntry &album, const QzoneLogin &login)
 {
     return QString::asprintf(
                "http://%s/cgi-bin/common/cgi_view_album_v2?inCharset=gbk&outCharset=gbk&format=jsonp"
                "&plat=qzone&source=qzone&%s&t=%s&g_tk=%u&uin=%s",
-               qUtf8Printable(dlg.m_strParam2), qUtf8Printable(album.m_strUrl),
+               qUtf8Printable(site.Family<QzoneState>().m_strViewHost), qUtf8Printable(album.m_strUrl),
                qUtf8Printable(RandomStamp()), login.m_nGtk, qUtf8Printable(login.m_strLoginUin))
         .replace(QLatin1String("albumid="), QLatin1String("albumId="));
 }
 
-} // namespace
+// ---- the moods album -------------------------------------------------------
 
-bool LookupQzoneRoute(CGleanerEngine &dlg, const QString &qq, HttpRequest &request,
-                      unsigned decodeFlags, QzoneRoute &route, QString &rest)
+QString MoodPageAddress(const AlbumEntry &album, int pos, quint32 gtk)
 {
-    request.m_strUrl = QStringLiteral("https://%1/proxy/domain/%2/GetRoute?UIN=%3&type=json&version=2")
-                           .arg(QLatin1String(hosts::kQzoneUser), QLatin1String(hosts::kQzoneRoute), qq);
-    request.m_strMethod = QStringLiteral("GET");
-    request.m_nReadTimeout = 20000;
-    request.m_nWaitTimeout = 20000;
-    request.m_nAttempts = 1;
-    HttpResponse response;
-    if (!HttpFetch(response, request, 0)) {
-        dlg.Host().MessageBox(kRouteFailed);
+    const QString service =
+        QStringLiteral("http://%1/cgi-bin/emotion_cgi_msglist_v6").arg(HostName(hosts::kQzoneMood));
+    return album.m_strUrl + QStringLiteral("&pos=") + QString::number(pos)
+           + QStringLiteral("&num=20&cgi_host=") + QString::fromLatin1(QUrl::toPercentEncoding(service))
+           + QStringLiteral("&code_version=1&format=jsonp&need_private_comment=1&g_tk=")
+           + QString::number(gtk);
+}
+
+// A reply that the service refused with its own text: shows the text.
+bool MoodPageRefused(SiteContext &site, QString &text)
+{
+    if (!FoundAfterStart(text, QLatin1String(kMessageMarker))
+        || !FoundAfterStart(text, QStringLiteral(R"("code":-3000)")))
         return false;
-    }
-    QString text;
-    DecodeReply(response, text, decodeFlags);
-    route.m_nIdc = IntAtStart(ExtractBetween(text, QStringLiteral(R"(idcno":")"), kComma, EB_CONSUME));
-    const QString key = ExtractBetween(text, QStringLiteral(R"(default":")"), kQuote, EB_CONSUME);
-    CutThrough(text, key + QStringLiteral(R"(":)"));
-    route.m_strViewHost = ExtractBetween(text, QStringLiteral(R"("nu":")"), kQuote, EB_CONSUME);
-    route.m_strListHost = ExtractBetween(text, QStringLiteral(R"("p":")"), kQuote, EB_CONSUME)
-                              .replace(QLatin1String("sznewp"), QLatin1String("alist"))
-                              .replace(QLatin1String("xanewp"), QLatin1String("xalist"));
-    route.m_strPhotoHost =
-        ExtractBetween(text, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-            .replace(QLatin1String(hosts::kQzoneShortPhoto), QLatin1String(hosts::kQzonePhoto));
-    dlg.m_strParam1 = route.m_strListHost;
-    dlg.m_strParam2 = route.m_strViewHost;
-    dlg.m_strParam3 = route.m_strPhotoHost;
-    rest = text;
+    site.Tell(Take(text, kMessageMarker, kQuote));
     return true;
 }
 
-void ListQzoneAlbums(CGleanerEngine &dlg, const QString &qq)
+// One mood (the text after one "certified"): its text is the title of each
+// of its pictures. False when the download was stopped.
+bool AddMoodPictures(SiteContext &site, QString mood, int albumIndex)
 {
-    HttpRequest request;
-    request.m_strHeaders = RefererLine(qq);
+    CutThrough(mood, QStringLiteral(R"(conlist")"));
+    const QString title = Take(mood, R"("content":")", kQuote);
+    for (QString &picture : PiecesAfter(mood, QStringLiteral(R"("pic_id")"))) {
+        QString address = Unslashed(Take(picture, R"(smallurl":")", kQuote));
+        address.replace(QLatin1String("/a/"), QLatin1String("/b/"));
+        if (!site.AddPicture(address, title, QString(), albumIndex))
+            return false;
+    }
+    return !site.DownStopped();
+}
+
+// The pictures of one page of moods. False when the listing ends here; full
+// tells whether the page held a whole page of moods.
+bool AddMoodPage(SiteContext &site, QString &text, int albumIndex, bool &full)
+{
+    if (MoodPageRefused(site, text))
+        return false;
+    const QStringList moods = PiecesAfter(text, QStringLiteral(R"("certified")"));
+    if (moods.isEmpty())
+        return false;
+    for (const QString &mood : moods)
+        if (!AddMoodPictures(site, mood, albumIndex))
+            return false;
+    full = moods.size() == kMoodsPerPage;
+    return true;
+}
+
+// "https://user.qzone.qq.com/proxy/domain/taotao.qq.com/cgi-bin/..." for qq.
+QString MoodListAddress(const QString &qq)
+{
+    return QStringLiteral(
+               "https://%1/proxy/domain/%2/cgi-bin/emotion_cgi_msglist_v6"
+               "?uin=%3&inCharset=utf-8&outCharset=utf-8&hostUin=%3&notice=0&sort=0")
+        .arg(HostName(hosts::kQzoneUser), HostName(hosts::kQzoneMood), qq);
+}
+
+void AddMoodAlbum(SiteContext &site, const QString &qq)
+{
+    AlbumEntry mood;
+    mood.m_strName = QString::fromUtf8(kMoodAlbumName);
+    mood.m_strUrl = MoodListAddress(qq);
+    mood.m_strCoverUrl = QString::fromUtf8(kMoodAlbumCover);
+    mood.m_nPicCount = -1;
+    site.AddAlbum(mood);
+}
+
+} // namespace
+
+void ListQzoneAlbums(SiteContext &site, const QString &qq)
+{
+    PageRequest request = PageRequest().Referer(QzoneHomeAddress(qq));
     QzoneRoute route;
     QString rest;
-    if (!LookupQzoneRoute(dlg, qq, request, dlg.m_ini.m_nQzoneV3Flags, route, rest))
+    if (!LookupQzoneRoute(site, qq, request, site.Switches().m_nQzoneV3Flags, route, rest))
         return;
-    HttpResponse response;
+    QString previous;
     for (int pageStart = 0;; pageStart += kAlbumPageSize) {
-        const QzoneLogin login = ReadQzoneLogin(UserRoot(), true, true);
-        request.m_strUrl = QString::asprintf(
-            "https://%s/proxy/domain/%s/fcgi-bin/fcg_list_album_v3?g_tk=%u&callback=shine5_Callback"
-            "&hostUin=%s&uin=%s&appid=4&inCharset=utf-8&outCharset=utf-8&source=qzone&plat=qzone"
-            "&format=jsonp&notice=0&filter=1&handset=4&pageNumModeSort=40&pageNumModeClass=15"
-            "&needUserInfo=1&idcNum=%d&mode=2&sortOrder=0&pageStart=%d&pageNum=48&callbackFun=shine5&_=%s",
-            hosts::kQzoneUser, qUtf8Printable(dlg.m_strParam1), login.m_nGtk, qUtf8Printable(qq),
-            qUtf8Printable(login.m_strLoginUin), route.m_nIdc, pageStart, qUtf8Printable(RandomStamp()));
         QString text;
-        if (!FetchText(request, response, text, RF_UTF8))
+        if (!request.Url(AlbumListAddress(route, qq, pageStart)).Fetch(text, RF_UTF8))
             return;
-        if (FoundAfterStart(text, kMsgMarker)) {
-            HandleRefusal(dlg, qq, text);
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        if (FoundAfterStart(text, QLatin1String(kMsgMarker))) {
+            HandleRefusal(site, qq, text);
             return;
         }
-        QStringList pieces;
-        // A page without albums is the normal end of the list.
-        if (SplitText(text, kAlbumIdMarker, pieces) == 0 || !AddAlbumPieces(dlg, pieces, route.m_nIdc, qq))
+        if (!AddAlbumPieces(site, text, route.m_nIdc, qq))
             return;
     }
 }
 
-void ListQzoneAlbumsLegacy(CGleanerEngine &dlg, const QString &qq)
+void ListQzonePhotos(SiteContext &site, int albumIndex)
 {
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + kCrLf + RefererLine(qq);
-    QzoneRoute route;
-    QString rest;
-    if (!LookupQzoneRoute(dlg, qq, request, RF_GUNZIP, route, rest))
-        return;
-    const quint32 gtk = ReadQzoneLogin(UserRoot(), false, true).m_nGtk;
-    request.m_strUrl = QString::asprintf(
-        "http://%s/fcgi-bin/fcg_list_album_v2?hostUin=%s&format=jsonp&plat=qzone&source=qzone&t=%s&g_tk=%u",
-        qUtf8Printable(dlg.m_strParam1), qUtf8Printable(qq), qUtf8Printable(RandomStamp()), gtk);
-    // The legacy picture list is served by the next route's "plist" host.
-    dlg.m_strParam1 = ExtractBetween(rest, QStringLiteral(R"("s":")"), kQuote, EB_CONSUME)
-                          .replace(QLatin1String("static"), QLatin1String("plist"));
-    HttpResponse response;
-    QString text;
-    if (!FetchText(request, response, text, RF_GUNZIP | dlg.m_ini.m_nQzoneV2Flags))
-        return;
-    if (FoundAfterStart(text, kMsgMarker)) {
-        HandleRefusal(dlg, qq, text);
-        return;
-    }
-    QStringList pieces;
-    if (SplitText(text, kAlbumIdMarker, pieces) > 0)
-        AddAlbumPieces(dlg, pieces, route.m_nIdc, qq);
-}
-
-void ListQzonePhotos(CGleanerEngine &dlg, int albumIndex)
-{
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover)) {
-        ListQzoneMoodPhotos(dlg, albumIndex);
+        ListQzoneMoodPhotos(site, albumIndex);
         return;
     }
-    HttpRequest request;
-    SetPhotoHeaders(dlg, request);
-    request.m_nAttempts = 3;
-    request.m_nRetryDelay = 5;
-    HttpResponse response;
+    PageRequest request = PhotoRequest(site).Attempts(3, 5);
     bool asked = false;
+    QString previous;
     // -1 pictures, compared unsigned, sets no limit.
-    for (int page = 0, requests = 0; quint32(dlg.m_job.Count()) < quint32(album.m_nPicCount);) {
-        request.m_strUrl = MobilePhotoAddress(dlg, album, page, requests++);
+    for (int page = 0, requests = 0; quint32(site.PictureCount()) < quint32(album.m_nPicCount);) {
         QString text;
-        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
+        if (!request.Url(MobilePhotoAddress(site, album, page, requests++)).Fetch(text, RF_GUNZIP | RF_AUTO))
             return;
-        if (OpenedPasswordPage(dlg, album, text, asked)) {
+        if (OpenedPasswordPage(site, album, text, asked)) {
             SleepMs(3000);
             continue; // the same page again, with the password given
         }
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         ++page;
-        QStringList pieces;
-        if (SplitText(text, kPictureMarker, pieces) == 0 || !AddPicturePieces(dlg, pieces, albumIndex, false))
+        const QStringList pieces = PiecesAfter(text, QLatin1String(kPictureMarker));
+        if (pieces.isEmpty() || !AddPicturePieces(site, pieces, albumIndex, false))
             return;
         // A growing pause keeps long albums under the site's rate limit.
         SleepMs((page + 20) * 200);
     }
 }
 
-void ListQzonePhotosLegacy(CGleanerEngine &dlg, int albumIndex)
+void ListQzonePhotosLegacy(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     if (album.m_strCoverUrl == QLatin1String(kMoodAlbumCover))
         return;
-    HttpRequest request;
-    SetPhotoHeaders(dlg, request);
-    HttpResponse response;
+    PageRequest request = PhotoRequest(site);
     // "Q2.txt" beside the program asks for the list endpoint for every album.
-    const bool listAll = QFileInfo::exists(dlg.m_strAppDir + QStringLiteral("/Q2.txt"));
+    const bool listAll = QFileInfo::exists(site.AppDir() + QStringLiteral("/Q2.txt"));
     bool asked = false;
     bool viewMode = false;
+    QString previous;
     for (int page = 0;;) {
         const QzoneLogin login = ReadQzoneLogin(UserRoot(), false, false);
         const bool list = !viewMode && (album.m_nKind == 0 || listAll);
-        request.m_strUrl = list ? LegacyListAddress(dlg, album, login, page)
-                                : LegacyViewAddress(dlg, album, login);
+        request.Url(list ? LegacyListAddress(site, album, login, page)
+                         : LegacyViewAddress(site, album, login));
         QString text;
-        if (!FetchText(request, response, text, RF_GUNZIP | RF_AUTO))
+        if (!request.Fetch(text, RF_GUNZIP | RF_AUTO))
             return;
-        if (OpenedPasswordPage(dlg, album, text, asked))
+        if (OpenedPasswordPage(site, album, text, asked))
             continue; // the same page again, with the password given
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
         if (list)
             ++page;
-        QStringList pieces;
-        if (SplitText(text, kPictureMarker, pieces) == 0) {
+        const QStringList pieces = PiecesAfter(text, QLatin1String(kPictureMarker));
+        if (pieces.isEmpty()) {
             // A list that yields nothing falls back to the album view once.
-            if (!list || dlg.m_job.Count() > 0)
+            if (!list || site.PictureCount() > 0)
                 return;
             viewMode = true;
             continue;
         }
-        if (!AddPicturePieces(dlg, pieces, albumIndex, true) || !list)
+        if (!AddPicturePieces(site, pieces, albumIndex, true) || !list)
             return;
     }
+}
+
+void ListQzoneMoodPhotos(SiteContext &site, int albumIndex)
+{
+    const AlbumEntry &album = site.Album(albumIndex);
+    PageRequest request =
+        PageRequest().Gzip().Header(QStringLiteral("referer:http://%1/qzone/app/mood_v6/html/index.html")
+                                        .arg(HostName(hosts::kQzoneStatic)));
+    QString previous;
+    for (int page = 0;;) {
+        const quint32 gtk = ReadQzoneLogin(UserRoot(), true, true).m_nGtk;
+        if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
+            site.Tell(kMoodLoginMessage);
+            return;
+        }
+        QString text;
+        if (!request.Url(MoodPageAddress(album, page * kMoodsPerPage, gtk)).Fetch(text, RF_GUNZIP | RF_AUTO))
+            return;
+        if (text == previous)
+            return; // the site repeats its last page
+        previous = text;
+        ++page;
+        bool full = false;
+        if (!AddMoodPage(site, text, albumIndex, full))
+            return;
+        if (page == kMoodPagesByDefault && site.Switches().m_nMoodPaging != kAllMoodPages)
+            return;
+        SleepMs((page + 20) * 200);
+        if (!full)
+            return;
+    }
+}
+
+void FetchQzoneAlbumList(SiteContext &site, QString &input)
+{
+    CutThroughEach(input, {"com/"});
+    KeepBeforeEach(input, {"/", "&", "*", "?", "#"});
+    if (!IsAllDigits(input)) {
+        site.Tell(QStringLiteral("请直接输入QQ号进行下载"));
+        return;
+    }
+    ListQzoneAlbums(site, input);
+    site.SetOwnerFolder(input);
+    site.SetSubType(QQ_ZONE);
+    if (site.AlbumCount() == 0)
+        ListQzoneAlbumsLegacy(site, input);
+    const bool found = site.AlbumCount() > 0;
+    TellNothingFound(site, kQzoneNothingFound);
+    if (found || site.CtrlKeyDown())
+        AddMoodAlbum(site, input);
 }

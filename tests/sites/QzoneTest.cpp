@@ -1,6 +1,7 @@
 // QQ Zone album lists and picture lists, against the loopback server that
 // answers for the site's real hosts.
 #include "Qzone.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 #include "SiteTokens.h"
 
@@ -9,7 +10,9 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ constexpr char kLegacyPhotoPath[] = "/fcgi-bin/cgi_list_photo";
 constexpr char kViewHost[] = "sznu.photo.qq.com";
 constexpr char kViewPath[] = "/cgi-bin/common/cgi_view_album_v2";
 constexpr char kPictureHost[] = "b1.photo.store.qq.com";
+constexpr char kMoodPath[] = "/proxy/domain/taotao.qq.com/cgi-bin/emotion_cgi_msglist_v6";
 
 // Three routes; the default "sz" stands between the others, so the lookup
 // must skip to it, and the legacy list takes the "s" value after it.
@@ -56,9 +60,8 @@ struct TestAlbum {
 std::string AlbumJson(const TestAlbum &album)
 {
     return R"({"allowAccess" : 1, "id" : ")" + album.id + R"(", "lastuploadtime" : 1, "name" : ")"
-           + album.name + R"(", "order" : 0, "pre" : "http:\/\/a.qpic.cn\/)" + album.id
-           + R"(\/a", "priv" : )" + album.priv + R"(, "total" : )" + std::to_string(album.total)
-           + R"(, "viewtype" : 0})";
+           + album.name + R"(", "order" : 0, "pre" : "http:\/\/a.qpic.cn\/)" + album.id + R"(\/a", "priv" : )"
+           + album.priv + R"(, "total" : )" + std::to_string(album.total) + R"(, "viewtype" : 0})";
 }
 
 std::string AlbumPage(const std::vector<TestAlbum> &albums)
@@ -108,9 +111,7 @@ protected:
     {
         engine->m_nSite = 0;
         engine->m_nSubType = 0;
-        engine->m_strParam1 = kLegacyPhotoHost;
-        engine->m_strParam2 = kViewHost;
-        engine->m_strParam3 = "szstatic.photo.qzone.qq.com";
+        State() = {kLegacyPhotoHost, kViewHost, "szstatic.photo.qzone.qq.com"};
         AlbumEntry album;
         album.m_strName = "album " + id;
         album.m_strUrl = "idcNum=12&hostUin=12345&albumid=" + id;
@@ -119,6 +120,21 @@ protected:
         album.m_nKind = kind;
         engine->AddAlbum(album);
         return AlbumCount() - 1;
+    }
+
+    // What the list leaves for the picture lists.
+    QzoneState &State() { return SiteContext(*engine).Family<QzoneState>(); }
+
+    void ListAlbums(const QString &qq)
+    {
+        SiteContext site(*engine);
+        ListQzoneAlbums(site, qq);
+    }
+
+    void ListLegacyPhotos(int albumIndex)
+    {
+        SiteContext site(*engine);
+        ListQzonePhotosLegacy(site, albumIndex);
     }
 
     // JobUrls() as listed: an address with no preview still ends in CR LF.
@@ -208,9 +224,9 @@ TEST_F(QzoneTest, ListsEveryPageOfAlbumsInOrder)
     }
     EXPECT_EQ(Album(52).m_strUrl, "idcNum=12&hostUin=12345&albumid=B5");
     EXPECT_EQ(Album(53).m_strName, names[5]);
-    EXPECT_EQ(engine->m_strParam1, "alist.photo.qq.com");
-    EXPECT_EQ(engine->m_strParam2, "sznu.photo.qq.com");
-    EXPECT_EQ(engine->m_strParam3, "szstatic.photo.qzone.qq.com");
+    EXPECT_EQ(State().m_strListHost, "alist.photo.qq.com");
+    EXPECT_EQ(State().m_strViewHost, "sznu.photo.qq.com");
+    EXPECT_EQ(State().m_strPhotoHost, "szstatic.photo.qzone.qq.com");
 
     const auto route = server->RequestsTo(kRoutePath);
     ASSERT_EQ(route.size(), 1u);
@@ -267,7 +283,7 @@ TEST_F(QzoneTest, RefusedListShowsTheSiteTextOrAsksForVerification)
                                   + R"(", "data" : {}});)"));
         host.m_bYes = c.yes;
 
-        ListQzoneAlbums(*engine, "12345");
+        ListAlbums("12345");
 
         EXPECT_EQ(host.Messages().mid(messages), c.messages);
         EXPECT_EQ(host.Questions().mid(questions), c.questions);
@@ -297,8 +313,8 @@ TEST_F(QzoneTest, LegacyListOnlyWhenTheCurrentListFindsNothing)
     EXPECT_EQ(Album(1).m_strName, "另一个");
     EXPECT_EQ(Album(2).m_strName, "说说里的图片");
     // The legacy picture list will ask the next route's "plist" host.
-    EXPECT_EQ(engine->m_strParam1, kLegacyPhotoHost);
-    EXPECT_EQ(engine->m_strParam2, kViewHost);
+    EXPECT_EQ(State().m_strListHost, kLegacyPhotoHost);
+    EXPECT_EQ(State().m_strViewHost, kViewHost);
 
     const auto routes = server->RequestsTo(kRoutePath);
     ASSERT_EQ(routes.size(), 2u);
@@ -307,8 +323,8 @@ TEST_F(QzoneTest, LegacyListOnlyWhenTheCurrentListFindsNothing)
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_FALSE(lists[0].tls);
     EXPECT_EQ(lists[0].host, kLegacyAlbumHost);
-    EXPECT_EQ(Masked(lists[0], {"t"}),
-              "hostUin=12345&format=jsonp&plat=qzone&source=qzone&t=*&g_tk=" + Gtk("@skey-user.qzone.qq.com"));
+    EXPECT_EQ(Masked(lists[0], {"t"}), "hostUin=12345&format=jsonp&plat=qzone&source=qzone&t=*&g_tk="
+                                           + Gtk("@skey-user.qzone.qq.com"));
     EXPECT_TRUE(IsStamp(QueryValue(lists[0], "t")));
     EXPECT_EQ(lists[0].Header("Accept-Encoding"), "gzip, deflate");
     EXPECT_EQ(lists[0].Header("Referer"), "http://user.qzone.qq.com/12345");
@@ -333,15 +349,15 @@ TEST_F(QzoneTest, StopRequestsEndTheListsAfterTheCurrentItem)
         engine->m_nListState = LIST_STOP;
         return Reply::Text(AlbumPage({{"A", "a", "1", 1}, {"B", "b", "1", 1}}));
     });
-    ListQzoneAlbums(*engine, "12345");
+    ListAlbums("12345");
     EXPECT_EQ(AlbumCount(), 1);
     EXPECT_EQ(server->RequestsTo(kAlbumListPath).size(), 1u);
 
     const int album = AddTestAlbum("V1", -1);
     server->Route(kMobileHost, kPhotoListPath, [&](const RecordedRequest &) {
         engine->m_nDownState = DOWN_STOP;
-        return Reply::Text(PhotoPage({R"("name" : "p1", "raw" : "http://x/1.jpg")",
-                                      R"("name" : "p2", "raw" : "http://x/2.jpg")"}));
+        return Reply::Text(PhotoPage(
+            {R"("name" : "p1", "raw" : "http://x/1.jpg")", R"("name" : "p2", "raw" : "http://x/2.jpg")"}));
     });
     ListPhotos(album);
     EXPECT_EQ(JobAddresses(), QStringList{"http://x/1.jpg"});
@@ -355,7 +371,8 @@ TEST_F(QzoneTest, PhotosArePagedThroughTheMobileProxyWithAGrowingPause)
     const int album = AddTestAlbum("V1abc", 3);
     server->Route(kMobileHost, kPhotoListPath, [&](const RecordedRequest &request) {
         const std::string n = QueryValue(request, "pageStart") == "0" ? "1" : "3";
-        std::vector<std::string> pieces = {R"("name" : "p)" + n + R"(", "raw" : "http://b/)" + n + R"(.jpg")"};
+        std::vector<std::string> pieces = {R"("name" : "p)" + n + R"(", "raw" : "http://b/)" + n
+                                           + R"(.jpg")"};
         if (n == "1")
             pieces.push_back(R"("name" : "p2", "raw" : "http://b/2.jpg")");
         return Reply::Text(PhotoPage(pieces));
@@ -404,19 +421,23 @@ TEST_F(QzoneTest, PictureAddressAndTitleFromThePiece)
     const Case cases[] = {
         {"raw address, psbe fixed, preview as fallback", "",
          R"("name" : " sunrise ", "desc" : "d", )"
-         R"("raw" : "http://b1.photo.store.qq.com/psbe?/V1/o/raw.jpg", "raw_upload" : 0, )" + std::string(kPre),
+         R"("raw" : "http://b1.photo.store.qq.com/psbe?/V1/o/raw.jpg", "raw_upload" : 0, )"
+             + std::string(kPre),
          "http://b1.photo.store.qq.com/psb?/V1/o/raw.jpg" + preview, "sunrise.jpg"},
         {"big pictures take the url address", "下载大图=1",
          R"("name" : "big", "raw" : "http://b1.photo.store.qq.com/psb?/V1/o/raw.jpg", )"
-         R"("url" : "http://b1.photo.store.qq.com/psb?/V1/b/url.jpg", )" + std::string(kPre),
+         R"("url" : "http://b1.photo.store.qq.com/psb?/V1/b/url.jpg", )"
+             + std::string(kPre),
          "http://b1.photo.store.qq.com/psb?/V1/b/url.jpg" + preview, "big.jpg"},
         {"raw upload goes to its own host", "",
          R"("name" : "up", "raw" : "http://b1.photo.store.qq.com/psb?/V1/b/raw.jpg", )"
-         R"("raw_upload" : 1, )" + std::string(kPre),
+         R"("raw_upload" : 1, )"
+             + std::string(kPre),
          "http://r.photo.store.qq.com/psb?/V1/r/raw.jpg" + preview, "up.jpg"},
         {"no raw: the unescaped url, title from desc", "",
          R"("name" : "", "desc" : "desc only", "raw" : "", "raw_upload" : 0, )"
-         R"("url" : "http:\/\/b1.photo.store.qq.com\/psbe?\/V1\/b\/url.jpg", )" + std::string(kPre),
+         R"("url" : "http:\/\/b1.photo.store.qq.com\/psbe?\/V1\/b\/url.jpg", )"
+             + std::string(kPre),
          "http://b1.photo.store.qq.com/psb?/V1/b/url.jpg" + preview, "desc only.jpg"},
         {"description first", "取原始名方式=0",
          R"("name" : "the name", "desc" : " the desc ", "raw" : "http://b1.photo.store.qq.com/1.jpg")",
@@ -441,7 +462,8 @@ TEST_F(QzoneTest, PasswordAlbumOpensItsPageAndAsksTheSamePageAgain)
     std::atomic<bool> unlocked{false};
     host.m_onPage = [&](const QString &) { unlocked = true; };
     server->Route(kMobileHost, kPhotoListPath, [&](const RecordedRequest &) {
-        return Reply::Text(unlocked ? PhotoPage({R"("name" : "p", "raw" : "http://b/p.jpg")"}) : kPasswordPage);
+        return Reply::Text(unlocked ? PhotoPage({R"("name" : "p", "raw" : "http://b/p.jpg")"})
+                                    : kPasswordPage);
     });
 
     ListPhotos(album);
@@ -525,7 +547,8 @@ TEST_F(QzoneTest, LegacyListFallsBackToTheAlbumView)
         {AK_FRIENDS, true, {list, view}},
     };
     server->Route(kLegacyPhotoHost, kLegacyPhotoPath, Reply::Text(kNoPhotosPage));
-    server->Route(kViewHost, kViewPath, Reply::Text(PhotoPage({R"("name" : "v", "raw" : "http://b/v.jpg")"})));
+    server->Route(kViewHost, kViewPath,
+                  Reply::Text(PhotoPage({R"("name" : "v", "raw" : "http://b/v.jpg")"})));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.q2);
         if (c.q2)
@@ -533,7 +556,7 @@ TEST_F(QzoneTest, LegacyListFallsBackToTheAlbumView)
         server->ClearRequests();
         engine->m_job.Clear();
         engine->m_job.m_strFolder = saveDir.Path() + "/";
-        ListQzonePhotosLegacy(*engine, AddTestAlbum("V" + QString::number(AlbumCount()), 5, c.kind));
+        ListLegacyPhotos(AddTestAlbum("V" + QString::number(AlbumCount()), 5, c.kind));
         EXPECT_EQ(LegacyPhotoPaths(), c.paths);
         EXPECT_EQ(JobAddresses(), QStringList{"http://b/v.jpg"});
     }
@@ -546,7 +569,7 @@ TEST_F(QzoneTest, LegacyListFallsBackToTheAlbumView)
 
     // The moods album is never read by the legacy list.
     server->ClearRequests();
-    ListQzonePhotosLegacy(*engine, AddTestAlbum("M", -1, 0, "123"));
+    ListLegacyPhotos(AddTestAlbum("M", -1, 0, "123"));
     EXPECT_TRUE(server->Requests().empty());
 }
 
@@ -586,6 +609,374 @@ TEST_F(QzoneTest, DownloadsTwoAlbumsEndToEnd)
     EXPECT_EQ(engine->RunFailed(), 0);
     EXPECT_EQ(server->RequestsTo("/S2/gone.jpg").size(), 1u); // missing stays missing: asked once
     EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+// ---- the list case ---------------------------------------------------------
+
+const std::string kShortRoute =
+    R"({"idcno":"7","default":"sz","sz":{"nu":"sz.photo.qq.com","p":"sznewp.photo.qq.com",)"
+    R"("s":"sz.photo.qq.com"}})";
+
+std::string NumberedAlbumPage(int albums)
+{
+    std::string page = R"(shine5_Callback({"code":0,"data":{"albumListModeSort":[)";
+    for (int i = 0; i < albums; ++i)
+        page += R"({"id" : "V)" + std::to_string(i) + R"(", "name" : "album )" + std::to_string(i)
+                + R"(", "pre" : "http:\/\/p.qpic.cn\/a", "priv" : 1, "total" : 3, "x" : 0},)";
+    return page + "]}})";
+}
+
+class QzoneListCaseTest : public SiteTest {
+protected:
+    // The current list answers with `albums` albums on its first page.
+    void ServeQzone(int albums)
+    {
+        server->Route(kUserHost, kRoutePath, Reply::Text(kShortRoute));
+        server->Route(kUserHost, kAlbumListPath, [albums](const RecordedRequest &request) {
+            const bool first = request.query.find("pageStart=0&") != std::string::npos;
+            return Reply::Text(NumberedAlbumPage(first ? albums : 0));
+        });
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int i = 0; i < AlbumCount(); ++i)
+            names.append(Album(i).m_strName);
+        return names;
+    }
+};
+
+TEST_F(QzoneListCaseTest, InputThatIsNotAQqNumberAsksForOneAndFetchesNothing)
+{
+    for (const char *input : {"12345abc", "someone", "http://user.qzone.qq.com/abc/main"}) {
+        host.m_bCtrl = true; // not even the moods album
+        FetchList(QString::fromUtf8(input));
+        EXPECT_EQ(host.Messages().last(), QStringLiteral("请直接输入QQ号进行下载")) << input;
+        EXPECT_EQ(AlbumCount(), 0) << input;
+        EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共0个"));
+    }
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(QzoneListCaseTest, QzoneAlbumsEndWithTheMoodsAlbum)
+{
+    ServeQzone(2);
+    FetchList(QStringLiteral("  https://user.qzone.qq.com/12345/main?x=1 "));
+    ASSERT_EQ(Names(), QStringList({QStringLiteral("album 0"), QStringLiteral("album 1"),
+                                    QStringLiteral("说说里的图片")}));
+    const AlbumEntry &mood = Album(2);
+    EXPECT_EQ(mood.m_strUrl,
+              QStringLiteral("https://user.qzone.qq.com/proxy/domain/taotao.qq.com/cgi-bin/"
+                             "emotion_cgi_msglist_v6?uin=12345&inCharset=utf-8&outCharset=utf-8"
+                             "&hostUin=12345&notice=0&sort=0"));
+    EXPECT_EQ(mood.m_strCoverUrl, QStringLiteral("123"));
+    EXPECT_EQ(mood.m_nPicCount, -1);
+    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("12345\\"));
+    EXPECT_EQ(engine->m_nSubType, 0);
+    EXPECT_TRUE(host.Messages().isEmpty());
+    EXPECT_EQ(QueryValue(server->RequestsTo(kAlbumListPath).at(0), "hostUin"), "12345");
+    EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共3个"));
+}
+
+TEST_F(QzoneListCaseTest, NothingFoundShowsTheReasonsAndCtrlStillAddsTheMoodsAlbum)
+{
+    ServeQzone(0);
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(AlbumCount(), 0);
+    ASSERT_EQ(host.Messages().size(), 1);
+    EXPECT_TRUE(host.Messages()[0].startsWith(QStringLiteral("没有获取到相册，原因如下：")));
+    // The legacy list was asked after the current one found nothing.
+    EXPECT_FALSE(server->RequestsTo("/fcgi-bin/fcg_list_album_v2").empty());
+
+    host.m_bCtrl = true;
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("说说里的图片")});
+}
+
+TEST_F(QzoneListCaseTest, AServerErrorIsNamedInsteadOfTheLoginHint)
+{
+    server->Route(kUserHost, kRoutePath, Reply::Text(kShortRoute));
+    Reply unavailable = Reply::Text("<html>Service Unavailable</html>");
+    unavailable.status = 503;
+    server->Route(kUserHost, kAlbumListPath, unavailable);
+    server->Route("*", "/fcgi-bin/fcg_list_album_v2", unavailable);
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(AlbumCount(), 0);
+    ASSERT_EQ(host.Messages().size(), 1) << host.Messages().join("|").toStdString();
+    EXPECT_TRUE(host.Messages()[0].startsWith(QStringLiteral("获取相册列表失败：HTTP 503: http")))
+        << host.Messages()[0].toStdString();
+    EXPECT_FALSE(host.Messages()[0].contains('?')); // the query's tokens stay out
+}
+
+// ---- the moods album -------------------------------------------------------
+
+// A page of moods numbered from `first`; mood k has the text "m<k>" and one
+// picture ".../a/<k>.jpg". The empty "message" of a normal page must not
+// count as a refusal.
+std::string MoodPage(int first, int count)
+{
+    std::string moods;
+    for (int k = first; k < first + count; ++k) {
+        const std::string n = std::to_string(k);
+        moods += (k > first ? "," : "");
+        moods += R"({"certified":0,"conlist":[{"con":"m)" + n + R"(","type":2}],"content":"m)" + n
+                 + R"(","pic":[{"height":600,"pic_id":"p)" + n
+                 + R"(","smallurl":"http:\/\/a1.qpic.cn\/psb?\/V1\/a\/)" + n + R"(.jpg"}]})";
+    }
+    return R"(_Callback({"code":0,"message":"","msglist":[)" + moods + "]});";
+}
+
+class QzoneMoodTest : public SiteTest {
+protected:
+    void SetUp() override
+    {
+        SiteTest::SetUp();
+        AlbumEntry album;
+        album.m_strName = QString::fromUtf8(kMoodAlbumName);
+        album.m_strUrl = "https://user.qzone.qq.com" + QString::fromLatin1(kMoodPath)
+                         + "?uin=10001&inCharset=utf-8&outCharset=utf-8&hostUin=10001&notice=0&sort=0";
+        album.m_strCoverUrl = QString::fromUtf8(kMoodAlbumCover);
+        engine->AddAlbum(album);
+        mood = AlbumCount() - 1;
+        StartJob();
+    }
+
+    void ListMoods()
+    {
+        SiteContext site(*engine);
+        ListQzoneMoodPhotos(site, mood);
+    }
+
+    void LogIn()
+    {
+        SetUrlCookie("http://user.qzone.qq.com/", "uin=o0123456");
+        SetUrlCookie("http://user.qzone.qq.com/", "skey=@abcdef");
+    }
+
+    // Pages of the given sizes; the last size repeats for every later page.
+    void RouteMoodPages(std::vector<int> sizes)
+    {
+        server->Route("user.qzone.qq.com", kMoodPath, [sizes](const RecordedRequest &request) {
+            const int pos = std::stoi(QueryValue(request, "pos"));
+            const size_t page = std::min<size_t>(size_t(pos / 20), sizes.size() - 1);
+            return Reply::Text(MoodPage(pos, sizes[page]));
+        });
+    }
+
+    std::vector<std::string> AskedPositions() const
+    {
+        std::vector<std::string> positions;
+        for (const RecordedRequest &request : server->RequestsTo(kMoodPath))
+            positions.push_back(QueryValue(request, "pos"));
+        return positions;
+    }
+
+    int mood = 0;
+};
+
+TEST_F(QzoneMoodTest, AsksWithTheLoginAndReadsEveryPictureOfEveryMood)
+{
+    LogIn();
+    server->Route("user.qzone.qq.com", kMoodPath,
+                  Reply::Text(R"(_Callback({"code":0,"msglist":[{"certified":0,"conlist":[{"con":"x"}],)"
+                              R"("content":"海边","pic":[)"
+                              R"({"pic_id":"1","smallurl":"http:\/\/a1.qpic.cn\/psb?\/V1\/a\/one"},)"
+                              R"({"pic_id":"2","smallurl":"http:\/\/a1.qpic.cn\/psb?\/V1\/a\/two"}]},)"
+                              R"({"certified":0,"content":"no pictures"}]});)"));
+
+    ListMoods();
+
+    const auto requests = server->RequestsTo(kMoodPath);
+    ASSERT_EQ(requests.size(), 1u);
+    const RecordedRequest &asked = requests[0];
+    EXPECT_TRUE(asked.tls);
+    EXPECT_EQ(QueryValue(asked, "uin"), "10001");
+    EXPECT_EQ(QueryValue(asked, "pos"), "0");
+    EXPECT_EQ(QueryValue(asked, "num"), "20");
+    EXPECT_NE(asked.query.find("&cgi_host=http%3A%2F%2Ftaotao.qq.com%2Fcgi-bin%2Femotion_cgi_msglist_v6&"),
+              std::string::npos);
+    EXPECT_EQ(QueryValue(asked, "code_version"), "1");
+    EXPECT_EQ(QueryValue(asked, "format"), "jsonp");
+    EXPECT_EQ(QueryValue(asked, "need_private_comment"), "1");
+    EXPECT_EQ(QueryValue(asked, "g_tk"), Gtk("@abcdef"));
+    EXPECT_EQ(asked.Header("Referer"), "http://qzs.qq.com/qzone/app/mood_v6/html/index.html");
+    EXPECT_NE(asked.Header("Accept-Encoding").find("gzip"), std::string::npos);
+
+    EXPECT_EQ(JobUrls(), QStringList({"http://a1.qpic.cn/psb?/V1/b/one", "http://a1.qpic.cn/psb?/V1/b/two"}));
+    EXPECT_EQ(JobNames(), QStringList({"海边.jpg", "海边(2).jpg"}));
+    EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+TEST_F(QzoneMoodTest, PrefersThePSkeyForTheGtk)
+{
+    LogIn();
+    SetUrlCookie("http://user.qzone.qq.com/", "p_skey=PSKEY");
+    RouteMoodPages({1});
+
+    ListMoods();
+
+    const auto requests = server->RequestsTo(kMoodPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(QueryValue(requests[0], "g_tk"), Gtk("PSKEY"));
+}
+
+TEST_F(QzoneMoodTest, WithoutTheSkeyCookieAsksTheUserToLogInAndAsksNothing)
+{
+    SetUrlCookie("http://user.qzone.qq.com/", "uin=o0123456");
+    RouteMoodPages({20});
+
+    ListMoods();
+
+    EXPECT_TRUE(server->RequestsTo(kMoodPath).empty());
+    ASSERT_EQ(host.Messages().size(), 1);
+    EXPECT_TRUE(host.Messages()[0].contains(QStringLiteral("登录")));
+    EXPECT_EQ(engine->m_job.Count(), 0);
+}
+
+TEST_F(QzoneMoodTest, ARefusalWithCodeMinus3000ShowsTheSitesText)
+{
+    LogIn();
+    server->Route("user.qzone.qq.com", kMoodPath,
+                  Reply::Text(R"(_Callback({"code":-3000,"subcode":-4001,)"
+                              R"("message":"请先登录空间","certified":1});)"));
+
+    ListMoods();
+
+    EXPECT_EQ(host.Messages(), QStringList({"请先登录空间"}));
+    EXPECT_EQ(server->RequestsTo(kMoodPath).size(), 1u);
+    EXPECT_EQ(engine->m_job.Count(), 0);
+    EXPECT_EQ(SleepCount(), 0);
+}
+
+TEST_F(QzoneMoodTest, AStopEndsTheListingAfterThePicture)
+{
+    LogIn();
+    RouteMoodPages({20});
+    engine->m_nDownState = DOWN_STOP;
+
+    ListMoods();
+
+    EXPECT_EQ(engine->m_job.Count(), 1);
+    EXPECT_EQ(server->RequestsTo(kMoodPath).size(), 1u);
+}
+
+struct MoodPagingCase {
+    std::vector<int> pageSizes; // the last repeats
+    int pagingSwitch;           // "QQ说说" / "下载方式"
+    std::vector<std::string> askedPositions;
+    int pictures;
+    int pauses;
+    long long pausedMs;
+};
+
+void PrintTo(const MoodPagingCase &c, std::ostream *os)
+{
+    *os << "switch " << c.pagingSwitch << ", " << c.askedPositions.size() << " pages";
+}
+
+class QzoneMoodPagingTest : public QzoneMoodTest, public ::testing::WithParamInterface<MoodPagingCase> {};
+
+TEST_P(QzoneMoodPagingTest, AsksTheNextPageAfterAFullOneAndPausesLongerEachTime)
+{
+    const MoodPagingCase &c = GetParam();
+    LogIn();
+    WriteIni(QStringLiteral("[QQ说说]\n下载方式=%1\n").arg(c.pagingSwitch));
+    RouteMoodPages(c.pageSizes);
+
+    ListMoods();
+
+    EXPECT_EQ(AskedPositions(), c.askedPositions);
+    EXPECT_EQ(engine->m_job.Count(), c.pictures);
+    EXPECT_EQ(SleepCount(), c.pauses);
+    EXPECT_EQ(SleptMs(), c.pausedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qzone, QzoneMoodPagingTest,
+    ::testing::Values(
+        // 19 moods is not a full page: the listing ends after its pictures.
+        MoodPagingCase{{19}, 0, {"0"}, 19, 1, 4200},
+        MoodPagingCase{{20, 19}, 0, {"0", "20"}, 39, 2, 4200 + 4400},
+        // Five pages at most without the switch: no pause after the fifth.
+        MoodPagingCase{{20}, 0, {"0", "20", "40", "60", "80"}, 100, 4, 4200 + 4400 + 4600 + 4800},
+        MoodPagingCase{{20, 20, 20, 20, 20, 20, 3},
+                       123,
+                       {"0", "20", "40", "60", "80", "100", "120"},
+                       123,
+                       7,
+                       4200 + 4400 + 4600 + 4800 + 5000 + 5200 + 5400}));
+
+// ---- a site that repeats its page ------------------------------------------
+
+// A site that answers every page of a list with the same page: the list
+// ends at the repeat, with that page's albums or pictures once.
+TEST_F(QzoneTest, EveryListEndsWhenTheSiteRepeatsItsPage)
+{
+    const auto names = [this] {
+        QStringList found;
+        for (int i = 0; i < AlbumCount(); ++i)
+            found << Album(i).m_strName;
+        return found;
+    };
+    const auto pictures = [this] { return JobAddresses(); };
+    const std::string photoPage = PhotoPage(
+        {R"("name" : "p1", "raw" : "http://b/1.jpg")", R"("name" : "p2", "raw" : "http://b/2.jpg")"});
+    QStringList moodPictures;
+    for (int k = 0; k < 20; ++k)
+        moodPictures << QStringLiteral("http://a1.qpic.cn/psb?/V1/b/%1.jpg").arg(k);
+    const struct {
+        const char *list;
+        const char *host, *path;
+        std::string page;
+        std::function<void()> run;
+        std::function<QStringList()> found;
+        QStringList expected;
+    } cases[] = {
+        {"albums",
+         kUserHost,
+         kAlbumListPath,
+         AlbumPage({{"A", "a", "1", 1}, {"B", "b", "1", 1}}),
+         [this] { ListAlbums("12345"); },
+         names,
+         {"a", "b"}},
+        {"pictures",
+         kMobileHost,
+         kPhotoListPath,
+         photoPage,
+         [this] { ListPhotos(AddTestAlbum("V1", -1)); },
+         pictures,
+         {"http://b/1.jpg", "http://b/2.jpg"}},
+        {"legacy pictures",
+         kLegacyPhotoHost,
+         kLegacyPhotoPath,
+         photoPage,
+         [this] {
+             StartJob();
+             ListLegacyPhotos(AddTestAlbum("V2", -1));
+         },
+         pictures,
+         {"http://b/1.jpg", "http://b/2.jpg"}},
+        // A full page of moods, which would otherwise be read five times.
+        {"moods", kUserHost, kMoodPath, MoodPage(0, 20),
+         [this] {
+             const int mood = AddTestAlbum("M", -1, 0, QString::fromUtf8(kMoodAlbumCover));
+             engine->m_pAlbums->At(mood).m_strUrl =
+                 "https://user.qzone.qq.com" + QString::fromLatin1(kMoodPath) + "?uin=12345";
+             ListPhotos(mood);
+         },
+         pictures, moodPictures},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        server->ClearRequests();
+        server->Route(c.host, c.path, Reply::Text(c.page));
+
+        c.run();
+
+        EXPECT_EQ(c.found(), c.expected);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), 2u);
+    }
 }
 
 } // namespace

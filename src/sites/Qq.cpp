@@ -1,0 +1,69 @@
+// Site 0: QQ Zone, QQ groups and Tencent Weibo. The list case sends the
+// input to the family that the sub-type box and the address name.
+#include "Qq.h"
+
+#include "ListDispatch.h"
+#include "MenuCommands.h"
+#include "QqGroup.h"
+#include "Qzone.h"
+#include "SiteContext.h"
+#include "SiteHosts.h"
+#include "TencentWeibo.h"
+
+namespace {
+
+bool IsTencentWeiboAddress(const QString &input)
+{
+    return input.contains(QStringLiteral("//%1/").arg(QLatin1String(hosts::kTencentWeibo)));
+}
+
+void FetchQqAlbumList(SiteContext &site, QString &input, bool &)
+{
+    if ((site.SubType() != QQ_ZONE && IsTencentWeiboAddress(input)) || site.SubType() == QQ_TENCENT_WEIBO)
+        FetchTencentWeiboAlbumList(site, input);
+    else if (site.SubType() == QQ_GROUP)
+        FetchQqGroupAlbumList(site, input);
+    else if (site.SubType() == QQ_ZONE)
+        FetchQzoneAlbumList(site, input);
+}
+
+int QqSubTypeOf(const QString &input)
+{
+    if (FoundAfterStart(input, QStringLiteral("//t.qq.com")))
+        return QQ_TENCENT_WEIBO;
+    if (FoundAfterStart(input, QStringLiteral("qun.qzone.qq.com"))
+        || FoundAfterStart(input, QStringLiteral("qun.qq.com")))
+        return QQ_GROUP;
+    return QQ_ZONE;
+}
+
+QString QzoneLoginStart(const QString &box, bool firstSubType)
+{
+    if (box.isEmpty())
+        return QStringLiteral("https://qzone.qq.com/");
+    return QStringLiteral("https://user.qzone.qq.com/")
+           + (IsAllDigits(box) && firstSubType ? box : QString());
+}
+
+} // namespace
+
+const SiteFamily kQzone{
+    .m_site = Site::Qzone,
+    .m_pName = "QQ空间/QQ群/腾讯微博",
+    .m_domains = {"qq.com/"},
+    .m_notDomains = {"163.com/"},
+    .m_fnSubTypeOf = QqSubTypeOf,
+    .m_subTypeChoices = {QStringLiteral("QQ空间相册"), QStringLiteral("QQ群相册"),
+                         QStringLiteral("腾讯微博相册")},
+    .m_bBareInput = true,
+    .m_fnListCase = FetchQqAlbumList,
+    .m_photoRows = {{QQ_ZONE, {ListQzonePhotos, ListQzonePhotosLegacy}},
+                    {QQ_GROUP, {ListQqGroupPhotos}},
+                    {QQ_TENCENT_WEIBO, {ListTencentWeiboPhotos}},
+                    {SUB_ANY, {}}},
+    .m_logins = {{CMD_LOGIN_QZONE, 0, "QQ空间/QQ群", LoginWindow::Page, "", false, QzoneLoginStart},
+                 {CMD_LOGIN_TENCENT_WEIBO, 11, "腾讯微博（登录时勾上下次自动登录）", LoginWindow::Page,
+                  "https://t.qq.com/", false}},
+    .m_bAlbumTimeInNames = true,
+    .m_pSourceFile = __FILE__,
+};
