@@ -1,13 +1,12 @@
-// Renren albums and Renren sites (site 3) and Topit (site 20).
+// Renren albums and Renren sites (site 3).
 #pragma once
 
 #include <QString>
 
 class CGleanerEngine;
 
-// List-fetch cases (see ListDispatch.h).
+// List-fetch case (see ListDispatch.h).
 void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
-void FetchTopitAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
 
 // New-style ("v7") pages: one album's address holding "/v7", or a numeric
 // user or public-page id for the whole list.
@@ -19,12 +18,9 @@ void ListRenrenPageAlbums(CGleanerEngine &dlg, const QString &id);
 // The posts of a Renren site, by its address as typed (a tag filter
 // included); each post is one album.
 void ListRenrenSiteAlbums(CGleanerEngine &dlg, const QString &address);
-// A Topit user's albums (".../user/<id>") or one album (any other address).
-void ListTopitAlbums(CGleanerEngine &dlg, const QString &address);
 
 // Photo listing (see PhotoListing.h).
 void ListRenrenPhotos(CGleanerEngine &dlg, int albumIndex);
 void ListRenrenPhotosByPage(CGleanerEngine &dlg, int albumIndex);
 void ListRenrenPhotosByLink(CGleanerEngine &dlg, int albumIndex);
 void ListRenrenSitePhotos(CGleanerEngine &dlg, int albumIndex);
-void ListTopitPhotos(CGleanerEngine &dlg, int albumIndex);

@@ -1,8 +1,8 @@
 // Renren (site 3): users' albums in the new-style and the classic pages,
-// public pages' albums and the posts of Renren sites; Topit (site 20): users'
-// albums and single albums. Every request is a plain GET with one header line
-// and a single attempt; a failed or empty reply ends the operation.
-#include "RenrenTopit.h"
+// public pages' albums and the posts of Renren sites. Every request is a
+// plain GET with one header line and a single attempt; a failed or empty
+// reply ends the operation.
+#include "Renren.h"
 
 #include "GleanerEngine.h"
 #include "SiteHosts.h"
@@ -310,106 +310,6 @@ bool ListSiteMonth(CGleanerEngine &dlg, const QString &siteName, const QString &
     return false;
 }
 
-// ---- Topit -----------------------------------------------------------------
-
-// One album of a user's album page (the text after one `class="albumlist"`).
-AlbumEntry ReadTopitListAlbum(QString piece)
-{
-    AlbumEntry album;
-    album.m_strUrl = Take(piece, R"(href=")", R"(")");
-    album.m_strCoverUrl = Take(piece, R"(src=")", R"(")");
-    Cut(piece, R"(albumlist_blk")");
-    album.m_strName = Take(piece, R"(">)", "</");
-    album.m_nPicCount = IntAtStart(Take(piece, "<span> (", "张"));
-    album.m_nKind = 0;
-    return album;
-}
-
-void ListTopitUserAlbums(CGleanerEngine &dlg, const QString &address)
-{
-    bool more = true;
-    for (int page = 1; more && !ListStopped(dlg); ++page) {
-        QString text;
-        if (!FetchText(QStringLiteral("%1/albums?p=%2").arg(address, QString::number(page)), text))
-            return;
-        if (!Has(text, R"(id="page-next)"))
-            more = false;
-        if (page == 1) {
-            Cut(text, "name=");
-            dlg.m_strSaveSubDir = StripTags(Take(text, R"(content=")", R"( 专辑")"));
-            CleanFileName(dlg.m_strSaveSubDir, kNoFallbackNumber, true);
-        }
-        for (const QString &piece : PiecesAfter(text, R"(class="albumlist")")) {
-            dlg.AddAlbum(ReadTopitListAlbum(piece));
-            if (ListStopped(dlg))
-                return;
-        }
-    }
-}
-
-void AddTopitAlbum(CGleanerEngine &dlg, const QString &address)
-{
-    QString text;
-    if (!FetchText(address, text))
-        return;
-    CutThrough(text, HostAddress(hosts::kTopit, QStringLiteral("/user/")));
-    dlg.m_strSaveSubDir = Take(text, "<span>", "</");
-    AlbumEntry album;
-    album.m_nKind = 0;
-    album.m_nPicCount = -1;
-    album.m_strUrl = address;
-    Cut(text, R"(class="pageheader)");
-    album.m_strName = Take(text, "h2>", "</");
-    dlg.AddAlbum(album);
-}
-
-// A picture's size variants: `from` in its address becomes `big`, and
-// `fallback` in the address to try when the big one gives nothing.
-struct TopitSize {
-    const char *from;
-    const char *big;
-    const char *fallback;
-};
-
-constexpr TopitSize kTopitSizes[] = {
-    {"com/t", "com/o", "com/l"}, {"com/m", "com/o", "com/l"}, {"com/s", "com/o", "com/l"},
-    {"t.jpg", "o.jpg", "l.jpg"}, {"s.jpg", "o.jpg", "l.jpg"},
-};
-constexpr TopitSize kTopitMediumSize = {"m.jpg", "o.jpg", "l.jpg"};
-
-// The original-size address, CR LF, the large-size address.
-QString TopitSizeVariants(const QString &address)
-{
-    const TopitSize *size = &kTopitMediumSize;
-    for (const TopitSize &candidate : kTopitSizes) {
-        if (HasAfterStart(address, candidate.from)) {
-            size = &candidate;
-            break;
-        }
-    }
-    QString big = address;
-    QString fallback = address;
-    big.replace(Text(size->from), Text(size->big));
-    fallback.replace(Text(size->from), Text(size->fallback));
-    return big + QStringLiteral("\r\n") + fallback;
-}
-
-// One picture of a Topit album page (the text after one `<img class="img`);
-// false when the download was stopped.
-bool AddTopitPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
-{
-    QString title = Take(piece, R"(title=")", R"(")");
-    QString address = Take(piece, R"(original=")", R"(")");
-    if (title.isEmpty())
-        title = Take(piece, R"(alt=")", R"(")");
-    if (address.isEmpty())
-        address = Take(piece, R"(src=")", R"(")");
-    if (address.isEmpty())
-        return true;
-    QString url = TopitSizeVariants(address);
-    dlg.AddPicture(url, title, QString(), albumIndex);
-    return !DownStopped(dlg);
-}
 
 // ---- Renren pictures -------------------------------------------------------
 
@@ -584,15 +484,6 @@ void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     }
 }
 
-void FetchTopitAlbumList(CGleanerEngine &dlg, QString &input, bool &)
-{
-    KeepBeforeEach(input, {"/item"});
-    if (HasAfterStart(input, "/user/"))
-        KeepBeforeEach(input, {"/albums"});
-    KeepBeforeEach(input, {"?", "#"});
-    ListTopitAlbums(dlg, input);
-}
-
 // ---- album lists -----------------------------------------------------------
 
 void ListRenrenAlbums(CGleanerEngine &dlg, const QString &input)
@@ -666,14 +557,6 @@ void ListRenrenSiteAlbums(CGleanerEngine &dlg, const QString &address)
     for (const QString &month : months)
         if (!ListSiteMonth(dlg, siteName, month))
             return;
-}
-
-void ListTopitAlbums(CGleanerEngine &dlg, const QString &address)
-{
-    if (address.contains(QLatin1String("/user/")))
-        ListTopitUserAlbums(dlg, address);
-    else
-        AddTopitAlbum(dlg, address);
 }
 
 // ---- photo listing ---------------------------------------------------------
@@ -767,27 +650,4 @@ void ListRenrenSitePhotos(CGleanerEngine &dlg, int albumIndex)
     if (address.isEmpty())
         address = Take(piece, R"(src=")", R"(")");
     dlg.AddPicture(address, album.m_strName, Referer(album.m_strUrl), albumIndex);
-}
-
-void ListTopitPhotos(CGleanerEngine &dlg, int albumIndex)
-{
-    const QString albumUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
-    bool more = true;
-    for (int page = 1; more && !DownStopped(dlg); ++page) {
-        QString address = QStringLiteral("%1&p=%2").arg(albumUrl, QString::number(page));
-        address.replace(QLatin1String("/album/"), QLatin1String("/broad?type=album&id="));
-        QString text;
-        if (!FetchText(address, text))
-            return;
-        if (!Has(text, R"(id="page-next)"))
-            more = false;
-        Cut(text, R"(/comments">)");
-        KeepBefore(text, QStringLiteral(R"(id="footer)"));
-        const QStringList pieces = PiecesAfter(text, R"(<img class="img)");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces)
-            if (!AddTopitPicture(dlg, piece, albumIndex))
-                return;
-    }
 }

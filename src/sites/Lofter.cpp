@@ -1,0 +1,178 @@
+// Lofter blogs (site 19): the newest posts of a blog's archive, one album
+// each, and each post's picture.
+#include "Lofter.h"
+
+#include "GleanerEngine.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kNotLofterBlog =
+    QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取");
+const QString kNoLofterBlogId =
+    QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
+const QString kArchivePrefix = QStringLiteral("归档 - ");
+
+constexpr int kLofterPostsAsked = 50;
+constexpr qsizetype kMaxPostBody = 1023;
+
+// ---- small helpers ------------------------------------------------------
+
+// The text before the first occurrence of ch, or all of it.
+QString Before(const QString &text, QChar ch)
+{
+    return text.left(text.indexOf(ch));
+}
+
+HttpRequest GetRequest(const QString &url)
+{
+    HttpRequest request(url);
+    request.m_strHeaders = kGzipHeader;
+    return request;
+}
+
+void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
+{
+    dlg.AddPicture(address, title, QString(), albumIndex);
+}
+
+// ---- Lofter -------------------------------------------------------------
+
+QByteArray ArchiveBody(const QString &blogId)
+{
+    const QString now = QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral("000");
+    const QStringList lines = {
+        QStringLiteral("callCount=1"),
+        QStringLiteral("scriptSessionId=${scriptSessionId}187"),
+        QStringLiteral("httpSessionId="),
+        QStringLiteral("c0-scriptName=ArchiveBean"),
+        QStringLiteral("c0-methodName=getArchivePostByTime"),
+        QStringLiteral("c0-id=0"),
+        QStringLiteral("c0-param0=boolean:false"),
+        QStringLiteral("c0-param1=number:") + blogId,
+        QStringLiteral("c0-param2=number:") + now, // posts older than now
+        QStringLiteral("c0-param3=number:%1").arg(kLofterPostsAsked),
+        QStringLiteral("c0-param4=boolean:false"),
+        QStringLiteral("batchId=1"),
+    };
+    return TextToGbk(lines.join(kCrLf)).left(kMaxPostBody);
+}
+
+// The archive service's newest posts of the blog.
+HttpRequest ArchiveRequest(const QString &blog, const QString &blogId)
+{
+    HttpRequest request(blog
+                        + QStringLiteral("dwr/call/plaincall/ArchiveBean.getArchivePostByTime.dwr"));
+    request.m_strMethod = QStringLiteral("POST");
+    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: http://")
+                           + HostName(hosts::kLofter) + kCrLf
+                           + QStringLiteral("Content-Type: text/plain");
+    request.m_pPostData = ArchiveBody(blogId);
+    return request;
+}
+
+// One post piece (the text after one ".blogId="); false when it has no
+// permalink.
+bool ReadLofterPost(const QString &blog, QString piece, AlbumEntry &post)
+{
+    QString name = Take(piece, R"(.title=")", R"(")");
+    const QString permalink = Take(piece, R"(.permalink=")", R"(")");
+    if (permalink.isEmpty())
+        return false;
+    if (name.isEmpty())
+        name = Take(piece, R"(noticeLinkTitle=")", R"(")");
+    name = UnescapeUnicode(name);
+    post.m_strName = name.isEmpty() ? permalink : name;
+    post.m_strUrl = blog + QStringLiteral("post/") + permalink;
+    post.m_nPicCount = -1;
+    post.m_nKind = 0;
+    return true;
+}
+
+// The part of a post page that holds the post's own pictures.
+void KeepPostBody(QString &text)
+{
+    KeepBefore(text, QStringLiteral(R"(class="nctitle)"));
+    const QString photoPost = QStringLiteral(R"(class="m-detail m-detail-photo)");
+    if (FoundAfterStart(text, photoPost))
+        CutThrough(text, photoPost);
+    else
+        CutThrough(text, QStringLiteral(R"(div class="content)"));
+}
+
+// The post's first picture address that is neither a thumbnail nor a
+// folder, or "".
+QString FirstPostPicture(const QString &text)
+{
+    const QString bigImage = QStringLiteral(R"(bigimgsrc=")");
+    const bool big = FoundAfterStart(text, bigImage);
+    for (QString piece : PiecesAfter(text, big ? bigImage : QStringLiteral("<img "))) {
+        QString address = big ? Before(piece, QLatin1Char('"')) : Take(piece, R"(src=")", R"(")");
+        if (FoundAfterStart(address, QStringLiteral("x0x90.jpg")))
+            continue;
+        KeepBefore(address, QStringLiteral("?"));
+        if (!address.isEmpty() && !address.endsWith(QLatin1Char('/')))
+            return address;
+    }
+    return QString();
+}
+
+} // namespace
+
+void FetchLofterAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    KeepBefore(input, QStringLiteral("post/"));
+    if (!input.endsWith(QLatin1Char('/')))
+        input += QLatin1Char('/');
+    ListLofterPosts(dlg, input);
+}
+
+void ListLofterPosts(CGleanerEngine &dlg, const QString &blog)
+{
+    QString page;
+    if (!FetchText(GetRequest(blog + QStringLiteral("view")), page, RF_GUNZIP | RF_UTF8))
+        return;
+    QString title = Take(page, "<title>", "</title>");
+    if (!title.startsWith(kArchivePrefix)) {
+        dlg.Host().MessageBox(kNotLofterBlog);
+        return;
+    }
+    CutThrough(title, kArchivePrefix);
+    CleanFileName(title, kNoFallbackNumber, true);
+    dlg.m_strSaveSubDir = title;
+    dlg.m_strParam1 = Take(page, "blogId=", R"(")");
+    if (dlg.m_strParam1.isEmpty()) {
+        dlg.Host().MessageBox(kNoLofterBlogId);
+        return;
+    }
+    // One request: the newest posts only.
+    QString reply;
+    if (!FetchText(ArchiveRequest(blog, dlg.m_strParam1), reply, RF_GUNZIP))
+        return;
+    for (const QString &piece : PiecesAfter(reply, QStringLiteral(".blogId="))) {
+        AlbumEntry post;
+        if (!ReadLofterPost(blog, piece, post))
+            continue;
+        dlg.AddAlbum(post);
+        if (ListStopped(dlg))
+            return;
+    }
+}
+
+void ListLofterPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    QString text;
+    if (!FetchText(GetRequest(dlg.m_pAlbums->At(albumIndex).m_strUrl), text, RF_GUNZIP))
+        return;
+    KeepPostBody(text);
+    const QString address = FirstPostPicture(text);
+    if (address.isEmpty())
+        return;
+    // One picture per post.
+    AddPlainPicture(dlg, address, QStringLiteral("图片%1").arg(dlg.m_job.Count() + 1), albumIndex);
+}

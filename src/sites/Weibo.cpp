@@ -1,0 +1,177 @@
+// Weibo albums (site 4, sub-type 2): a user's albums and the pictures of the
+// user's posts, paged by the value each page names for the next.
+#include "Weibo.h"
+
+#include "GleanerEngine.h"
+#include "SiteHosts.h"
+#include "SiteKit.h"
+#include "Sleep.h"
+#include "StringCtrl.h"
+#include "URLSource2.h"
+
+namespace {
+
+const QString kPostPicturesAlbum = QStringLiteral("博文配图");
+
+constexpr int kWeiboPagePauseMs = 600;
+constexpr int kWeiboImageHosts = 3;
+
+// ---- Weibo ------------------------------------------------------------
+
+QString WeiboRoot()
+{
+    return QStringLiteral("https://%1/").arg(HostName(hosts::kWeibo));
+}
+
+// The user part of a Weibo address: the number after "/u/", or the
+// personal name after the domain.
+QString WeiboUser(QString address)
+{
+    CutThrough(address, QStringLiteral("/u/"));
+    CutThrough(address, QStringLiteral(".com/"));
+    KeepBefore(address, QStringLiteral("?"));
+    KeepBefore(address, QStringLiteral("#"));
+    return address.trimmed();
+}
+
+// The embedded browser holds the Weibo login: its cookies for address go on
+// the header text, and the fetch flags returned keep the cookie store from
+// adding its own.
+unsigned AddBrowserCookies(CGleanerEngine &dlg, const QString &address, QString &headers)
+{
+    const QString cookies = dlg.GetEdgeCookies(address);
+    if (cookies.isEmpty())
+        return 0;
+    headers += kCrLf + QStringLiteral("Cookie:") + cookies;
+    return HF_NO_COOKIES;
+}
+
+// One album (the text after one `"pic_title"`).
+AlbumEntry ReadWeiboAlbum(QString piece)
+{
+    AlbumEntry album;
+    album.m_strName = Value(piece, R"(:")", R"(")");
+    album.m_strUrl = Value(piece, R"(containerid":")", R"(")");
+    album.m_strCoverUrl = Unslashed(Value(piece, R"(pic":")", R"(")"));
+    return album;
+}
+
+// The pictures of the user's posts: the image wall without its paging.
+void AddPostPicturesAlbum(CGleanerEngine &dlg, const QString &uid)
+{
+    AlbumEntry album;
+    album.m_strName = kPostPicturesAlbum;
+    album.m_strUrl = WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid;
+    dlg.AddAlbum(album);
+}
+
+// An image-wall album is a whole address; any other album is a container id.
+QString WeiboPhotoPageAddress(const QString &albumUrl, const QString &since)
+{
+    if (albumUrl.contains(QLatin1String("https://")))
+        return albumUrl + QStringLiteral("&sinceid=") + since;
+    return WeiboRoot() + QStringLiteral("ajax/profile/getAlbumDetail?containerid=") + albumUrl
+           + QStringLiteral("&since_id=") + since;
+}
+
+// The paging value for the next page, quoted or not in the reply.
+QString NextSinceId(QString &text)
+{
+    QString since = Value(text, R"(since_id":)", "}");
+    KeepBefore(since, QStringLiteral(","));
+    since.remove(QLatin1Char('"'));
+    return since;
+}
+
+// Pictures go round the numbered image hosts, starting with the second.
+QString WeiboPictureAddress(const QString &pid, int counter)
+{
+    return QStringLiteral("https://%1%2%3/large/%4.jpg")
+        .arg(HostName(hosts::kWeiboImagePrefix), QString::number(counter % kWeiboImageHosts + 1),
+             HostName(hosts::kWeiboImageDomain), pid);
+}
+
+// The pictures of one page. The piece before the second "pid" is no picture
+// of the list. False when the download was stopped.
+bool AddWeiboPage(CGleanerEngine &dlg, const QString &text, int albumIndex,
+                  const QString &pictureHeaders, int &counter)
+{
+    QStringList pieces;
+    SplitText(text, QStringLiteral(R"("pid")"), pieces);
+    for (qsizetype i = 2; i < pieces.size(); ++i) {
+        const QString pid = Value(pieces[i], R"(")", R"(")");
+        QString address = Unslashed(Value(pieces[i], R"(video":")", R"(")"));
+        QString title = pid;
+        if (address.isEmpty())
+            address = WeiboPictureAddress(pid, ++counter);
+        else
+            title += QStringLiteral(".mov");
+        dlg.AddPicture(address, title, pictureHeaders, albumIndex, QString(), QString());
+        if (DownStopped(dlg))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ListWeiboAlbums(CGleanerEngine &dlg, const QString &address)
+{
+    dlg.m_strParam2 = address;
+    const QString user = WeiboUser(address);
+    if (user.isEmpty())
+        return;
+    HttpRequest request(WeiboRoot() + QStringLiteral("ajax/profile/info?custom=") + user);
+    request.m_strHeaders = kGzipHeader;
+    const unsigned flags = AddBrowserCookies(dlg, address, request.m_strHeaders);
+    HttpResponse response;
+    QString text;
+    if (!FetchText(request, response, text, kTextReply, flags))
+        return;
+    const QString uid = Take(text, R"("id":)", ",").trimmed();
+    dlg.m_strParam1 = uid;
+    QString name = Take(text, R"(screen_name":")", R"(")");
+    if (name.isEmpty())
+        name = uid;
+    CleanFileName(name, kNoFallbackNumber, true);
+    dlg.m_strSaveSubDir = name;
+    if (uid.isEmpty())
+        return;
+    request.m_strUrl = WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid
+                       + QStringLiteral("&sinceid=0&has_album=true");
+    if (!FetchText(request, response, text, kTextReply, flags))
+        return;
+    for (const QString &piece : PiecesAfter(text, QStringLiteral(R"("pic_title")"))) {
+        dlg.AddAlbum(ReadWeiboAlbum(piece));
+        if (ListStopped(dlg))
+            return;
+    }
+    AddPostPicturesAlbum(dlg, uid);
+}
+
+void ListWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const QString albumUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    HttpRequest request;
+    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + dlg.m_strParam2;
+    request.m_nAttempts = 3;
+    request.m_nRetryDelay = 4;
+    const unsigned flags = AddBrowserCookies(dlg, WeiboRoot(), request.m_strHeaders);
+    const QString pictureHeaders = QStringLiteral("Referer: ") + WeiboRoot();
+    HttpResponse response;
+    QString since = QStringLiteral("0");
+    int counter = 0;
+    for (bool more = true; more && !DownStopped(dlg);) {
+        SleepMs(kWeiboPagePauseMs);
+        request.m_strUrl = WeiboPhotoPageAddress(albumUrl, since);
+        QString text;
+        if (!FetchText(request, response, text, kTextReply, flags))
+            return;
+        // A value too short to be real, or one that repeats, ends the paging.
+        const QString next = NextSinceId(text);
+        more = next.size() >= 2 && next != since;
+        since = next;
+        if (!AddWeiboPage(dlg, text, albumIndex, pictureHeaders, counter))
+            return;
+    }
+}
