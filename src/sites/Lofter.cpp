@@ -3,6 +3,7 @@
 #include "Lofter.h"
 
 #include "GleanerEngine.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
@@ -11,6 +12,20 @@
 #include <QDateTime>
 
 namespace {
+
+// Operations still written against the whole engine, called through the
+// adapter context.
+template <void (*F)(CGleanerEngine &, QString &, bool &)>
+void Case(SiteContext &site, QString &input, bool &autoDownload)
+{
+    F(site.Engine(), input, autoDownload);
+}
+
+template <void (*F)(CGleanerEngine &, int)>
+void List(SiteContext &site, int albumIndex)
+{
+    F(site.Engine(), albumIndex);
+}
 
 const QString kNotLofterBlog =
     QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取");
@@ -122,8 +137,6 @@ QString FirstPostPicture(const QString &text)
     return QString();
 }
 
-} // namespace
-
 void FetchLofterAlbumList(CGleanerEngine &dlg, QString &input, bool &)
 {
     KeepBefore(input, QStringLiteral("post/"));
@@ -131,6 +144,21 @@ void FetchLofterAlbumList(CGleanerEngine &dlg, QString &input, bool &)
         input += QLatin1Char('/');
     ListLofterPosts(dlg, input);
 }
+
+void ListLofterPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    QString text;
+    if (!FetchText(GetRequest(dlg.m_pAlbums->At(albumIndex).m_strUrl), text, RF_GUNZIP))
+        return;
+    KeepPostBody(text);
+    const QString address = FirstPostPicture(text);
+    if (address.isEmpty())
+        return;
+    // One picture per post.
+    AddPlainPicture(dlg, address, QStringLiteral("图片%1").arg(dlg.m_job.Count() + 1), albumIndex);
+}
+
+} // namespace
 
 void ListLofterPosts(CGleanerEngine &dlg, const QString &blog)
 {
@@ -164,15 +192,11 @@ void ListLofterPosts(CGleanerEngine &dlg, const QString &blog)
     }
 }
 
-void ListLofterPhotos(CGleanerEngine &dlg, int albumIndex)
-{
-    QString text;
-    if (!FetchText(GetRequest(dlg.m_pAlbums->At(albumIndex).m_strUrl), text, RF_GUNZIP))
-        return;
-    KeepPostBody(text);
-    const QString address = FirstPostPicture(text);
-    if (address.isEmpty())
-        return;
-    // One picture per post.
-    AddPlainPicture(dlg, address, QStringLiteral("图片%1").arg(dlg.m_job.Count() + 1), albumIndex);
-}
+const SiteFamily kLofter{
+    .m_site = Site::Lofter,
+    .m_pName = "LOFTER",
+    .m_domains = {"lofter.com"},
+    .m_fnListCase = Case<FetchLofterAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListLofterPhotos>}}},
+    .m_pSourceFile = __FILE__,
+};

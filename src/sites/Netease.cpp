@@ -3,12 +3,27 @@
 #include "Netease.h"
 
 #include "GleanerEngine.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
 namespace {
+
+// Operations still written against the whole engine, called through the
+// adapter context.
+template <void (*F)(CGleanerEngine &, QString &, bool &)>
+void Case(SiteContext &site, QString &input, bool &autoDownload)
+{
+    F(site.Engine(), input, autoDownload);
+}
+
+template <void (*F)(CGleanerEngine &, int)>
+void List(SiteContext &site, int albumIndex)
+{
+    F(site.Engine(), albumIndex);
+}
 
 const QString kWrongAddress = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNotPublic = QStringLiteral(
@@ -252,16 +267,44 @@ bool ReadNeteaseWork(QString piece, AlbumEntry &work)
     return true;
 }
 
-} // namespace
-
-QString NeteasePictureAddress(const QString &value)
+void ListNeteaseWorks(CGleanerEngine &dlg, const QString &address)
 {
-    const qsizetype slash = value.indexOf(QLatin1Char('/'));
-    const QString server = slash > 0 ? value.left(slash) : QString();
-    const QString rest = slash > 0 ? value.mid(slash) : value;
-    const char *domain = value.contains(QLatin1String("/photo/")) ? hosts::kNeteaseOldPicture
-                                                                   : hosts::kNeteasePicture;
-    return QStringLiteral("http://img") + server + QLatin1Char('.') + HostName(domain) + rest;
+    QString page;
+    if (!FetchText(GetRequest(address), page, RF_GUNZIP))
+        return;
+    QString nickName = Take(page, "nickName : '", "'");
+    CleanFileName(nickName, kNoFallbackNumber, true);
+    dlg.m_strSaveSubDir = nickName;
+    // The page shows all of the user's works at once.
+    for (const QString &piece : PiecesAfter(page, QStringLiteral(R"(<li class="w-cover)"))) {
+        AlbumEntry work;
+        if (!ReadNeteaseWork(piece, work))
+            continue;
+        dlg.AddAlbum(work);
+        if (ListStopped(dlg))
+            return;
+    }
+}
+
+void ListNeteaseWorkPhotos(CGleanerEngine &dlg, int albumIndex)
+{
+    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    HttpRequest request = GetRequest(album.m_strUrl);
+    // Only the page's picture list is read.
+    request.m_strSkipThrough = "window.picList";
+    request.m_strStopAt = "photoidsList";
+    QString text;
+    if (!FetchText(request, text, RF_GUNZIP))
+        return;
+    for (QString &piece : PiecesAfter(text, QStringLiteral(",url:'"))) {
+        const QString address = Before(piece, QLatin1Char('\''));
+        if (address.isEmpty())
+            continue;
+        const QString title = Take(piece, ",picDesc:'", "'");
+        AddPlainPicture(dlg, address, title.isEmpty() ? album.m_strName : title, albumIndex);
+        if (DownStopped(dlg))
+            return;
+    }
 }
 
 void FetchNeteaseAlbumList(CGleanerEngine &dlg, QString &input, bool &)
@@ -272,6 +315,18 @@ void FetchNeteaseAlbumList(CGleanerEngine &dlg, QString &input, bool &)
     } else {
         ListNeteaseAlbums(dlg, input);
     }
+}
+
+} // namespace
+
+QString NeteasePictureAddress(const QString &value)
+{
+    const qsizetype slash = value.indexOf(QLatin1Char('/'));
+    const QString server = slash > 0 ? value.left(slash) : QString();
+    const QString rest = slash > 0 ? value.mid(slash) : value;
+    const char *domain = value.contains(QLatin1String("/photo/")) ? hosts::kNeteaseOldPicture
+                                                                   : hosts::kNeteasePicture;
+    return QStringLiteral("http://img") + server + QLatin1Char('.') + HostName(domain) + rest;
 }
 
 void ListNeteaseAlbums(CGleanerEngine &dlg, const QString &address)
@@ -320,42 +375,11 @@ void ListNeteasePhotos(CGleanerEngine &dlg, int albumIndex)
     }
 }
 
-void ListNeteaseWorks(CGleanerEngine &dlg, const QString &address)
-{
-    QString page;
-    if (!FetchText(GetRequest(address), page, RF_GUNZIP))
-        return;
-    QString nickName = Take(page, "nickName : '", "'");
-    CleanFileName(nickName, kNoFallbackNumber, true);
-    dlg.m_strSaveSubDir = nickName;
-    // The page shows all of the user's works at once.
-    for (const QString &piece : PiecesAfter(page, QStringLiteral(R"(<li class="w-cover)"))) {
-        AlbumEntry work;
-        if (!ReadNeteaseWork(piece, work))
-            continue;
-        dlg.AddAlbum(work);
-        if (ListStopped(dlg))
-            return;
-    }
-}
-
-void ListNeteaseWorkPhotos(CGleanerEngine &dlg, int albumIndex)
-{
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
-    HttpRequest request = GetRequest(album.m_strUrl);
-    // Only the page's picture list is read.
-    request.m_strSkipThrough = "window.picList";
-    request.m_strStopAt = "photoidsList";
-    QString text;
-    if (!FetchText(request, text, RF_GUNZIP))
-        return;
-    for (QString &piece : PiecesAfter(text, QStringLiteral(",url:'"))) {
-        const QString address = Before(piece, QLatin1Char('\''));
-        if (address.isEmpty())
-            continue;
-        const QString title = Take(piece, ",picDesc:'", "'");
-        AddPlainPicture(dlg, address, title.isEmpty() ? album.m_strName : title, albumIndex);
-        if (DownStopped(dlg))
-            return;
-    }
-}
+const SiteFamily kNetease{
+    .m_site = Site::Netease,
+    .m_pName = "网易相册",
+    .m_domains = {"163.com"},
+    .m_fnListCase = Case<FetchNeteaseAlbumList>,
+    .m_photoRows = {{1, {List<ListNeteaseWorkPhotos>}}, {SUB_ANY, {List<ListNeteasePhotos>}}},
+    .m_pSourceFile = __FILE__,
+};

@@ -5,12 +5,28 @@
 #include "Renren.h"
 
 #include "GleanerEngine.h"
+#include "MenuCommands.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
 namespace {
+
+// Operations still written against the whole engine, called through the
+// adapter context.
+template <void (*F)(CGleanerEngine &, QString &, bool &)>
+void Case(SiteContext &site, QString &input, bool &autoDownload)
+{
+    F(site.Engine(), input, autoDownload);
+}
+
+template <void (*F)(CGleanerEngine &, int)>
+void List(SiteContext &site, int albumIndex)
+{
+    F(site.Engine(), albumIndex);
+}
 
 const QString kNothingFound =
     QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
@@ -412,78 +428,6 @@ LinkPage AddLinkPictures(CGleanerEngine &dlg, const QStringList &pieces, const Q
     return result;
 }
 
-// ---- Renren's list-fetch case ----------------------------------------------
-
-void FetchRenrenOneAlbum(CGleanerEngine &dlg, QString &input)
-{
-    KeepBeforeEach(input, {"?", "#"});
-    dlg.m_nSubType = 0;
-    if (HasAfterStart(input, "/v7"))
-        ListRenrenAlbums(dlg, input);
-    else
-        ListRenrenAlbumsClassic(dlg, input);
-    TellNothingFound(dlg, kNothingFound);
-}
-
-// A profile name in place of the id: the id is read from the name's page.
-// False when that page could not be read.
-bool LookUpProfileId(QString &name, bool pageMode)
-{
-    const char *host = pageMode ? hosts::kRenrenPage : hosts::kRenrenHome;
-    QString text;
-    if (!FetchText(HostAddress(host, QLatin1Char('/') + name), text))
-        return false;
-    QString id = Value(text, "pid: '", "'");
-    if (id.isEmpty())
-        id = Value(text, "profile_owner =", ";");
-    name = id.trimmed();
-    return true;
-}
-
-void FetchRenrenUser(CGleanerEngine &dlg, QString &input)
-{
-    const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
-    dlg.m_nSubType = 0;
-    if (pageMode) {
-        CutThroughEach(input, {".com/"});
-        KeepBeforeEach(input, {"/"});
-    }
-    CutThroughEach(input, {"id="});
-    KeepBeforeEach(input, {"?", "/album", "/profile", "/channel-"});
-    if (HasAfterStart(input, "/"))
-        input.remove(0, input.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!IsAllDigits(input) && !LookUpProfileId(input, pageMode))
-        return;
-    input = input.trimmed();
-    if (pageMode) {
-        ListRenrenPageAlbums(dlg, input);
-        if (NothingFound(dlg))
-            ListRenrenAlbums(dlg, input);
-    } else {
-        ListRenrenAlbums(dlg, input);
-        if (NothingFound(dlg))
-            ListRenrenAlbumsClassic(dlg, input);
-    }
-    TellNothingFound(dlg, kNothingFound);
-}
-
-} // namespace
-
-// ---- list-fetch cases ------------------------------------------------------
-
-void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &)
-{
-    if (HasAfterStart(input, "/album-")) {
-        FetchRenrenOneAlbum(dlg, input);
-    } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
-        FetchRenrenUser(dlg, input);
-    } else {
-        dlg.m_nSubType = 10;
-        ListRenrenSiteAlbums(dlg, input);
-        TellNothingFound(dlg, kSiteNothingFound);
-    }
-}
-
 // ---- album lists -----------------------------------------------------------
 
 void ListRenrenAlbums(CGleanerEngine &dlg, const QString &input)
@@ -557,6 +501,74 @@ void ListRenrenSiteAlbums(CGleanerEngine &dlg, const QString &address)
     for (const QString &month : months)
         if (!ListSiteMonth(dlg, siteName, month))
             return;
+}
+
+// ---- Renren's list-fetch case ----------------------------------------------
+
+void FetchRenrenOneAlbum(CGleanerEngine &dlg, QString &input)
+{
+    KeepBeforeEach(input, {"?", "#"});
+    dlg.m_nSubType = 0;
+    if (HasAfterStart(input, "/v7"))
+        ListRenrenAlbums(dlg, input);
+    else
+        ListRenrenAlbumsClassic(dlg, input);
+    TellNothingFound(dlg, kNothingFound);
+}
+
+// A profile name in place of the id: the id is read from the name's page.
+// False when that page could not be read.
+bool LookUpProfileId(QString &name, bool pageMode)
+{
+    const char *host = pageMode ? hosts::kRenrenPage : hosts::kRenrenHome;
+    QString text;
+    if (!FetchText(HostAddress(host, QLatin1Char('/') + name), text))
+        return false;
+    QString id = Value(text, "pid: '", "'");
+    if (id.isEmpty())
+        id = Value(text, "profile_owner =", ";");
+    name = id.trimmed();
+    return true;
+}
+
+void FetchRenrenUser(CGleanerEngine &dlg, QString &input)
+{
+    const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
+    dlg.m_nSubType = 0;
+    if (pageMode) {
+        CutThroughEach(input, {".com/"});
+        KeepBeforeEach(input, {"/"});
+    }
+    CutThroughEach(input, {"id="});
+    KeepBeforeEach(input, {"?", "/album", "/profile", "/channel-"});
+    if (HasAfterStart(input, "/"))
+        input.remove(0, input.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!IsAllDigits(input) && !LookUpProfileId(input, pageMode))
+        return;
+    input = input.trimmed();
+    if (pageMode) {
+        ListRenrenPageAlbums(dlg, input);
+        if (NothingFound(dlg))
+            ListRenrenAlbums(dlg, input);
+    } else {
+        ListRenrenAlbums(dlg, input);
+        if (NothingFound(dlg))
+            ListRenrenAlbumsClassic(dlg, input);
+    }
+    TellNothingFound(dlg, kNothingFound);
+}
+
+void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+{
+    if (HasAfterStart(input, "/album-")) {
+        FetchRenrenOneAlbum(dlg, input);
+    } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
+        FetchRenrenUser(dlg, input);
+    } else {
+        dlg.m_nSubType = 10;
+        ListRenrenSiteAlbums(dlg, input);
+        TellNothingFound(dlg, kSiteNothingFound);
+    }
 }
 
 // ---- photo listing ---------------------------------------------------------
@@ -651,3 +663,17 @@ void ListRenrenSitePhotos(CGleanerEngine &dlg, int albumIndex)
         address = Take(piece, R"(src=")", R"(")");
     dlg.AddPicture(address, album.m_strName, Referer(album.m_strUrl), albumIndex);
 }
+
+} // namespace
+
+const SiteFamily kRenren{
+    .m_site = Site::Renren,
+    .m_pName = "人人网",
+    .m_domains = {"renren.com"},
+    .m_fnListCase = Case<FetchRenrenAlbumList>,
+    .m_photoRows = {{0, {List<ListRenrenPhotos>, List<ListRenrenPhotosByPage>, List<ListRenrenPhotosByLink>}},
+                    {10, {List<ListRenrenSitePhotos>}},
+                    {SUB_ANY, {}}},
+    .m_logins = {{CMD_LOGIN_RENREN, 9, "人人", LoginWindow::Page, "http://www.renren.com/", false}},
+    .m_pSourceFile = __FILE__,
+};

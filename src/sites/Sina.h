@@ -2,9 +2,6 @@
 // the site box.
 #pragma once
 
-#include <QString>
+#include "SiteFamily.h"
 
-class CGleanerEngine;
-
-// List-fetch case (see ListDispatch.h).
-void FetchSinaAlbumList(CGleanerEngine &dlg, QString &input, bool &autoDownload);
+extern const SiteFamily kSina;

@@ -4,12 +4,27 @@
 #include "Topit.h"
 
 #include "GleanerEngine.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
 #include "URLSource2.h"
 
 namespace {
+
+// Operations still written against the whole engine, called through the
+// adapter context.
+template <void (*F)(CGleanerEngine &, QString &, bool &)>
+void Case(SiteContext &site, QString &input, bool &autoDownload)
+{
+    F(site.Engine(), input, autoDownload);
+}
+
+template <void (*F)(CGleanerEngine &, int)>
+void List(SiteContext &site, int albumIndex)
+{
+    F(site.Engine(), albumIndex);
+}
 
 // ---- text helpers ----------------------------------------------------------
 
@@ -149,7 +164,15 @@ bool AddTopitPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
     dlg.AddPicture(url, title, QString(), albumIndex);
     return !DownStopped(dlg);
 }
-} // namespace
+// ---- album lists -----------------------------------------------------------
+
+void ListTopitAlbums(CGleanerEngine &dlg, const QString &address)
+{
+    if (address.contains(QLatin1String("/user/")))
+        ListTopitUserAlbums(dlg, address);
+    else
+        AddTopitAlbum(dlg, address);
+}
 
 // ---- list-fetch case ------------------------------------------------------
 
@@ -160,14 +183,6 @@ void FetchTopitAlbumList(CGleanerEngine &dlg, QString &input, bool &)
         KeepBeforeEach(input, {"/albums"});
     KeepBeforeEach(input, {"?", "#"});
     ListTopitAlbums(dlg, input);
-}
-
-void ListTopitAlbums(CGleanerEngine &dlg, const QString &address)
-{
-    if (address.contains(QLatin1String("/user/")))
-        ListTopitUserAlbums(dlg, address);
-    else
-        AddTopitAlbum(dlg, address);
 }
 
 // ---- photo listing ---------------------------------------------------------
@@ -194,3 +209,17 @@ void ListTopitPhotos(CGleanerEngine &dlg, int albumIndex)
                 return;
     }
 }
+
+} // namespace
+
+const SiteFamily kTopit{
+    .m_site = Site::Topit,
+    .m_pName = "Topit",
+    .m_domains = {".topit."},
+    .m_fnListCase = Case<FetchTopitAlbumList>,
+    .m_photoRows = {{SUB_ANY, {List<ListTopitPhotos>}}},
+    // A reply this short from the picture host is the site's placeholder.
+    .m_pPlaceholderHost = ".topit.",
+    .m_nPlaceholderBytes = 600,
+    .m_pSourceFile = __FILE__,
+};
