@@ -2,7 +2,7 @@
 // each, and each post's picture.
 #include "Lofter.h"
 
-#include "GleanerEngine.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -12,20 +12,6 @@
 #include <QDateTime>
 
 namespace {
-
-// Operations still written against the whole engine, called through the
-// adapter context.
-template <void (*F)(CGleanerEngine &, QString &, bool &)>
-void Case(SiteContext &site, QString &input, bool &autoDownload)
-{
-    F(site.Engine(), input, autoDownload);
-}
-
-template <void (*F)(CGleanerEngine &, int)>
-void List(SiteContext &site, int albumIndex)
-{
-    F(site.Engine(), albumIndex);
-}
 
 const QString kNotLofterBlog =
     QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取");
@@ -49,11 +35,6 @@ HttpRequest GetRequest(const QString &url)
     HttpRequest request(url);
     request.m_strHeaders = kGzipHeader;
     return request;
-}
-
-void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
-{
-    dlg.AddPicture(address, title, QString(), albumIndex);
 }
 
 // ---- Lofter -------------------------------------------------------------
@@ -137,57 +118,57 @@ QString FirstPostPicture(const QString &text)
     return QString();
 }
 
-void FetchLofterAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchLofterAlbumList(SiteContext &site, QString &input, bool &)
 {
     KeepBefore(input, QStringLiteral("post/"));
     if (!input.endsWith(QLatin1Char('/')))
         input += QLatin1Char('/');
-    ListLofterPosts(dlg, input);
+    ListLofterPosts(site, input);
 }
 
-void ListLofterPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListLofterPhotos(SiteContext &site, int albumIndex)
 {
     QString text;
-    if (!FetchText(GetRequest(dlg.m_pAlbums->At(albumIndex).m_strUrl), text, RF_GUNZIP))
+    if (!FetchText(GetRequest(site.Album(albumIndex).m_strUrl), text, RF_GUNZIP))
         return;
     KeepPostBody(text);
-    const QString address = FirstPostPicture(text);
+    QString address = FirstPostPicture(text);
     if (address.isEmpty())
         return;
     // One picture per post.
-    AddPlainPicture(dlg, address, QStringLiteral("图片%1").arg(dlg.m_job.Count() + 1), albumIndex);
+    site.AddPicture(address, QStringLiteral("图片%1").arg(site.PictureCount() + 1), QString(), albumIndex);
 }
 
 } // namespace
 
-void ListLofterPosts(CGleanerEngine &dlg, const QString &blog)
+void ListLofterPosts(SiteContext &site, const QString &blog)
 {
     QString page;
     if (!FetchText(GetRequest(blog + QStringLiteral("view")), page, RF_GUNZIP | RF_UTF8))
         return;
     QString title = Take(page, "<title>", "</title>");
     if (!title.startsWith(kArchivePrefix)) {
-        dlg.Host().MessageBox(kNotLofterBlog);
+        site.Tell(kNotLofterBlog);
         return;
     }
     CutThrough(title, kArchivePrefix);
     CleanFileName(title, kNoFallbackNumber, true);
-    dlg.m_strSaveSubDir = title;
-    dlg.m_strParam1 = Take(page, "blogId=", R"(")");
-    if (dlg.m_strParam1.isEmpty()) {
-        dlg.Host().MessageBox(kNoLofterBlogId);
+    site.SetOwnerFolder(title);
+    LofterState &state = site.Family<LofterState>();
+    state.m_strBlogId = Take(page, "blogId=", R"(")");
+    if (state.m_strBlogId.isEmpty()) {
+        site.Tell(kNoLofterBlogId);
         return;
     }
     // One request: the newest posts only.
     QString reply;
-    if (!FetchText(ArchiveRequest(blog, dlg.m_strParam1), reply, RF_GUNZIP))
+    if (!FetchText(ArchiveRequest(blog, state.m_strBlogId), reply, RF_GUNZIP))
         return;
     for (const QString &piece : PiecesAfter(reply, QStringLiteral(".blogId="))) {
         AlbumEntry post;
         if (!ReadLofterPost(blog, piece, post))
             continue;
-        dlg.AddAlbum(post);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(post))
             return;
     }
 }
@@ -196,7 +177,7 @@ const SiteFamily kLofter{
     .m_site = Site::Lofter,
     .m_pName = "LOFTER",
     .m_domains = {"lofter.com"},
-    .m_fnListCase = Case<FetchLofterAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListLofterPhotos>}}},
+    .m_fnListCase = FetchLofterAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListLofterPhotos}}},
     .m_pSourceFile = __FILE__,
 };

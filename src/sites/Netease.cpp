@@ -2,7 +2,7 @@
 // album lists and its photo listings.
 #include "Netease.h"
 
-#include "GleanerEngine.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -10,20 +10,6 @@
 #include "URLSource2.h"
 
 namespace {
-
-// Operations still written against the whole engine, called through the
-// adapter context.
-template <void (*F)(CGleanerEngine &, QString &, bool &)>
-void Case(SiteContext &site, QString &input, bool &autoDownload)
-{
-    F(site.Engine(), input, autoDownload);
-}
-
-template <void (*F)(CGleanerEngine &, int)>
-void List(SiteContext &site, int albumIndex)
-{
-    F(site.Engine(), albumIndex);
-}
 
 const QString kWrongAddress = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNotPublic = QStringLiteral(
@@ -63,11 +49,6 @@ HttpRequest GetRequest(const QString &url)
     HttpRequest request(url);
     request.m_strHeaders = kGzipHeader;
     return request;
-}
-
-void AddPlainPicture(CGleanerEngine &dlg, QString address, const QString &title, int albumIndex)
-{
-    dlg.AddPicture(address, title, QString(), albumIndex);
 }
 
 // ---- NetEase albums -----------------------------------------------------
@@ -206,35 +187,35 @@ bool FreshDataAddress(const QString &user, const QString &param0, const QString 
 // The data-file address of an album: a stored address, or for an album
 // that is not public the one the service gives once the user has answered
 // the album's question in the page window.
-bool AlbumDataFile(CGleanerEngine &dlg, const AlbumEntry &album, QString &address)
+bool AlbumDataFile(SiteContext &site, const AlbumEntry &album, QString &address)
 {
     const qsizetype length = album.m_strUrl.size();
     if (length == 0) {
-        dlg.Host().MessageBox(kNotPublic);
+        site.Tell(kNotPublic);
         return false;
     }
     if (length >= kDataAddressMinLength) {
         address = QStringLiteral("http://") + album.m_strUrl;
         return true;
     }
-    if (!dlg.Host().AskYesNo(kVerifyQuestion))
+    if (!site.Ask(kVerifyQuestion))
         return false;
-    dlg.Host().OpenPageWindow(QStringLiteral("http://%1/%2/list/#aid=%3&m=1&p=1")
-                                  .arg(HostName(hosts::kNeteasePhoto), dlg.m_strParam3, album.m_strUrl),
-                              0);
-    return FreshDataAddress(dlg.m_strParam3, QStringLiteral("number%3A") + album.m_strUrl,
-                            kVerifiedDataTail, address);
+    const QString &user = site.Family<NeteaseState>().m_strUser;
+    site.OpenPageWindow(QStringLiteral("http://%1/%2/list/#aid=%3&m=1&p=1")
+                            .arg(HostName(hosts::kNeteasePhoto), user, album.m_strUrl),
+                        0);
+    return FreshDataAddress(user, QStringLiteral("number%3A") + album.m_strUrl, kVerifiedDataTail, address);
 }
 
 // The album's data file; a stale (empty) one is asked for again by the
 // album id.
-bool FetchDataFile(const CGleanerEngine &dlg, const AlbumEntry &album, const QString &address,
-                   QString &data)
+bool FetchDataFile(SiteContext &site, const AlbumEntry &album, const QString &address, QString &data)
 {
     if (FetchText(GetRequest(address), data, RF_GUNZIP) && data.size() > kEmptyDataFileLength)
         return true;
     QString fresh;
-    return FreshDataAddress(dlg.m_strParam3, QStringLiteral("string%3A") + album.m_strCreateTime,
+    return FreshDataAddress(site.Family<NeteaseState>().m_strUser,
+                            QStringLiteral("string%3A") + album.m_strCreateTime,
                             kAlbumDataTail, fresh)
            && FetchText(GetRequest(fresh), data, RF_GUNZIP);
 }
@@ -267,28 +248,27 @@ bool ReadNeteaseWork(QString piece, AlbumEntry &work)
     return true;
 }
 
-void ListNeteaseWorks(CGleanerEngine &dlg, const QString &address)
+// The works of the user's photography page, all on the one page.
+void ListNeteaseWorks(SiteContext &site, const QString &address)
 {
     QString page;
     if (!FetchText(GetRequest(address), page, RF_GUNZIP))
         return;
     QString nickName = Take(page, "nickName : '", "'");
     CleanFileName(nickName, kNoFallbackNumber, true);
-    dlg.m_strSaveSubDir = nickName;
-    // The page shows all of the user's works at once.
+    site.SetOwnerFolder(nickName);
     for (const QString &piece : PiecesAfter(page, QStringLiteral(R"(<li class="w-cover)"))) {
         AlbumEntry work;
         if (!ReadNeteaseWork(piece, work))
             continue;
-        dlg.AddAlbum(work);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(work))
             return;
     }
 }
 
-void ListNeteaseWorkPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListNeteaseWorkPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     HttpRequest request = GetRequest(album.m_strUrl);
     // Only the page's picture list is read.
     request.m_strSkipThrough = "window.picList";
@@ -297,23 +277,22 @@ void ListNeteaseWorkPhotos(CGleanerEngine &dlg, int albumIndex)
     if (!FetchText(request, text, RF_GUNZIP))
         return;
     for (QString &piece : PiecesAfter(text, QStringLiteral(",url:'"))) {
-        const QString address = Before(piece, QLatin1Char('\''));
+        QString address = Before(piece, QLatin1Char('\''));
         if (address.isEmpty())
             continue;
         const QString title = Take(piece, ",picDesc:'", "'");
-        AddPlainPicture(dlg, address, title.isEmpty() ? album.m_strName : title, albumIndex);
-        if (DownStopped(dlg))
+        if (!site.AddPicture(address, title.isEmpty() ? album.m_strName : title, QString(), albumIndex))
             return;
     }
 }
 
-void FetchNeteaseAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchNeteaseAlbumList(SiteContext &site, QString &input, bool &)
 {
     if (FoundAfterStart(input, HostName(hosts::kNeteaseWorks))) {
-        ListNeteaseWorks(dlg, input);
-        dlg.m_nSubType = 1;
+        ListNeteaseWorks(site, input);
+        site.SetSubType(1);
     } else {
-        ListNeteaseAlbums(dlg, input);
+        ListNeteaseAlbums(site, input);
     }
 }
 
@@ -329,48 +308,47 @@ QString NeteasePictureAddress(const QString &value)
     return QStringLiteral("http://img") + server + QLatin1Char('.') + HostName(domain) + rest;
 }
 
-void ListNeteaseAlbums(CGleanerEngine &dlg, const QString &address)
+void ListNeteaseAlbums(SiteContext &site, const QString &address)
 {
     QString page;
     if (!FetchText(GetRequest(address), page, RF_GUNZIP))
         return;
-    dlg.m_strSaveSubDir = NeteaseUserName(page);
-    if (dlg.m_strSaveSubDir.isEmpty()) {
-        dlg.Host().MessageBox(kWrongAddress);
+    const QString user = NeteaseUserName(page);
+    site.SetOwnerFolder(user);
+    if (user.isEmpty()) {
+        site.Tell(kWrongAddress);
         return;
     }
     QString dataAddress = Take(page, "albumUrl : '", "'");
-    dlg.m_strParam3 = dlg.m_strSaveSubDir;
+    site.Family<NeteaseState>().m_strUser = user;
     if (dataAddress.isEmpty())
-        dataAddress = DataAddressFromHome(address, dlg.m_strParam3);
+        dataAddress = DataAddressFromHome(address, user);
     QString data;
     if (!FetchText(GetRequest(dataAddress), data, RF_GUNZIP))
         return;
     for (const QString &piece : PiecesAfter(data, QStringLiteral("{id:"))) {
         AlbumEntry album;
-        if (!ReadNeteaseAlbum(dlg.m_strParam3, piece, album))
+        if (!ReadNeteaseAlbum(user, piece, album))
             continue;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return;
     }
 }
 
-void ListNeteasePhotos(CGleanerEngine &dlg, int albumIndex)
+void ListNeteasePhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     QString address;
     QString data;
-    if (!AlbumDataFile(dlg, album, address) || !FetchDataFile(dlg, album, address, data))
+    if (!AlbumDataFile(site, album, address) || !FetchDataFile(site, album, address, data))
         return;
     for (QString &piece : PiecesAfter(data, QStringLiteral("{id:"))) {
         const QString value = PictureValue(piece);
         if (value.isEmpty())
             continue;
         const QString title = Take(piece, "desc:'", "'");
-        AddPlainPicture(dlg, NeteasePictureAddress(value),
-                        title.isEmpty() ? album.m_strName : title, albumIndex);
-        if (DownStopped(dlg))
+        QString url = NeteasePictureAddress(value);
+        if (!site.AddPicture(url, title.isEmpty() ? album.m_strName : title, QString(), albumIndex))
             return;
     }
 }
@@ -379,7 +357,7 @@ const SiteFamily kNetease{
     .m_site = Site::Netease,
     .m_pName = "网易相册",
     .m_domains = {"163.com"},
-    .m_fnListCase = Case<FetchNeteaseAlbumList>,
-    .m_photoRows = {{1, {List<ListNeteaseWorkPhotos>}}, {SUB_ANY, {List<ListNeteasePhotos>}}},
+    .m_fnListCase = FetchNeteaseAlbumList,
+    .m_photoRows = {{1, {ListNeteaseWorkPhotos}}, {SUB_ANY, {ListNeteasePhotos}}},
     .m_pSourceFile = __FILE__,
 };

@@ -5,13 +5,18 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
 
 extern const SiteFamily kNetease;
 
+// Kept from the album list to the download.
+struct NeteaseState {
+    QString m_strUser; // the albums' owner, as the album-data service names them
+};
+
 // The albums of an album page or of the user's home page.
-void ListNeteaseAlbums(CGleanerEngine &dlg, const QString &address);
-void ListNeteasePhotos(CGleanerEngine &dlg, int albumIndex);
+void ListNeteaseAlbums(SiteContext &site, const QString &address);
+void ListNeteasePhotos(SiteContext &site, int albumIndex);
 
 // The address of a picture value of the NetEase data files, such as
 // "12/photo/a/b.jpg": the part before the first "/" names the image server.

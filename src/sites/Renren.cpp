@@ -4,8 +4,8 @@
 // reply ends the operation.
 #include "Renren.h"
 
-#include "GleanerEngine.h"
 #include "MenuCommands.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -13,20 +13,6 @@
 #include "URLSource2.h"
 
 namespace {
-
-// Operations still written against the whole engine, called through the
-// adapter context.
-template <void (*F)(CGleanerEngine &, QString &, bool &)>
-void Case(SiteContext &site, QString &input, bool &autoDownload)
-{
-    F(site.Engine(), input, autoDownload);
-}
-
-template <void (*F)(CGleanerEngine &, int)>
-void List(SiteContext &site, int albumIndex)
-{
-    F(site.Engine(), albumIndex);
-}
 
 const QString kNothingFound =
     QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
@@ -80,7 +66,7 @@ QString OwnerFromTitle(QString &text)
     return Before(Take(text, "<title>", "</title>"), "的相册");
 }
 
-// ---- requests and state ----------------------------------------------------
+// ---- requests ------------------------------------------------------------
 
 // GETs url; false when the fetch failed or the reply decoded to nothing.
 bool FetchText(const QString &url, QString &text, const QByteArray &skipThrough = {},
@@ -94,11 +80,6 @@ bool FetchText(const QString &url, QString &text, const QByteArray &skipThrough 
     return FetchText(request, response, text);
 }
 
-bool NothingFound(CGleanerEngine &dlg)
-{
-    return dlg.m_pAlbums->Count() == 0;
-}
-
 // ---- Renren, new-style pages ----------------------------------------------
 
 // ".../album-123/v7" -> ".../album-123/": the slash before "v7" is kept.
@@ -108,12 +89,12 @@ QString V7AlbumAddress(const QString &input)
     return at < 0 ? input : input.left(at + 1);
 }
 
-void AddV7Album(CGleanerEngine &dlg, const QString &input)
+void AddV7Album(SiteContext &site, const QString &input)
 {
     QString text;
     if (!FetchText(input, text))
         return;
-    dlg.m_strParam1 = Take(text, R"(name : ")", R"(")");
+    const QString userName = Take(text, R"(name : ")", R"(")");
     AlbumEntry album;
     album.m_strName = Take(text, "albumName':'", "'");
     if (album.m_strName.size() > kMaxAlbumNameLength)
@@ -121,12 +102,11 @@ void AddV7Album(CGleanerEngine &dlg, const QString &input)
     album.m_strUrl = V7AlbumAddress(input);
     album.m_nKind = 0;
     album.m_nPicCount = IntAtStart(Take(text, "photoCount':", ","));
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
     Cut(text, "fd-nav-item");
-    dlg.m_strSaveSubDir = StripTags(Take(text, R"(/profile">)", "</"));
+    const QString profile = StripTags(Take(text, R"(/profile">)", "</"));
     // The profile link of one's own album reads "my home page".
-    if (dlg.m_strSaveSubDir == Text("我的主页"))
-        dlg.m_strSaveSubDir = dlg.m_strParam1;
+    site.SetOwnerFolder(profile == Text("我的主页") ? userName : profile);
 }
 
 // One entry of the script's album list (the text after one `"cover"`).
@@ -143,7 +123,7 @@ AlbumEntry ReadV7ListAlbum(QString piece, const QString &id)
     return album;
 }
 
-void ListV7Albums(CGleanerEngine &dlg, const QString &id)
+void ListV7Albums(SiteContext &site, const QString &id)
 {
     QString text;
     // The fragment is part of the address the site's own page asks for.
@@ -151,28 +131,25 @@ void ListV7Albums(CGleanerEngine &dlg, const QString &id)
         HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo/%1/albumlist/v7?showAll=1#").arg(id));
     if (!FetchText(address, text))
         return;
-    dlg.m_strSaveSubDir = OwnerFromTitle(text);
+    site.SetOwnerFolder(OwnerFromTitle(text));
     Cut(text, "'albumList'");
     KeepBefore(text, QStringLiteral("</script>"));
-    for (const QString &piece : PiecesAfter(text, R"("cover")")) {
-        dlg.AddAlbum(ReadV7ListAlbum(piece, id));
-        if (ListStopped(dlg))
+    for (const QString &piece : PiecesAfter(text, R"("cover")"))
+        if (!site.AddAlbum(ReadV7ListAlbum(piece, id)))
             return;
-    }
 }
 
 // ---- Renren, classic pages -------------------------------------------------
 
-void AddClassicAlbum(CGleanerEngine &dlg, const QString &input)
+void AddClassicAlbum(SiteContext &site, const QString &input)
 {
     QString text;
     if (!FetchText(input, text))
         return;
-    dlg.m_strParam1 = Value(text, R"(class="nav-tabs">)", "</ul>");
-    dlg.m_strSaveSubDir = StripTags(Take(dlg.m_strParam1, "<li>", "</li>"));
+    QString tabs = Value(text, R"(class="nav-tabs">)", "</ul>");
+    const QString firstTab = StripTags(Take(tabs, "<li>", "</li>"));
     // The first tab of one's own album reads "my albums".
-    if (dlg.m_strSaveSubDir == Text("我的相册"))
-        dlg.m_strSaveSubDir = Value(text, R"(guestName" value=")", R"(")");
+    site.SetOwnerFolder(firstTab == Text("我的相册") ? Value(text, R"(guestName" value=")", R"(")") : firstTab);
     Cut(text, R"(class="ablum-infor">)");
     AlbumEntry album;
     album.m_strName = Take(text, "<h1>", "<span");
@@ -181,7 +158,7 @@ void AddClassicAlbum(CGleanerEngine &dlg, const QString &input)
     album.m_strUrl = input;
     album.m_nKind = 0;
     album.m_nPicCount = IntAtStart(Take(text, R"(">()", "张"));
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
 }
 
 QString ClassicListAddress(const QString &id, int pass)
@@ -198,9 +175,9 @@ QString ClassicListAddress(const QString &id, int pass)
 // The first page gives the owner. When it is not the album list itself, the
 // whole list is asked for in one reply, which then ends the paging. False
 // when there is no list.
-bool ReadClassicFirstPage(CGleanerEngine &dlg, const QString &id, QString &text, bool &more)
+bool ReadClassicFirstPage(SiteContext &site, const QString &id, QString &text, bool &more)
 {
-    dlg.m_strSaveSubDir = OwnerFromTitle(text);
+    site.SetOwnerFolder(OwnerFromTitle(text));
     if (Has(text, "first-page clearfix"))
         return true;
     more = false;
@@ -230,14 +207,14 @@ AlbumEntry ReadClassicListAlbum(QString piece)
     return album;
 }
 
-void ListClassicAlbums(CGleanerEngine &dlg, const QString &id)
+void ListClassicAlbums(SiteContext &site, const QString &id)
 {
     bool more = true;
-    for (int pass = 0; more && !ListStopped(dlg); ++pass) {
+    for (int pass = 0; more && !site.ListStopped(); ++pass) {
         QString text;
         if (!FetchText(ClassicListAddress(id, pass), text))
             return;
-        if (pass == 0 && !ReadClassicFirstPage(dlg, id, text, more))
+        if (pass == 0 && !ReadClassicFirstPage(site, id, text, more))
             return;
         Cut(text, R"(class="album-list)");
         Cut(text, "<ul");
@@ -245,11 +222,9 @@ void ListClassicAlbums(CGleanerEngine &dlg, const QString &id)
         const QStringList pieces = PiecesAfter(text, "<li>");
         if (pieces.isEmpty())
             more = false;
-        for (const QString &piece : pieces) {
-            dlg.AddAlbum(ReadClassicListAlbum(piece));
-            if (ListStopped(dlg))
+        for (const QString &piece : pieces)
+            if (!site.AddAlbum(ReadClassicListAlbum(piece)))
                 return;
-        }
     }
 }
 
@@ -271,15 +246,22 @@ AlbumEntry ReadPageAlbum(QString piece)
 
 // ---- Renren sites ----------------------------------------------------------
 
-QString SiteArchiveAddress(const CGleanerEngine &dlg, const QString &month, int page)
+// A Renren site's archive as its address named it.
+struct SiteArchive {
+    QString m_strName;      // the site's name in its address
+    QString m_strId;        // the site's number
+    QString m_strTagFilter; // "&tag_id=<n>" when the address named a tag
+};
+
+QString SiteArchiveAddress(const SiteArchive &archive, const QString &month, int page)
 {
     if (month.isEmpty())
         return HostAddress(hosts::kRenrenSite,
                            QStringLiteral("/archive/archiveByTag?site_id=%1%2&page=%3")
-                               .arg(dlg.m_strParam1, dlg.m_strParam2, QString::number(page)));
+                               .arg(archive.m_strId, archive.m_strTagFilter, QString::number(page)));
     return HostAddress(hosts::kRenrenSite,
                        QStringLiteral("/archive/archiveByTime?site_id=%1%2&month=%3&page=%4")
-                           .arg(dlg.m_strParam1, dlg.m_strParam2, month, QString::number(page)));
+                           .arg(archive.m_strId, archive.m_strTagFilter, month, QString::number(page)));
 }
 
 // The months of the site's archive, in page order; false when the archive
@@ -311,17 +293,15 @@ AlbumEntry ReadSitePost(QString piece, const QString &siteName)
 
 // Every page of one month (or of the tag when month is empty). False when
 // the list fetch was stopped.
-bool ListSiteMonth(CGleanerEngine &dlg, const QString &siteName, const QString &month)
+bool ListSiteMonth(SiteContext &site, const SiteArchive &archive, const QString &month)
 {
-    for (int page = 0; !ListStopped(dlg); ++page) {
+    for (int page = 0; !site.ListStopped(); ++page) {
         QString text;
-        if (!FetchText(SiteArchiveAddress(dlg, month, page), text) || !Has(text, R"(<div id=\")"))
+        if (!FetchText(SiteArchiveAddress(archive, month, page), text) || !Has(text, R"(<div id=\")"))
             return true;
-        for (const QString &piece : PiecesAfter(text, R"(<div id=\")")) {
-            dlg.AddAlbum(ReadSitePost(piece, siteName));
-            if (ListStopped(dlg))
+        for (const QString &piece : PiecesAfter(text, R"(<div id=\")"))
+            if (!site.AddAlbum(ReadSitePost(piece, archive.m_strName)))
                 return false;
-        }
     }
     return false;
 }
@@ -332,20 +312,20 @@ bool ListSiteMonth(CGleanerEngine &dlg, const QString &siteName, const QString &
 // A password album opens in the page window, where the user types the
 // password; the cookies it leaves open the album to the requests that
 // follow. False when the user declined.
-bool OpenPasswordAlbum(CGleanerEngine &dlg, const AlbumEntry &album, const QString &pageAddress)
+bool OpenPasswordAlbum(SiteContext &site, const AlbumEntry &album, const QString &pageAddress)
 {
     if (!(album.m_nKind & kPasswordAlbum))
         return true;
-    if (!dlg.Host().AskYesNo(kPasswordQuestion))
+    if (!site.Ask(kPasswordQuestion))
         return false;
-    dlg.Host().OpenPageWindow(pageAddress, 0);
+    site.OpenPageWindow(pageAddress, 0);
     return true;
 }
 
 // Fetches the album page into text and names the album after its heading,
 // before the album's folder is made; text is left after the heading. A page
 // without a heading leaves the name alone.
-bool RenameFromAlbumPage(AlbumEntry &album, const QString &albumUrl, QString &text)
+bool RenameFromAlbumPage(SiteContext &site, int albumIndex, const QString &albumUrl, QString &text)
 {
     if (!FetchText(albumUrl, text))
         return false;
@@ -354,54 +334,56 @@ bool RenameFromAlbumPage(AlbumEntry &album, const QString &albumUrl, QString &te
     if (name.isEmpty())
         return true;
     CleanFileName(name, kNoFallbackNumber, true);
-    album.m_strName = name;
+    site.EditAlbum(albumIndex).m_strName = name;
     return true;
 }
 
-// The large picture's address from the picture's own page, when there is
-// one; address stays as it is otherwise.
-void ReadLargePicture(CGleanerEngine &dlg, const QString &photoId, QString &address)
+// The large picture's address from the picture's own page, next to the
+// album's pages, when there is one; address stays as it is otherwise.
+void ReadLargePicture(const QString &albumBase, const QString &photoId, QString &address)
 {
-    dlg.m_strParam2 = Before(dlg.m_strParam1, "/album-");
+    const QString owner = Before(albumBase, "/album-");
     QString text;
-    if (!FetchText(QStringLiteral("%1/photo-%2/large?xtype=album").arg(dlg.m_strParam2, photoId), text)
+    if (!FetchText(QStringLiteral("%1/photo-%2/large?xtype=album").arg(owner, photoId), text)
         || !HasAfterStart(text, R"(class="photoes-box">)"))
         return;
     Cut(text, R"(class="photoes-box">)");
     address = Take(text, R"(src=")", R"(")");
 }
 
-// One picture of a by-page reply (the text after one `"position":`).
-void AddByPagePicture(CGleanerEngine &dlg, QString piece, const QString &headers, int albumIndex)
+// One picture of a by-page reply (the text after one `"position":`) of the
+// album at albumBase; false when the download was stopped.
+bool AddByPagePicture(SiteContext &site, const QString &albumBase, QString piece, const QString &headers,
+                      int albumIndex)
 {
     const QString photoId = Value(piece, R"("photoId":")", R"(")");
     QString address = Unslashed(Take(piece, R"("largeUrl":")", R"(")"));
     QString title = UnescapeUnicode(Take(piece, R"("title":")", R"(")"));
     if (title.isEmpty())
-        title = dlg.m_pAlbums->At(albumIndex).m_strName;
+        title = site.Album(albumIndex).m_strName;
     // Only these two sizes are the full picture.
     if (!Has(address, "original_") && !Has(address, "xlarge_"))
-        ReadLargePicture(dlg, photoId, address);
-    dlg.AddPicture(address, title, headers, albumIndex);
+        ReadLargePicture(albumBase, photoId, address);
+    return site.AddPicture(address, title, headers, albumIndex);
 }
 
-// The album page's link to its first picture, into m_strParam1.
-bool ReadFirstLink(CGleanerEngine &dlg, AlbumEntry &album, const QString &albumUrl)
+// The album page's link to its first picture.
+bool ReadFirstLink(SiteContext &site, int albumIndex, const QString &albumUrl, QString &link)
 {
     QString text;
-    if (!RenameFromAlbumPage(album, albumUrl, text))
+    if (!RenameFromAlbumPage(site, albumIndex, albumUrl, text))
         return false;
     Cut(text, R"(data-info="{album:')");
-    dlg.m_strParam1 = Take(text, R"(href=")", R"(")");
+    link = Take(text, R"(href=")", R"(")");
     return true;
 }
 
 enum class LinkPage { More, Ended, NothingNew };
 
-// The pictures of one link reply below lastPos; each moves m_strParam1 on
-// to its own link, so the last one read names the next reply.
-LinkPage AddLinkPictures(CGleanerEngine &dlg, const QStringList &pieces, const QString &headers,
-                         int albumIndex, int &lastPos)
+// The pictures of one link reply below lastPos; each moves link on to its
+// own link, so the last one read names the next reply.
+LinkPage AddLinkPictures(SiteContext &site, const QStringList &pieces, const QString &headers, int albumIndex,
+                         int &lastPos, QString &link)
 {
     LinkPage result = LinkPage::NothingNew;
     for (QString piece : pieces) {
@@ -412,17 +394,15 @@ LinkPage AddLinkPictures(CGleanerEngine &dlg, const QStringList &pieces, const Q
         result = LinkPage::More;
         QString title = UnescapeUnicode(Take(piece, R"("originTitle":")", R"(")"));
         if (title.isEmpty())
-            title = dlg.m_pAlbums->At(albumIndex).m_strName;
+            title = site.Album(albumIndex).m_strName;
         const QString large = Take(piece, R"("largeurl":")", R"(")");
-        dlg.m_strParam2 = large;
-        dlg.m_strParam1 = Unslashed(Take(piece, R"("link":")", R"(")"));
+        link = Unslashed(Take(piece, R"("link":")", R"(")"));
         QString address = Take(piece, R"("xLargeUrl":")", R"(")");
         if (address.isEmpty())
             address = large;
         address = Unslashed(address);
-        dlg.AddPicture(address, title, headers, albumIndex);
         // Position 1 is the album's first picture.
-        if (DownStopped(dlg) || pos <= 1)
+        if (!site.AddPicture(address, title, headers, albumIndex) || pos <= 1)
             return LinkPage::Ended;
     }
     return result;
@@ -430,34 +410,39 @@ LinkPage AddLinkPictures(CGleanerEngine &dlg, const QStringList &pieces, const Q
 
 // ---- album lists -----------------------------------------------------------
 
-void ListRenrenAlbums(CGleanerEngine &dlg, const QString &input)
+// New-style ("v7") pages: one album's address holding "/v7", or a numeric
+// user or public-page id for the whole list.
+void ListRenrenAlbums(SiteContext &site, const QString &input)
 {
     if (HasAfterStart(input, "/album-"))
-        AddV7Album(dlg, input);
+        AddV7Album(site, input);
     else
-        ListV7Albums(dlg, input);
+        ListV7Albums(site, input);
 }
 
-void ListRenrenAlbumsClassic(CGleanerEngine &dlg, const QString &input)
+// Classic pages: one album's address, or a numeric user id.
+void ListRenrenAlbumsClassic(SiteContext &site, const QString &input)
 {
     if (HasAfterStart(input, "/album-"))
-        AddClassicAlbum(dlg, input);
+        AddClassicAlbum(site, input);
     else
-        ListClassicAlbums(dlg, input);
+        ListClassicAlbums(site, input);
 }
 
-void ListRenrenPageAlbums(CGleanerEngine &dlg, const QString &id)
+// The albums of a public page, by its numeric id.
+void ListRenrenPageAlbums(SiteContext &site, const QString &id)
 {
     bool more = true;
-    for (int page = 0; more && !ListStopped(dlg); ++page) {
+    for (int page = 0; more && !site.ListStopped(); ++page) {
         QString text;
         const QString address = HostAddress(
             hosts::kRenrenPage, QStringLiteral("/%1/album?curpage=%2").arg(id, QString::number(page)));
         if (!FetchText(address, text))
             return;
         if (page == 0) {
-            dlg.m_strSaveSubDir = OwnerFromTitle(text);
-            CleanFileName(dlg.m_strSaveSubDir, kNoFallbackNumber, true);
+            QString owner = OwnerFromTitle(text);
+            CleanFileName(owner, kNoFallbackNumber, true);
+            site.SetOwnerFolder(owner);
         }
         if (!Has(text, R"(">下一页</a>)"))
             more = false;
@@ -465,55 +450,54 @@ void ListRenrenPageAlbums(CGleanerEngine &dlg, const QString &id)
         // A page with a single album is the last one.
         if (SplitText(text, Text(R"(class="picitem)"), pieces) == 0 || pieces.size() == 2)
             more = false;
-        for (qsizetype k = 1; k < pieces.size(); ++k) {
-            dlg.AddAlbum(ReadPageAlbum(pieces.at(k)));
-            if (ListStopped(dlg))
+        for (qsizetype k = 1; k < pieces.size(); ++k)
+            if (!site.AddAlbum(ReadPageAlbum(pieces.at(k))))
                 return;
-        }
     }
 }
 
-void ListRenrenSiteAlbums(CGleanerEngine &dlg, const QString &address)
+// The posts of a Renren site, by its address as typed (a tag filter
+// included); each post is one album.
+void ListRenrenSiteAlbums(SiteContext &site, const QString &address)
 {
     QString page;
     if (!FetchText(address, page))
         return;
+    SiteArchive archive;
     QString siteName = address;
     Cut(siteName, "com/");
-    siteName = Before(siteName, "?").trimmed();
-    dlg.m_strParam1 = Value(page, "site_id=", R"(")");
-    if (dlg.m_strParam1.isEmpty())
+    archive.m_strName = Before(siteName, "?").trimmed();
+    archive.m_strId = Value(page, "site_id=", R"(")");
+    if (archive.m_strId.isEmpty())
         return;
-    dlg.m_strSaveSubDir = Value(page, "name:'", "'");
+    site.SetOwnerFolder(Value(page, "name:'", "'"));
     QStringList months;
     if (HasAfterStart(address, "tagId=")) {
         QString tag = address;
         Cut(tag, "tagId=");
         QString tagItem = Value(page, R"(class="s")", "</li>");
-        dlg.m_strSaveSubDir2 = Take(tagItem, ">", "<");
-        dlg.m_strParam2 = QStringLiteral("&tag_id=") + Before(tag, "&");
+        site.SetSubFolder(Take(tagItem, ">", "<"));
+        archive.m_strTagFilter = QStringLiteral("&tag_id=") + Before(tag, "&");
         months.append(QString());
-    } else {
-        dlg.m_strParam2.clear();
-        if (!ReadSiteMonths(dlg.m_strParam1, months))
-            return;
+    } else if (!ReadSiteMonths(archive.m_strId, months)) {
+        return;
     }
     for (const QString &month : months)
-        if (!ListSiteMonth(dlg, siteName, month))
+        if (!ListSiteMonth(site, archive, month))
             return;
 }
 
 // ---- Renren's list-fetch case ----------------------------------------------
 
-void FetchRenrenOneAlbum(CGleanerEngine &dlg, QString &input)
+void FetchRenrenOneAlbum(SiteContext &site, QString &input)
 {
     KeepBeforeEach(input, {"?", "#"});
-    dlg.m_nSubType = 0;
+    site.SetSubType(0);
     if (HasAfterStart(input, "/v7"))
-        ListRenrenAlbums(dlg, input);
+        ListRenrenAlbums(site, input);
     else
-        ListRenrenAlbumsClassic(dlg, input);
-    TellNothingFound(dlg, kNothingFound);
+        ListRenrenAlbumsClassic(site, input);
+    TellNothingFound(site, kNothingFound);
 }
 
 // A profile name in place of the id: the id is read from the name's page.
@@ -531,10 +515,10 @@ bool LookUpProfileId(QString &name, bool pageMode)
     return true;
 }
 
-void FetchRenrenUser(CGleanerEngine &dlg, QString &input)
+void FetchRenrenUser(SiteContext &site, QString &input)
 {
     const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
-    dlg.m_nSubType = 0;
+    site.SetSubType(0);
     if (pageMode) {
         CutThroughEach(input, {".com/"});
         KeepBeforeEach(input, {"/"});
@@ -547,39 +531,39 @@ void FetchRenrenUser(CGleanerEngine &dlg, QString &input)
         return;
     input = input.trimmed();
     if (pageMode) {
-        ListRenrenPageAlbums(dlg, input);
-        if (NothingFound(dlg))
-            ListRenrenAlbums(dlg, input);
+        ListRenrenPageAlbums(site, input);
+        if (site.AlbumCount() == 0)
+            ListRenrenAlbums(site, input);
     } else {
-        ListRenrenAlbums(dlg, input);
-        if (NothingFound(dlg))
-            ListRenrenAlbumsClassic(dlg, input);
+        ListRenrenAlbums(site, input);
+        if (site.AlbumCount() == 0)
+            ListRenrenAlbumsClassic(site, input);
     }
-    TellNothingFound(dlg, kNothingFound);
+    TellNothingFound(site, kNothingFound);
 }
 
-void FetchRenrenAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchRenrenAlbumList(SiteContext &site, QString &input, bool &)
 {
     if (HasAfterStart(input, "/album-")) {
-        FetchRenrenOneAlbum(dlg, input);
+        FetchRenrenOneAlbum(site, input);
     } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
-        FetchRenrenUser(dlg, input);
+        FetchRenrenUser(site, input);
     } else {
-        dlg.m_nSubType = 10;
-        ListRenrenSiteAlbums(dlg, input);
-        TellNothingFound(dlg, kSiteNothingFound);
+        site.SetSubType(10);
+        ListRenrenSiteAlbums(site, input);
+        TellNothingFound(site, kSiteNothingFound);
     }
 }
 
 // ---- photo listing ---------------------------------------------------------
 
-void ListRenrenPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListRenrenPhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     const QString albumUrl = album.m_strUrl;
-    if (!OpenPasswordAlbum(dlg, album, albumUrl))
+    if (!OpenPasswordAlbum(site, album, albumUrl))
         return;
-    for (int page = 1; !DownStopped(dlg); ++page) {
+    for (int page = 1; !site.DownStopped(); ++page) {
         const QString address =
             QStringLiteral("%1bypage/ajax/v7?page=%2&pageSize=40").arg(albumUrl, QString::number(page));
         QString text;
@@ -590,50 +574,46 @@ void ListRenrenPhotos(CGleanerEngine &dlg, int albumIndex)
             return;
         for (QString piece : pieces) {
             QString url = Unslashed(Take(piece, R"(url":")", R"(")"));
-            dlg.AddPicture(url, QString::number(dlg.m_job.Count() + 1), Referer(address), albumIndex);
-            if (DownStopped(dlg))
+            if (!site.AddPicture(url, QString::number(site.PictureCount() + 1), Referer(address), albumIndex))
                 return;
         }
     }
 }
 
-void ListRenrenPhotosByPage(CGleanerEngine &dlg, int albumIndex)
+void ListRenrenPhotosByPage(SiteContext &site, int albumIndex)
 {
-    AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
-    const QString albumUrl = album.m_strUrl;
-    if (!OpenPasswordAlbum(dlg, album, albumUrl + QStringLiteral("/private")))
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
+    if (!OpenPasswordAlbum(site, site.Album(albumIndex), albumUrl + QStringLiteral("/private")))
         return;
-    dlg.m_strParam1 = Before(albumUrl, "?");
-    for (int page = 0; !DownStopped(dlg); ++page) {
+    const QString albumBase = Before(albumUrl, "?");
+    for (int page = 0; !site.DownStopped(); ++page) {
         QString text;
-        if (dlg.m_job.Count() == 0 && !RenameFromAlbumPage(album, albumUrl, text))
+        if (site.PictureCount() == 0 && !RenameFromAlbumPage(site, albumIndex, albumUrl, text))
             return;
         const QString address = QStringLiteral("%1/bypage/ajax?curPage=%2&pagenum=65535")
-                                    .arg(dlg.m_strParam1, QString::number(page));
+                                    .arg(albumBase, QString::number(page));
         if (!FetchText(address, text))
             return;
         const QStringList pieces = PiecesAfter(text, R"("position":)");
         if (pieces.isEmpty())
             return;
-        for (const QString &piece : pieces) {
-            AddByPagePicture(dlg, piece, Referer(address), albumIndex);
-            if (DownStopped(dlg))
+        for (const QString &piece : pieces)
+            if (!AddByPagePicture(site, albumBase, piece, Referer(address), albumIndex))
                 return;
-        }
     }
 }
 
-void ListRenrenPhotosByLink(CGleanerEngine &dlg, int albumIndex)
+void ListRenrenPhotosByLink(SiteContext &site, int albumIndex)
 {
-    AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
-    const QString albumUrl = album.m_strUrl;
-    if (!OpenPasswordAlbum(dlg, album, albumUrl + QStringLiteral("/private")))
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
+    if (!OpenPasswordAlbum(site, site.Album(albumIndex), albumUrl + QStringLiteral("/private")))
         return;
     int lastPos = kFirstLinkPosition;
-    while (!DownStopped(dlg)) {
-        if (dlg.m_job.Count() == 0 && !ReadFirstLink(dlg, album, albumUrl))
+    QString link;
+    while (!site.DownStopped()) {
+        if (site.PictureCount() == 0 && !ReadFirstLink(site, albumIndex, albumUrl, link))
             return;
-        const QString address = dlg.m_strParam1;
+        const QString address = link;
         QString text;
         if (!FetchText(address, text) || !Has(text, R"("list":)"))
             return;
@@ -641,14 +621,14 @@ void ListRenrenPhotosByLink(CGleanerEngine &dlg, int albumIndex)
         // A reply with nothing below the last position would name the same
         // next address again, so the listing ends there.
         const QStringList pieces = PiecesAfter(text, R"("position":)");
-        if (AddLinkPictures(dlg, pieces, Referer(address), albumIndex, lastPos) != LinkPage::More)
+        if (AddLinkPictures(site, pieces, Referer(address), albumIndex, lastPos, link) != LinkPage::More)
             return;
     }
 }
 
-void ListRenrenSitePhotos(CGleanerEngine &dlg, int albumIndex)
+void ListRenrenSitePhotos(SiteContext &site, int albumIndex)
 {
-    const AlbumEntry &album = dlg.m_pAlbums->At(albumIndex);
+    const AlbumEntry &album = site.Album(albumIndex);
     QString text;
     if (!FetchText(album.m_strUrl, text, QByteArrayLiteral(R"(id="main-wrap")"),
                    QByteArrayLiteral(R"(class="ccagreement">)")))
@@ -661,7 +641,7 @@ void ListRenrenSitePhotos(CGleanerEngine &dlg, int albumIndex)
     QString address = Take(piece, R"(data-src=")", R"(")");
     if (address.isEmpty())
         address = Take(piece, R"(src=")", R"(")");
-    dlg.AddPicture(address, album.m_strName, Referer(album.m_strUrl), albumIndex);
+    site.AddPicture(address, album.m_strName, Referer(album.m_strUrl), albumIndex);
 }
 
 } // namespace
@@ -670,9 +650,9 @@ const SiteFamily kRenren{
     .m_site = Site::Renren,
     .m_pName = "人人网",
     .m_domains = {"renren.com"},
-    .m_fnListCase = Case<FetchRenrenAlbumList>,
-    .m_photoRows = {{0, {List<ListRenrenPhotos>, List<ListRenrenPhotosByPage>, List<ListRenrenPhotosByLink>}},
-                    {10, {List<ListRenrenSitePhotos>}},
+    .m_fnListCase = FetchRenrenAlbumList,
+    .m_photoRows = {{0, {ListRenrenPhotos, ListRenrenPhotosByPage, ListRenrenPhotosByLink}},
+                    {10, {ListRenrenSitePhotos}},
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_RENREN, 9, "人人", LoginWindow::Page, "http://www.renren.com/", false}},
     .m_pSourceFile = __FILE__,

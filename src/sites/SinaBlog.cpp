@@ -2,7 +2,9 @@
 // articles, and their pictures.
 #include "SinaBlog.h"
 
-#include "GleanerEngine.h"
+#include "Ini.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -60,13 +62,12 @@ QString BlogPhotoAddress(QString &piece)
 }
 
 // The pictures of one category page; false when the download was stopped.
-bool AddBlogPhotoPage(CGleanerEngine &dlg, const QString &text, int albumIndex)
+bool AddBlogPhotoPage(SiteContext &site, const QString &text, int albumIndex)
 {
     for (QString piece : PiecesAfter(text, QStringLiteral(R"(class="pt_border")"))) {
         QString address = BlogPhotoAddress(piece);
         const QString title = Take(piece, R"(title=")", R"(")");
-        dlg.AddPicture(address, title, QString(), albumIndex, QString(), QStringLiteral(".jpg"));
-        if (DownStopped(dlg))
+        if (!site.AddPicture(address, title, QString(), albumIndex, QString(), QStringLiteral(".jpg")))
             return false;
     }
     return true;
@@ -85,14 +86,13 @@ bool ReadArticleLink(QString piece, AlbumEntry &album)
 
 // Adds the articles of one list page; false when the list fetch was asked
 // to stop.
-bool AddArticlePage(CGleanerEngine &dlg, const QString &text, const QString &separator)
+bool AddArticlePage(SiteContext &site, const QString &text, const QString &separator)
 {
     for (const QString &piece : PiecesAfter(text, separator)) {
         AlbumEntry album;
         if (!ReadArticleLink(piece, album))
             continue;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return false;
     }
     return true;
@@ -111,12 +111,12 @@ QString ArticleTitle(QString &text, int albumIndex)
 // Names the album after its article, before its folder is made, unless
 // another album of the list has that name: two albums must never share a
 // folder, or the second would overwrite the first one's pictures.
-void RenameAlbum(CGleanerEngine &dlg, int albumIndex, const QString &name)
+void RenameAlbum(SiteContext &site, int albumIndex, const QString &name)
 {
-    for (int i = 0; i < dlg.m_pAlbums->Count(); ++i)
-        if (i != albumIndex && dlg.m_pAlbums->At(i).m_strName == name)
+    for (int i = 0; i < site.AlbumCount(); ++i)
+        if (i != albumIndex && site.Album(i).m_strName == name)
             return;
-    dlg.m_pAlbums->At(albumIndex).m_strName = name;
+    site.EditAlbum(albumIndex).m_strName = name;
 }
 
 // The original-size address of the article's first picture, or "" when the
@@ -140,7 +140,7 @@ QString FirstArticlePicture(QString text)
 
 } // namespace
 
-void ListSinaBlogAlbums(CGleanerEngine &dlg, const QString &address)
+void ListSinaBlogAlbums(SiteContext &site, const QString &address)
 {
     HttpRequest request(address);
     request.m_strHeaders = kGzipHeader;
@@ -148,9 +148,9 @@ void ListSinaBlogAlbums(CGleanerEngine &dlg, const QString &address)
     QString text;
     if (!FetchText(request, response, text))
         return;
-    dlg.m_strSaveSubDir = BlogTitle(text);
+    site.SetOwnerFolder(BlogTitle(text));
     const QString uid = Take(text, "articlelist_", "_");
-    dlg.m_strParam1 = uid;
+    site.Family<SinaBlogState>().m_strUid = uid;
     request.m_strUrl = QStringLiteral("http://%1/services/ctg_list_ctg.php?format=gsonv&uid=")
                            .arg(HostName(hosts::kSinaBlogPhoto))
                        + uid;
@@ -160,19 +160,18 @@ void ListSinaBlogAlbums(CGleanerEngine &dlg, const QString &address)
         AlbumEntry album;
         if (!ReadBlogCategory(piece, album))
             continue;
-        dlg.AddAlbum(album);
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(album))
             return;
     }
 }
 
-void ListSinaBlogPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListSinaBlogPhotos(SiteContext &site, int albumIndex)
 {
-    const QString category = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString category = site.Album(albumIndex).m_strUrl;
     HttpRequest request;
     HttpResponse response;
     int failures = 0;
-    for (int page = 1; !DownStopped(dlg);) {
+    for (int page = 1; !site.DownStopped();) {
         request.m_strUrl = category + QStringLiteral("/page") + QString::number(page);
         request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + request.m_strUrl;
         if (!HttpFetch(response, request, 0)) {
@@ -187,7 +186,7 @@ void ListSinaBlogPhotos(CGleanerEngine &dlg, int albumIndex)
         if (text.isEmpty())
             return;
         const bool more = text.contains(kNextPageLink);
-        if (!AddBlogPhotoPage(dlg, text, albumIndex))
+        if (!AddBlogPhotoPage(site, text, albumIndex))
             return;
         SleepMs(kBlogPagePauseMs);
         if (!more)
@@ -196,7 +195,7 @@ void ListSinaBlogPhotos(CGleanerEngine &dlg, int albumIndex)
     }
 }
 
-void ListSinaArticleAlbums(CGleanerEngine &dlg, const QString &listAddress)
+void ListSinaArticleAlbums(SiteContext &site, const QString &listAddress)
 {
     // An address without "_" names no list page.
     if (listAddress.isEmpty())
@@ -205,7 +204,7 @@ void ListSinaArticleAlbums(CGleanerEngine &dlg, const QString &listAddress)
     request.m_strHeaders = kGzipHeader;
     HttpResponse response;
     QString separator = kArticleMarker;
-    for (int page = 1; !ListStopped(dlg); ++page) {
+    for (int page = 1; !site.ListStopped(); ++page) {
         request.m_strUrl =
             listAddress + QLatin1Char('_') + QString::number(page) + QStringLiteral(".html");
         QString text;
@@ -213,19 +212,19 @@ void ListSinaArticleAlbums(CGleanerEngine &dlg, const QString &listAddress)
             return;
         const bool more = text.contains(kNextPageLink);
         if (page == 1) {
-            dlg.m_strSaveSubDir = BlogTitle(text);
+            site.SetOwnerFolder(BlogTitle(text));
             // The newer page style decides for every later page too.
             if (!text.contains(separator))
                 separator = kArticleLineMarker;
         }
-        if (!AddArticlePage(dlg, text, separator) || !more)
+        if (!AddArticlePage(site, text, separator) || !more)
             return;
     }
 }
 
-void ListSinaArticlePhotos(CGleanerEngine &dlg, int albumIndex)
+void ListSinaArticlePhotos(SiteContext &site, int albumIndex)
 {
-    const QString articleUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString articleUrl = site.Album(albumIndex).m_strUrl;
     HttpRequest request(articleUrl);
     request.m_strHeaders = kGzipHeader;
     // Comments and the rest of the page hold no picture of the article.
@@ -237,12 +236,11 @@ void ListSinaArticlePhotos(CGleanerEngine &dlg, int albumIndex)
     const QString pictureHeaders = QStringLiteral("Referer:") + articleUrl;
     QString title = ArticleTitle(text, albumIndex);
     if (title.isEmpty())
-        title = dlg.m_pAlbums->At(albumIndex).m_strName;
+        title = site.Album(albumIndex).m_strName;
     else
-        RenameAlbum(dlg, albumIndex, title);
+        RenameAlbum(site, albumIndex, title);
     // One picture per article: the first.
     QString address = FirstArticlePicture(text);
     if (!address.isEmpty())
-        dlg.AddPicture(address, title, pictureHeaders, albumIndex, QString(),
-                       QStringLiteral(".jpg"));
+        site.AddPicture(address, title, pictureHeaders, albumIndex, QString(), QStringLiteral(".jpg"));
 }

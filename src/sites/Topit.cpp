@@ -3,7 +3,7 @@
 // single attempt; a failed or empty reply ends the operation.
 #include "Topit.h"
 
-#include "GleanerEngine.h"
+#include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
@@ -11,20 +11,6 @@
 #include "URLSource2.h"
 
 namespace {
-
-// Operations still written against the whole engine, called through the
-// adapter context.
-template <void (*F)(CGleanerEngine &, QString &, bool &)>
-void Case(SiteContext &site, QString &input, bool &autoDownload)
-{
-    F(site.Engine(), input, autoDownload);
-}
-
-template <void (*F)(CGleanerEngine &, int)>
-void List(SiteContext &site, int albumIndex)
-{
-    F(site.Engine(), albumIndex);
-}
 
 // ---- text helpers ----------------------------------------------------------
 
@@ -79,10 +65,10 @@ AlbumEntry ReadTopitListAlbum(QString piece)
     return album;
 }
 
-void ListTopitUserAlbums(CGleanerEngine &dlg, const QString &address)
+void ListTopitUserAlbums(SiteContext &site, const QString &address)
 {
     bool more = true;
-    for (int page = 1; more && !ListStopped(dlg); ++page) {
+    for (int page = 1; more && !site.ListStopped(); ++page) {
         QString text;
         if (!FetchText(QStringLiteral("%1/albums?p=%2").arg(address, QString::number(page)), text))
             return;
@@ -90,31 +76,30 @@ void ListTopitUserAlbums(CGleanerEngine &dlg, const QString &address)
             more = false;
         if (page == 1) {
             Cut(text, "name=");
-            dlg.m_strSaveSubDir = StripTags(Take(text, R"(content=")", R"( 专辑")"));
-            CleanFileName(dlg.m_strSaveSubDir, kNoFallbackNumber, true);
+            QString owner = StripTags(Take(text, R"(content=")", R"( 专辑")"));
+            CleanFileName(owner, kNoFallbackNumber, true);
+            site.SetOwnerFolder(owner);
         }
-        for (const QString &piece : PiecesAfter(text, R"(class="albumlist")")) {
-            dlg.AddAlbum(ReadTopitListAlbum(piece));
-            if (ListStopped(dlg))
+        for (const QString &piece : PiecesAfter(text, R"(class="albumlist")"))
+            if (!site.AddAlbum(ReadTopitListAlbum(piece)))
                 return;
-        }
     }
 }
 
-void AddTopitAlbum(CGleanerEngine &dlg, const QString &address)
+void AddTopitAlbum(SiteContext &site, const QString &address)
 {
     QString text;
     if (!FetchText(address, text))
         return;
     CutThrough(text, HostAddress(hosts::kTopit, QStringLiteral("/user/")));
-    dlg.m_strSaveSubDir = Take(text, "<span>", "</");
+    site.SetOwnerFolder(Take(text, "<span>", "</"));
     AlbumEntry album;
     album.m_nKind = 0;
     album.m_nPicCount = -1;
     album.m_strUrl = address;
     Cut(text, R"(class="pageheader)");
     album.m_strName = Take(text, "h2>", "</");
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
 }
 
 // A picture's size variants: `from` in its address becomes `big`, and
@@ -150,7 +135,7 @@ QString TopitSizeVariants(const QString &address)
 
 // One picture of a Topit album page (the text after one `<img class="img`);
 // false when the download was stopped.
-bool AddTopitPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
+bool AddTopitPicture(SiteContext &site, QString piece, int albumIndex)
 {
     QString title = Take(piece, R"(title=")", R"(")");
     QString address = Take(piece, R"(original=")", R"(")");
@@ -161,37 +146,38 @@ bool AddTopitPicture(CGleanerEngine &dlg, QString piece, int albumIndex)
     if (address.isEmpty())
         return true;
     QString url = TopitSizeVariants(address);
-    dlg.AddPicture(url, title, QString(), albumIndex);
-    return !DownStopped(dlg);
+    return site.AddPicture(url, title, QString(), albumIndex);
 }
+
 // ---- album lists -----------------------------------------------------------
 
-void ListTopitAlbums(CGleanerEngine &dlg, const QString &address)
+// A user's albums (".../user/<id>") or one album (any other address).
+void ListTopitAlbums(SiteContext &site, const QString &address)
 {
     if (address.contains(QLatin1String("/user/")))
-        ListTopitUserAlbums(dlg, address);
+        ListTopitUserAlbums(site, address);
     else
-        AddTopitAlbum(dlg, address);
+        AddTopitAlbum(site, address);
 }
 
 // ---- list-fetch case ------------------------------------------------------
 
-void FetchTopitAlbumList(CGleanerEngine &dlg, QString &input, bool &)
+void FetchTopitAlbumList(SiteContext &site, QString &input, bool &)
 {
     KeepBeforeEach(input, {"/item"});
     if (HasAfterStart(input, "/user/"))
         KeepBeforeEach(input, {"/albums"});
     KeepBeforeEach(input, {"?", "#"});
-    ListTopitAlbums(dlg, input);
+    ListTopitAlbums(site, input);
 }
 
 // ---- photo listing ---------------------------------------------------------
 
-void ListTopitPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListTopitPhotos(SiteContext &site, int albumIndex)
 {
-    const QString albumUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
     bool more = true;
-    for (int page = 1; more && !DownStopped(dlg); ++page) {
+    for (int page = 1; more && !site.DownStopped(); ++page) {
         QString address = QStringLiteral("%1&p=%2").arg(albumUrl, QString::number(page));
         address.replace(QLatin1String("/album/"), QLatin1String("/broad?type=album&id="));
         QString text;
@@ -205,7 +191,7 @@ void ListTopitPhotos(CGleanerEngine &dlg, int albumIndex)
         if (pieces.isEmpty())
             return;
         for (const QString &piece : pieces)
-            if (!AddTopitPicture(dlg, piece, albumIndex))
+            if (!AddTopitPicture(site, piece, albumIndex))
                 return;
     }
 }
@@ -216,8 +202,8 @@ const SiteFamily kTopit{
     .m_site = Site::Topit,
     .m_pName = "Topit",
     .m_domains = {".topit."},
-    .m_fnListCase = Case<FetchTopitAlbumList>,
-    .m_photoRows = {{SUB_ANY, {List<ListTopitPhotos>}}},
+    .m_fnListCase = FetchTopitAlbumList,
+    .m_photoRows = {{SUB_ANY, {ListTopitPhotos}}},
     // A reply this short from the picture host is the site's placeholder.
     .m_pPlaceholderHost = ".topit.",
     .m_nPlaceholderBytes = 600,

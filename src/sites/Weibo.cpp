@@ -2,7 +2,8 @@
 // user's posts, paged by the value each page names for the next.
 #include "Weibo.h"
 
-#include "GleanerEngine.h"
+#include "Records.h"
+#include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
@@ -37,9 +38,9 @@ QString WeiboUser(QString address)
 // The embedded browser holds the Weibo login: its cookies for address go on
 // the header text, and the fetch flags returned keep the cookie store from
 // adding its own.
-unsigned AddBrowserCookies(CGleanerEngine &dlg, const QString &address, QString &headers)
+unsigned AddBrowserCookies(SiteContext &site, const QString &address, QString &headers)
 {
-    const QString cookies = dlg.GetEdgeCookies(address);
+    const QString cookies = site.BrowserCookies(address);
     if (cookies.isEmpty())
         return 0;
     headers += kCrLf + QStringLiteral("Cookie:") + cookies;
@@ -57,12 +58,12 @@ AlbumEntry ReadWeiboAlbum(QString piece)
 }
 
 // The pictures of the user's posts: the image wall without its paging.
-void AddPostPicturesAlbum(CGleanerEngine &dlg, const QString &uid)
+void AddPostPicturesAlbum(SiteContext &site, const QString &uid)
 {
     AlbumEntry album;
     album.m_strName = kPostPicturesAlbum;
     album.m_strUrl = WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid;
-    dlg.AddAlbum(album);
+    site.AddAlbum(album);
 }
 
 // An image-wall album is a whole address; any other album is a container id.
@@ -93,7 +94,7 @@ QString WeiboPictureAddress(const QString &pid, int counter)
 
 // The pictures of one page. The piece before the second "pid" is no picture
 // of the list. False when the download was stopped.
-bool AddWeiboPage(CGleanerEngine &dlg, const QString &text, int albumIndex,
+bool AddWeiboPage(SiteContext &site, const QString &text, int albumIndex,
                   const QString &pictureHeaders, int &counter)
 {
     QStringList pieces;
@@ -106,8 +107,7 @@ bool AddWeiboPage(CGleanerEngine &dlg, const QString &text, int albumIndex,
             address = WeiboPictureAddress(pid, ++counter);
         else
             title += QStringLiteral(".mov");
-        dlg.AddPicture(address, title, pictureHeaders, albumIndex, QString(), QString());
-        if (DownStopped(dlg))
+        if (!site.AddPicture(address, title, pictureHeaders, albumIndex, QString(), QString()))
             return false;
     }
     return true;
@@ -115,26 +115,27 @@ bool AddWeiboPage(CGleanerEngine &dlg, const QString &text, int albumIndex,
 
 } // namespace
 
-void ListWeiboAlbums(CGleanerEngine &dlg, const QString &address)
+void ListWeiboAlbums(SiteContext &site, const QString &address)
 {
-    dlg.m_strParam2 = address;
+    WeiboState &state = site.Family<WeiboState>();
+    state.m_strAddress = address;
     const QString user = WeiboUser(address);
     if (user.isEmpty())
         return;
     HttpRequest request(WeiboRoot() + QStringLiteral("ajax/profile/info?custom=") + user);
     request.m_strHeaders = kGzipHeader;
-    const unsigned flags = AddBrowserCookies(dlg, address, request.m_strHeaders);
+    const unsigned flags = AddBrowserCookies(site, address, request.m_strHeaders);
     HttpResponse response;
     QString text;
     if (!FetchText(request, response, text, kTextReply, flags))
         return;
     const QString uid = Take(text, R"("id":)", ",").trimmed();
-    dlg.m_strParam1 = uid;
+    state.m_strUid = uid;
     QString name = Take(text, R"(screen_name":")", R"(")");
     if (name.isEmpty())
         name = uid;
     CleanFileName(name, kNoFallbackNumber, true);
-    dlg.m_strSaveSubDir = name;
+    site.SetOwnerFolder(name);
     if (uid.isEmpty())
         return;
     request.m_strUrl = WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid
@@ -142,26 +143,26 @@ void ListWeiboAlbums(CGleanerEngine &dlg, const QString &address)
     if (!FetchText(request, response, text, kTextReply, flags))
         return;
     for (const QString &piece : PiecesAfter(text, QStringLiteral(R"("pic_title")"))) {
-        dlg.AddAlbum(ReadWeiboAlbum(piece));
-        if (ListStopped(dlg))
+        if (!site.AddAlbum(ReadWeiboAlbum(piece)))
             return;
     }
-    AddPostPicturesAlbum(dlg, uid);
+    AddPostPicturesAlbum(site, uid);
 }
 
-void ListWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
+void ListWeiboPhotos(SiteContext &site, int albumIndex)
 {
-    const QString albumUrl = dlg.m_pAlbums->At(albumIndex).m_strUrl;
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
     HttpRequest request;
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + dlg.m_strParam2;
+    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ")
+                             + site.Family<WeiboState>().m_strAddress;
     request.m_nAttempts = 3;
     request.m_nRetryDelay = 4;
-    const unsigned flags = AddBrowserCookies(dlg, WeiboRoot(), request.m_strHeaders);
+    const unsigned flags = AddBrowserCookies(site, WeiboRoot(), request.m_strHeaders);
     const QString pictureHeaders = QStringLiteral("Referer: ") + WeiboRoot();
     HttpResponse response;
     QString since = QStringLiteral("0");
     int counter = 0;
-    for (bool more = true; more && !DownStopped(dlg);) {
+    for (bool more = true; more && !site.DownStopped();) {
         SleepMs(kWeiboPagePauseMs);
         request.m_strUrl = WeiboPhotoPageAddress(albumUrl, since);
         QString text;
@@ -171,7 +172,7 @@ void ListWeiboPhotos(CGleanerEngine &dlg, int albumIndex)
         const QString next = NextSinceId(text);
         more = next.size() >= 2 && next != since;
         since = next;
-        if (!AddWeiboPage(dlg, text, albumIndex, pictureHeaders, counter))
+        if (!AddWeiboPage(site, text, albumIndex, pictureHeaders, counter))
             return;
     }
 }

@@ -3,10 +3,16 @@
 
 #include <QString>
 
-class CGleanerEngine;
+class SiteContext;
+
+// Kept from the album list to the download.
+struct WeiboState {
+    QString m_strAddress; // the user's address as typed: the picture pages' referrer
+    QString m_strUid;     // the user's number
+};
 
 // A Weibo user's albums, ending with the user's post pictures.
-void ListWeiboAlbums(CGleanerEngine &dlg, const QString &address);
+void ListWeiboAlbums(SiteContext &site, const QString &address);
 
 // Photo listing (see PhotoListing.h).
-void ListWeiboPhotos(CGleanerEngine &dlg, int albumIndex);
+void ListWeiboPhotos(SiteContext &site, int albumIndex);

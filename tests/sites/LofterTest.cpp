@@ -2,6 +2,7 @@
 // accepts, the requests sent, the posts and pictures read from the replies,
 // and what happens when a reply fails or names nothing.
 #include "Lofter.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <QDateTime>
@@ -96,7 +97,7 @@ TEST_F(LofterTest, ArchiveListsTheNewestFiftyPostsAsAlbums)
     EXPECT_EQ(Album(0).m_nPicCount, -1);
     EXPECT_TRUE(Album(0).m_strCoverUrl.isEmpty());
     EXPECT_EQ(engine->m_strSaveSubDir, "小明的 博客\\");
-    EXPECT_EQ(engine->m_strParam1, "12345");
+    EXPECT_EQ(SiteContext(*engine).Family<LofterState>().m_strBlogId, "12345");
     EXPECT_TRUE(host.Messages().isEmpty());
 
     const auto archive = server->RequestsTo("/view");
@@ -146,7 +147,8 @@ TEST_F(LofterTest, AFailedArchiveCallAndAStopEndTheList)
 
     ServeArchive(Post(0, "a", "p0") + Post(1, "b", "p1"));
     engine->m_nListState = LIST_STOP;
-    ListLofterPosts(*engine, QStringLiteral("http://someone.lofter.com/"));
+    SiteContext site(*engine);
+    ListLofterPosts(site, QStringLiteral("http://someone.lofter.com/"));
     EXPECT_EQ(AlbumNames(), QStringList{"a"});
 }
 

@@ -3,6 +3,7 @@
 // the replies, the stand-in covers and titles, and what happens when a reply
 // fails or names nothing.
 #include "Netease.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(NeteaseTest, AlbumPageListsEveryAlbumOfItsDataFile)
     EXPECT_EQ(locked.m_strCoverUrl, "http://b.bst.126.net/image/default/fwxqa.gif");
 
     EXPECT_EQ(engine->m_strSaveSubDir, "someone\\");
-    EXPECT_EQ(engine->m_strParam3, "someone");
+    EXPECT_EQ(SiteContext(*engine).Family<NeteaseState>().m_strUser, "someone");
     EXPECT_EQ(engine->m_nSubType, -1);
     EXPECT_TRUE(host.Messages().isEmpty());
     EXPECT_TRUE(server->RequestsTo(kAlbumDataPath).empty());
@@ -228,7 +229,8 @@ TEST_F(NeteaseTest, AnAddressOnThePhotographyHostFindsTheDataFileThere)
                   Gbk(QStringLiteral("[{id:1,name:'a',desc:'',au:0,count:2,curl:'',"
                                      "purl:'s1.ph.126.net/someone/1.js'}]")));
 
-    ListNeteaseAlbums(*engine, QStringLiteral("http://someone.pp.163.com/x/"));
+    SiteContext site(*engine);
+    ListNeteaseAlbums(site, QStringLiteral("http://someone.pp.163.com/x/"));
 
     EXPECT_EQ(AlbumNames(), QStringList{"a"});
     EXPECT_EQ(server->RequestsTo("/album/").size(), 1u);
@@ -321,13 +323,14 @@ TEST_F(NeteaseTest, PublicAlbumListsEveryPictureOfItsDataFile)
 TEST_F(NeteaseTest, AnEmptyDataFileIsAskedForAgainByTheAlbumId)
 {
     const int album = AddTestAlbum("a", "s1.ph.126.net/someone/old.js", "301");
-    engine->m_strParam3 = "someone";
+    SiteContext(*engine).Family<NeteaseState>().m_strUser = "someone";
     server->Route(kDataHost, "/someone/old.js", Reply::Text("var a=[];"));
     server->Route(kPhotoHost, kAlbumDataPath, DataCallAnswer("s1.ph.126.net/someone/new.js"));
     server->Route(kDataHost, "/someone/new.js", Reply::Text("[{id:1,ourl:'5/p/1.jpg',desc:''}]"));
     StartJob();
+    SiteContext site(*engine);
 
-    ListNeteasePhotos(*engine, album);
+    ListNeteasePhotos(site, album);
 
     EXPECT_EQ(JobUrls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
     const auto calls = server->RequestsTo(kAlbumDataPath);
@@ -340,7 +343,7 @@ TEST_F(NeteaseTest, AnEmptyDataFileIsAskedForAgainByTheAlbumId)
     // An answer that names no script file ends the listing.
     server->Route(kPhotoHost, kAlbumDataPath, DataCallAnswer("s1.ph.126.net/someone/gone"));
     StartJob();
-    ListNeteasePhotos(*engine, album);
+    ListNeteasePhotos(site, album);
     EXPECT_EQ(engine->m_job.Count(), 0);
     EXPECT_TRUE(server->RequestsTo("/someone/gone").empty());
 }
@@ -377,8 +380,9 @@ TEST_F(NeteaseTest, AnAlbumWithoutAnyAddressSaysItIsNotPublic)
 {
     const int album = AddTestAlbum("a", QString(), "1");
     StartJob();
+    SiteContext site(*engine);
 
-    ListNeteasePhotos(*engine, album);
+    ListNeteasePhotos(site, album);
 
     EXPECT_EQ(host.Messages(), QStringList{kNotPublic});
     EXPECT_EQ(engine->m_job.Count(), 0);
@@ -441,14 +445,15 @@ TEST_F(NeteaseTest, AStopEndsTheListsAfterTheCurrentItem)
     ServeAlbumPage(QStringLiteral("[{id:1,name:'a',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/1.js'},"
                                   "{id:2,name:'b',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/2.js'}]"));
     engine->m_nListState = LIST_STOP;
-    ListNeteaseAlbums(*engine, QStringLiteral("http://photo.163.com/someone/list/"));
+    SiteContext site(*engine);
+    ListNeteaseAlbums(site, QStringLiteral("http://photo.163.com/someone/list/"));
     EXPECT_EQ(AlbumNames(), QStringList{"a"});
 
     server->Route(kDataHost, "/someone/1.js",
                   Reply::Text("[{id:1,ourl:'5/p/1.jpg',desc:''},{id:2,ourl:'5/p/2.jpg',desc:''}]"));
     engine->m_nDownState = DOWN_STOP;
     StartJob();
-    ListNeteasePhotos(*engine, 0);
+    ListNeteasePhotos(site, 0);
     EXPECT_EQ(JobUrls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
 }
 

@@ -1,6 +1,7 @@
 // Sina blog categories and articles against the fixture server: the
 // requests sent, the albums and pictures read, paging, retries and stops.
 #include "SinaBlog.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(SinaBlogTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
               QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/3"));
     EXPECT_EQ(Album(1).m_nPicCount, 0);
     EXPECT_EQ(engine->m_nSubType, 0);
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("1234567890"));
+    EXPECT_EQ(SiteContext(*engine).Family<SinaBlogState>().m_strUid, QStringLiteral("1234567890"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王的博客\\"));
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -116,7 +117,8 @@ TEST_F(SinaBlogTest, CategoryListStopsAfterTheAlbumWhenAskedTo)
         return Reply::Text(kCategories);
     });
     engine->m_nListState = LIST_RUNNING;
-    ListSinaBlogAlbums(*engine, QStringLiteral("http://blog.sina.com.cn/u/1234567890"));
+    SiteContext site(*engine);
+    ListSinaBlogAlbums(site, QStringLiteral("http://blog.sina.com.cn/u/1234567890"));
     EXPECT_EQ(Names(), QStringList({QStringLiteral("旅行")}));
 }
 
@@ -284,8 +286,8 @@ TEST_F(SinaBlogTest, ArticleListStopsAfterTheAlbumWhenAskedTo)
                                          + R"(<a href="_2.html">下一页&gt;</a>)");
                   });
     engine->m_nListState = LIST_RUNNING;
-    ListSinaArticleAlbums(*engine,
-                          QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0"));
+    SiteContext site(*engine);
+    ListSinaArticleAlbums(site, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0"));
     EXPECT_EQ(Names(), QStringList({"a"}));
     EXPECT_EQ(server->Requests().size(), 1u);
 }

@@ -1,6 +1,7 @@
 // Weibo albums against the fixture server: the requests sent, the albums
 // and pictures read, paging by the value each page names, stops and the
 // browser's cookies.
+#include "SiteContext.h"
 #include "SiteTest.h"
 #include "Weibo.h"
 
@@ -78,8 +79,9 @@ TEST_F(WeiboTest, AddressListsTheUsersAlbumsAndThenThePostPictures)
               QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
     EXPECT_TRUE(Album(2).m_strCoverUrl.isEmpty());
     EXPECT_EQ(engine->m_nSubType, 2);
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("5566778899"));
-    EXPECT_EQ(engine->m_strParam2, input);
+    const WeiboState &state = SiteContext(*engine).Family<WeiboState>();
+    EXPECT_EQ(state.m_strUid, QStringLiteral("5566778899"));
+    EXPECT_EQ(state.m_strAddress, input);
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王\\")); // cleaned into one component
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -161,7 +163,7 @@ protected:
 
     int WallAlbum()
     {
-        engine->m_strParam2 = QStringLiteral("https://weibo.com/u/5566778899");
+        SiteContext(*engine).Family<WeiboState>().m_strAddress = QStringLiteral("https://weibo.com/u/5566778899");
         return PhotoAlbum(
             2, QStringLiteral("博文配图"),
             QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
@@ -203,7 +205,7 @@ TEST_F(WeiboPhotoTest, AlbumIsPagedByContainerUntilTheValueIsTooShort)
     for (const char *last : {"0", R"("7")", "\"\""}) {
         server->ClearRequests();
         engine->m_pAlbums->Clear();
-        engine->m_strParam2 = QStringLiteral("https://weibo.com/someone");
+        SiteContext(*engine).Family<WeiboState>().m_strAddress = QStringLiteral("https://weibo.com/someone");
         const int album =
             PhotoAlbum(2, QStringLiteral("旅行"), QStringLiteral("1078035566778899_-_trip"));
         RouteWall({{"0", WeiboPage({"a", "b"}, "4890123")}, {"4890123", WeiboPage({"c"}, last)}},
