@@ -290,7 +290,7 @@ void FetchNeteaseAlbumList(SiteContext &site, QString &input, bool &)
 {
     if (FoundAfterStart(input, HostName(hosts::kNeteaseWorks))) {
         ListNeteaseWorks(site, input);
-        site.SetSubType(1);
+        site.SetSubType(NETEASE_WORKS);
     } else {
         ListNeteaseAlbums(site, input);
     }
@@ -358,6 +358,6 @@ const SiteFamily kNetease{
     .m_pName = "网易相册",
     .m_domains = {"163.com"},
     .m_fnListCase = FetchNeteaseAlbumList,
-    .m_photoRows = {{1, {ListNeteaseWorkPhotos}}, {SUB_ANY, {ListNeteasePhotos}}},
+    .m_photoRows = {{NETEASE_WORKS, {ListNeteaseWorkPhotos}}, {SUB_ANY, {ListNeteasePhotos}}},
     .m_pSourceFile = __FILE__,
 };

@@ -9,6 +9,12 @@ class SiteContext;
 
 extern const SiteFamily kNetease;
 
+// What the list fetch found, for the photo listing; albums keep the
+// sub-type the box gave.
+enum NeteaseSubType : int {
+    NETEASE_WORKS = 1, // the works of a photography page
+};
+
 // Kept from the album list to the download.
 struct NeteaseState {
     QString m_strUser; // the albums' owner, as the album-data service names them

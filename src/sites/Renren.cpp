@@ -492,7 +492,7 @@ void ListRenrenSiteAlbums(SiteContext &site, const QString &address)
 void FetchRenrenOneAlbum(SiteContext &site, QString &input)
 {
     KeepBeforeEach(input, {"?", "#"});
-    site.SetSubType(0);
+    site.SetSubType(RENREN_ALBUMS);
     if (HasAfterStart(input, "/v7"))
         ListRenrenAlbums(site, input);
     else
@@ -518,7 +518,7 @@ bool LookUpProfileId(QString &name, bool pageMode)
 void FetchRenrenUser(SiteContext &site, QString &input)
 {
     const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
-    site.SetSubType(0);
+    site.SetSubType(RENREN_ALBUMS);
     if (pageMode) {
         CutThroughEach(input, {".com/"});
         KeepBeforeEach(input, {"/"});
@@ -549,7 +549,7 @@ void FetchRenrenAlbumList(SiteContext &site, QString &input, bool &)
     } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
         FetchRenrenUser(site, input);
     } else {
-        site.SetSubType(10);
+        site.SetSubType(RENREN_SITE);
         ListRenrenSiteAlbums(site, input);
         TellNothingFound(site, kSiteNothingFound);
     }
@@ -651,8 +651,8 @@ const SiteFamily kRenren{
     .m_pName = "人人网",
     .m_domains = {"renren.com"},
     .m_fnListCase = FetchRenrenAlbumList,
-    .m_photoRows = {{0, {ListRenrenPhotos, ListRenrenPhotosByPage, ListRenrenPhotosByLink}},
-                    {10, {ListRenrenSitePhotos}},
+    .m_photoRows = {{RENREN_ALBUMS, {ListRenrenPhotos, ListRenrenPhotosByPage, ListRenrenPhotosByLink}},
+                    {RENREN_SITE, {ListRenrenSitePhotos}},
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_RENREN, 9, "人人", LoginWindow::Page, "http://www.renren.com/", false}},
     .m_pSourceFile = __FILE__,

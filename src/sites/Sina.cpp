@@ -17,15 +17,15 @@ const QString kNothingFound =
 void FetchSinaAlbumList(SiteContext &site, QString &input, bool &)
 {
     if (FoundAfterStart(input, QStringLiteral("/s/"))) {
-        site.SetSubType(1);
+        site.SetSubType(SINA_BLOG_ARTICLES);
         const qsizetype last = input.lastIndexOf(QLatin1Char('_'));
         input = last < 0 ? QString() : input.left(last);
         ListSinaArticleAlbums(site, input);
     } else if (FoundAfterStart(input, HostName(hosts::kWeibo) + QLatin1Char('/'))) {
-        site.SetSubType(2);
+        site.SetSubType(SINA_WEIBO);
         ListWeiboAlbums(site, input);
     } else {
-        site.SetSubType(0);
+        site.SetSubType(SINA_BLOG_CATEGORIES);
         ListSinaBlogAlbums(site, input);
     }
     TellNothingFound(site, kNothingFound);
@@ -38,9 +38,9 @@ const SiteFamily kSina{
     .m_pName = "新浪博客/微博",
     .m_domains = {"sina.com", "weibo.com/"},
     .m_fnListCase = FetchSinaAlbumList,
-    .m_photoRows = {{0, {ListSinaBlogPhotos}},
-                    {1, {ListSinaArticlePhotos}},
-                    {2, {ListWeiboPhotos}},
+    .m_photoRows = {{SINA_BLOG_CATEGORIES, {ListSinaBlogPhotos}},
+                    {SINA_BLOG_ARTICLES, {ListSinaArticlePhotos}},
+                    {SINA_WEIBO, {ListWeiboPhotos}},
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_WEIBO, 1, "新浪微博（登录时勾上下次自动登录）", LoginWindow::Browser,
                   "https://weibo.com/login.php", true}},

@@ -1,5 +1,5 @@
-// Sina blogs (site 4, sub-types 0 and 1): a blog's photo categories and its
-// articles, and their pictures.
+// Sina blogs (site 4): a blog's photo categories and its articles, and
+// their pictures.
 #include "SinaBlog.h"
 
 #include "Ini.h"

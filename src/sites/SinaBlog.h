@@ -1,4 +1,4 @@
-// Sina blog albums (site 4, sub-types 0 and 1).
+// Sina blog albums (site 4; see Sina.h for the sub-types).
 #pragma once
 
 #include <QString>
@@ -10,9 +10,9 @@ struct SinaBlogState {
     QString m_strUid; // the blog owner's number
 };
 
-// Album lists. The blog's photo categories (sub-type 0), and the articles
-// of a blog's article list given without its "_<page>.html" tail
-// (sub-type 1).
+// Album lists. The blog's photo categories (SINA_BLOG_CATEGORIES), and the
+// articles of a blog's article list given without its "_<page>.html" tail
+// (SINA_BLOG_ARTICLES).
 void ListSinaBlogAlbums(SiteContext &site, const QString &address);
 void ListSinaArticleAlbums(SiteContext &site, const QString &listAddress);
 

@@ -1,5 +1,5 @@
-// Weibo albums (site 4, sub-type 2): a user's albums and the pictures of the
-// user's posts, paged by the value each page names for the next.
+// Weibo albums (site 4): a user's albums and the pictures of the user's
+// posts, paged by the value each page names for the next.
 #include "Weibo.h"
 
 #include "Records.h"

@@ -1,4 +1,4 @@
-// Weibo albums (site 4, sub-type 2).
+// Weibo albums (site 4, SINA_WEIBO in Sina.h).
 #pragma once
 
 #include <QString>

@@ -426,8 +426,10 @@ TEST_F(RenrenSiteTest, SiteWithoutIdShowsTheSiteMessage)
 
 TEST_F(RenrenSiteTest, PostGivesItsFirstPictureOfTheMainPart)
 {
-    const int post = AddListedAlbum(kRenren, 10, "帖1", "http://zhan.renren.com/mysite?gid=1&ajax=true");
-    const int plain = AddListedAlbum(kRenren, 10, "帖2", "http://zhan.renren.com/mysite?gid=2&ajax=true");
+    const int post =
+        AddListedAlbum(kRenren, RENREN_SITE, "帖1", "http://zhan.renren.com/mysite?gid=1&ajax=true");
+    const int plain =
+        AddListedAlbum(kRenren, RENREN_SITE, "帖2", "http://zhan.renren.com/mysite?gid=2&ajax=true");
     server->Route(kSiteHost, "/mysite", [](const RecordedRequest &request) {
         const std::string head = "<img src=\"http://fmn.rrimg.com/logo.jpg\"><div id=\"main-wrap\">";
         const std::string tail =
@@ -453,7 +455,8 @@ TEST_F(RenrenSiteTest, PostGivesItsFirstPictureOfTheMainPart)
 
 TEST_F(RenrenTest, NewStylePicturesAreNumberedToTheLastPage)
 {
-    const int album = AddListedAlbum(kRenren, 0, "旅行", "http://photo.renren.com/photo/123456/album-11/");
+    const int album =
+        AddListedAlbum(kRenren, RENREN_ALBUMS, "旅行", "http://photo.renren.com/photo/123456/album-11/");
     const std::string path = "/photo/123456/album-11/bypage/ajax/v7";
     server->Route(kPhotoHost, path, [](const RecordedRequest &request) {
         const std::string page = QueryValue(request, "page");
@@ -479,7 +482,8 @@ TEST_F(RenrenTest, NewStylePicturesAreNumberedToTheLastPage)
 
 TEST_F(RenrenTest, PasswordAlbumAsksInEveryFormAndOpensThePageOnYes)
 {
-    const int album = AddListedAlbum(kRenren, 0, "secret", "http://photo.renren.com/photo/1/album-2/", 1);
+    const int album =
+        AddListedAlbum(kRenren, RENREN_ALBUMS, "secret", "http://photo.renren.com/photo/1/album-2/", 1);
     host.m_bYes = false;
     ListPhotos(album);
     EXPECT_EQ(host.Questions(), QStringList({kPasswordQuestion, kPasswordQuestion, kPasswordQuestion}));
@@ -498,7 +502,8 @@ protected:
     void SetUp() override
     {
         RenrenTest::SetUp();
-        album = AddListedAlbum(kRenren, 0, "old name", "http://photo.renren.com/photo/123/album-456");
+        album =
+            AddListedAlbum(kRenren, RENREN_ALBUMS, "old name", "http://photo.renren.com/photo/123/album-456");
     }
 
     int album = 0;

@@ -1,6 +1,7 @@
 // Sina blog categories and articles against the fixture server: the
 // requests sent, the albums and pictures read, paging, retries and stops.
 #include "SinaBlog.h"
+#include "Sina.h"
 #include "SiteContext.h"
 #include "SiteTest.h"
 
@@ -149,7 +150,7 @@ std::string CategoryPage(const std::vector<Thumbnail> &thumbnails, bool more)
 
 TEST_F(SinaBlogTest, BlogPicturesArePagedToThePageWithoutANextLink)
 {
-    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const int album = PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl);
     const std::string base = kCategoryPath;
     server->Route(kPhotoHost, base + "/page1",
                   Reply::Text(CategoryPage({{"sea", "sea"}, {"hill", "hill"}}, true)));
@@ -174,7 +175,7 @@ TEST_F(SinaBlogTest, BlogPicturesArePagedToThePageWithoutANextLink)
 
 TEST_F(SinaBlogTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
 {
-    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const int album = PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl);
     // A double escape survives the page decoding once; an "amp" that is part
     // of the name stays.
     server->Route(
@@ -188,7 +189,7 @@ TEST_F(SinaBlogTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
 
 TEST_F(SinaBlogTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
 {
-    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const int album = PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl);
     const std::string page1 = std::string(kCategoryPath) + "/page1";
     const std::string page2 = std::string(kCategoryPath) + "/page2";
     std::atomic<int> asked = 0;
@@ -314,7 +315,7 @@ std::string LinkedArticle(const std::string &title)
 
 TEST_F(SinaBlogTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
 {
-    const int album = PhotoAlbum(1, QStringLiteral("旧名"), kArticleUrl);
+    const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("旧名"), kArticleUrl);
     server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("春游:西湖")));
 
     ListPhotos(album);
@@ -330,7 +331,7 @@ TEST_F(SinaBlogTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
 
 TEST_F(SinaBlogTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeepsTheAlbumName)
 {
-    const int album = PhotoAlbum(1, QStringLiteral("夏至"), kArticleUrl);
+    const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("夏至"), kArticleUrl);
     server->Route(kBlogHost, "/s/blog_a1.html",
                   Reply::Text(R"(<div class="articalContent">)"
                               R"(<img real_src ="http://s1.sinaimg.cn/bmiddle/one" />)"
@@ -345,7 +346,7 @@ TEST_F(SinaBlogTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeepsT
 
 TEST_F(SinaBlogTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
 {
-    const int album = PhotoAlbum(1, QStringLiteral("夏至"), kArticleUrl);
+    const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("夏至"), kArticleUrl);
     server->Route(
         kBlogHost, "/s/blog_a1.html",
         Reply::Text(R"(<h2 class="titName">夏至</h2><div class="articalContent">只有文字</div>)"));
@@ -359,8 +360,9 @@ TEST_F(SinaBlogTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
 
 TEST_F(SinaBlogTest, ArticleTitleOfAnotherAlbumDoesNotMergeTheFolders)
 {
-    PhotoAlbum(1, QStringLiteral("无题"), QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
-    const int second = PhotoAlbum(1, QStringLiteral("无题"), kArticleUrl);
+    PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("无题"),
+               QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
+    const int second = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("无题"), kArticleUrl);
     ASSERT_EQ(Album(second).m_strName, QStringLiteral("无题 (1)"));
     server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("无题")));
 

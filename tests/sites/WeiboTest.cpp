@@ -1,9 +1,10 @@
 // Weibo albums against the fixture server: the requests sent, the albums
 // and pictures read, paging by the value each page names, stops and the
 // browser's cookies.
+#include "Weibo.h"
+#include "Sina.h"
 #include "SiteContext.h"
 #include "SiteTest.h"
-#include "Weibo.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ Reply Failed()
 
 class WeiboTest : public fixture::SiteTest {
 protected:
-    // Ready to list pictures of a site-4 album without a list fetch.
-    int PhotoAlbum(int subType, const QString &name, const QString &url)
+    // Ready to list pictures of a Weibo album without a list fetch.
+    int PhotoAlbum(const QString &name, const QString &url)
     {
-        return AddListedAlbum(4, subType, name, url);
+        return AddListedAlbum(4, SINA_WEIBO, name, url);
     }
 
     QStringList Names() const
@@ -164,9 +165,8 @@ protected:
     int WallAlbum()
     {
         SiteContext(*engine).Family<WeiboState>().m_strAddress = QStringLiteral("https://weibo.com/u/5566778899");
-        return PhotoAlbum(
-            2, QStringLiteral("博文配图"),
-            QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
+        return PhotoAlbum(QStringLiteral("博文配图"),
+                          QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
     }
 };
 
@@ -206,8 +206,7 @@ TEST_F(WeiboPhotoTest, AlbumIsPagedByContainerUntilTheValueIsTooShort)
         server->ClearRequests();
         engine->m_pAlbums->Clear();
         SiteContext(*engine).Family<WeiboState>().m_strAddress = QStringLiteral("https://weibo.com/someone");
-        const int album =
-            PhotoAlbum(2, QStringLiteral("旅行"), QStringLiteral("1078035566778899_-_trip"));
+        const int album = PhotoAlbum(QStringLiteral("旅行"), QStringLiteral("1078035566778899_-_trip"));
         RouteWall({{"0", WeiboPage({"a", "b"}, "4890123")}, {"4890123", WeiboPage({"c"}, last)}},
                   kAlbumDetailPath, "since_id");
 
