@@ -7,7 +7,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 #include <QDateTime>
 
@@ -21,23 +20,6 @@ const QString kArchivePrefix = QStringLiteral("归档 - ");
 
 constexpr int kLofterPostsAsked = 50;
 constexpr qsizetype kMaxPostBody = 1023;
-
-// ---- small helpers ------------------------------------------------------
-
-// The text before the first occurrence of ch, or all of it.
-QString Before(const QString &text, QChar ch)
-{
-    return text.left(text.indexOf(ch));
-}
-
-HttpRequest GetRequest(const QString &url)
-{
-    HttpRequest request(url);
-    request.m_strHeaders = kGzipHeader;
-    return request;
-}
-
-// ---- Lofter -------------------------------------------------------------
 
 QByteArray ArchiveBody(const QString &blogId)
 {
@@ -60,16 +42,13 @@ QByteArray ArchiveBody(const QString &blogId)
 }
 
 // The archive service's newest posts of the blog.
-HttpRequest ArchiveRequest(const QString &blog, const QString &blogId)
+PageRequest ArchiveRequest(const QString &blog, const QString &blogId)
 {
-    HttpRequest request(blog
-                        + QStringLiteral("dwr/call/plaincall/ArchiveBean.getArchivePostByTime.dwr"));
-    request.m_strMethod = QStringLiteral("POST");
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: http://")
-                           + HostName(hosts::kLofter) + kCrLf
-                           + QStringLiteral("Content-Type: text/plain");
-    request.m_pPostData = ArchiveBody(blogId);
-    return request;
+    return PageRequest(blog + QStringLiteral("dwr/call/plaincall/ArchiveBean.getArchivePostByTime.dwr"))
+        .Gzip()
+        .Referer(QStringLiteral("http://") + HostName(hosts::kLofter))
+        .Header(QStringLiteral("Content-Type: text/plain"))
+        .Post(ArchiveBody(blogId));
 }
 
 // One post piece (the text after one ".blogId="); false when it has no
@@ -108,7 +87,7 @@ QString FirstPostPicture(const QString &text)
     const QString bigImage = QStringLiteral(R"(bigimgsrc=")");
     const bool big = FoundAfterStart(text, bigImage);
     for (QString piece : PiecesAfter(text, big ? bigImage : QStringLiteral("<img "))) {
-        QString address = big ? Before(piece, QLatin1Char('"')) : Take(piece, R"(src=")", R"(")");
+        QString address = big ? Before(piece, R"(")") : Take(piece, R"(src=")", R"(")");
         if (FoundAfterStart(address, QStringLiteral("x0x90.jpg")))
             continue;
         KeepBefore(address, QStringLiteral("?"));
@@ -129,7 +108,7 @@ void FetchLofterAlbumList(SiteContext &site, QString &input, bool &)
 void ListLofterPhotos(SiteContext &site, int albumIndex)
 {
     QString text;
-    if (!FetchText(GetRequest(site.Album(albumIndex).m_strUrl), text, RF_GUNZIP))
+    if (!PageRequest(site.Album(albumIndex).m_strUrl).Gzip().Fetch(text, RF_GUNZIP))
         return;
     KeepPostBody(text);
     QString address = FirstPostPicture(text);
@@ -144,7 +123,7 @@ void ListLofterPhotos(SiteContext &site, int albumIndex)
 void ListLofterPosts(SiteContext &site, const QString &blog)
 {
     QString page;
-    if (!FetchText(GetRequest(blog + QStringLiteral("view")), page, RF_GUNZIP | RF_UTF8))
+    if (!PageRequest(blog + QStringLiteral("view")).Gzip().Fetch(page))
         return;
     QString title = Take(page, "<title>", "</title>");
     if (!title.startsWith(kArchivePrefix)) {
@@ -162,7 +141,7 @@ void ListLofterPosts(SiteContext &site, const QString &blog)
     }
     // One request: the newest posts only.
     QString reply;
-    if (!FetchText(ArchiveRequest(blog, state.m_strBlogId), reply, RF_GUNZIP))
+    if (!ArchiveRequest(blog, state.m_strBlogId).Fetch(reply, RF_GUNZIP))
         return;
     for (const QString &piece : PiecesAfter(reply, QStringLiteral(".blogId="))) {
         AlbumEntry post;

@@ -7,7 +7,6 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -36,20 +35,8 @@ constexpr qsizetype kDataAddressMinLength = 20;
 // A data file no longer than this lists no picture: its address is stale.
 constexpr qsizetype kEmptyDataFileLength = 9;
 
-// ---- small helpers ------------------------------------------------------
-
-// The text before the first occurrence of ch, or all of it.
-QString Before(const QString &text, QChar ch)
-{
-    return text.left(text.indexOf(ch));
-}
-
-HttpRequest GetRequest(const QString &url)
-{
-    HttpRequest request(url);
-    request.m_strHeaders = kGzipHeader;
-    return request;
-}
+// The site's pages and data files come in the system code page.
+constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
 
 // ---- NetEase albums -----------------------------------------------------
 
@@ -88,7 +75,7 @@ QString DataAddressFromHome(const QString &address, const QString &user)
             ? QStringLiteral("http://%1.%2/album/").arg(user, HostName(hosts::kNeteaseWorks))
             : QStringLiteral("http://%1/%2").arg(HostName(hosts::kNeteasePhoto), user);
     QString page;
-    if (!FetchText(GetRequest(home), page, RF_GUNZIP))
+    if (!PageRequest(home).Gzip().Fetch(page, kSystemCodePageReply))
         return QString();
     return Take(page, "albumUrl : '", "'");
 }
@@ -131,9 +118,9 @@ bool AskAlbumDataAddress(const QString &user, AlbumEntry &album)
 {
     const QString id = album.m_strCreateTime;
     QString reply;
-    if (!FetchText(GetRequest(AlbumDataAddress(user, QStringLiteral("number%3A") + id,
-                                               kAlbumDataTail)),
-                   reply, RF_GUNZIP | RF_UTF8))
+    if (!PageRequest(AlbumDataAddress(user, QStringLiteral("number%3A") + id, kAlbumDataTail))
+             .Gzip()
+             .Fetch(reply))
         return false;
     album.m_strUrl = Take(reply, R"(',")", R"(");)");
     if (album.m_strUrl.isEmpty())
@@ -145,7 +132,7 @@ bool AskAlbumDataAddress(const QString &user, AlbumEntry &album)
 // left out.
 bool ReadNeteaseAlbum(const QString &user, QString piece, AlbumEntry &album)
 {
-    album.m_strCreateTime = Before(piece, QLatin1Char(','));
+    album.m_strCreateTime = Before(piece, ",");
     album.m_strName = Take(piece, "name:'", "'");
     album.m_strExtra = DescriptionText(Take(piece, "desc:'", "'"));
     const QString au = Take(piece, "au:", ",").trimmed();
@@ -178,7 +165,7 @@ bool FreshDataAddress(const QString &user, const QString &param0, const QString 
                       QString &address)
 {
     QString reply;
-    if (!FetchText(GetRequest(AlbumDataAddress(user, param0, tail)), reply, RF_GUNZIP))
+    if (!PageRequest(AlbumDataAddress(user, param0, tail)).Gzip().Fetch(reply, kSystemCodePageReply))
         return false;
     address = QStringLiteral("http://") + Take(reply, R"(,")", R"(")");
     return address.contains(QLatin1String(".js"));
@@ -211,13 +198,12 @@ bool AlbumDataFile(SiteContext &site, const AlbumEntry &album, QString &address)
 // album id.
 bool FetchDataFile(SiteContext &site, const AlbumEntry &album, const QString &address, QString &data)
 {
-    if (FetchText(GetRequest(address), data, RF_GUNZIP) && data.size() > kEmptyDataFileLength)
+    if (PageRequest(address).Gzip().Fetch(data, kSystemCodePageReply) && data.size() > kEmptyDataFileLength)
         return true;
     QString fresh;
     return FreshDataAddress(site.Family<NeteaseState>().m_strUser,
-                            QStringLiteral("string%3A") + album.m_strCreateTime,
-                            kAlbumDataTail, fresh)
-           && FetchText(GetRequest(fresh), data, RF_GUNZIP);
+                            QStringLiteral("string%3A") + album.m_strCreateTime, kAlbumDataTail, fresh)
+           && PageRequest(fresh).Gzip().Fetch(data, kSystemCodePageReply);
 }
 
 // The largest picture value of one picture piece.
@@ -252,7 +238,7 @@ bool ReadNeteaseWork(QString piece, AlbumEntry &work)
 void ListNeteaseWorks(SiteContext &site, const QString &address)
 {
     QString page;
-    if (!FetchText(GetRequest(address), page, RF_GUNZIP))
+    if (!PageRequest(address).Gzip().Fetch(page, kSystemCodePageReply))
         return;
     QString nickName = Take(page, "nickName : '", "'");
     CleanFileName(nickName, kNoFallbackNumber, true);
@@ -269,15 +255,14 @@ void ListNeteaseWorks(SiteContext &site, const QString &address)
 void ListNeteaseWorkPhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
-    HttpRequest request = GetRequest(album.m_strUrl);
     // Only the page's picture list is read.
-    request.m_strSkipThrough = "window.picList";
-    request.m_strStopAt = "photoidsList";
+    PageRequest request = PageRequest(album.m_strUrl).Gzip().StopAt("photoidsList");
+    request.Http().m_strSkipThrough = "window.picList";
     QString text;
-    if (!FetchText(request, text, RF_GUNZIP))
+    if (!request.Fetch(text, kSystemCodePageReply))
         return;
     for (QString &piece : PiecesAfter(text, QStringLiteral(",url:'"))) {
-        QString address = Before(piece, QLatin1Char('\''));
+        QString address = Before(piece, "'");
         if (address.isEmpty())
             continue;
         const QString title = Take(piece, ",picDesc:'", "'");
@@ -311,7 +296,7 @@ QString NeteasePictureAddress(const QString &value)
 void ListNeteaseAlbums(SiteContext &site, const QString &address)
 {
     QString page;
-    if (!FetchText(GetRequest(address), page, RF_GUNZIP))
+    if (!PageRequest(address).Gzip().Fetch(page, kSystemCodePageReply))
         return;
     const QString user = NeteaseUserName(page);
     site.SetOwnerFolder(user);
@@ -324,7 +309,7 @@ void ListNeteaseAlbums(SiteContext &site, const QString &address)
     if (dataAddress.isEmpty())
         dataAddress = DataAddressFromHome(address, user);
     QString data;
-    if (!FetchText(GetRequest(dataAddress), data, RF_GUNZIP))
+    if (!PageRequest(dataAddress).Gzip().Fetch(data, kSystemCodePageReply))
         return;
     for (const QString &piece : PiecesAfter(data, QStringLiteral("{id:"))) {
         AlbumEntry album;

@@ -10,16 +10,17 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
-const QString kNothingFound =
-    QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
-                   "2.你没有该相册的访问权限.");
+const QString kNothingFound = QStringLiteral(
+    "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
+    "2.你没有该相册的访问权限.");
 const QString kSiteNothingFound =
     QStringLiteral("1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
 const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const QString kRefererHeader = QStringLiteral("Referer: ");
+const QString kClassicPager = QStringLiteral("first-page clearfix");
 
 // A longer "name" means the page was not an album page.
 constexpr qsizetype kMaxAlbumNameLength = 300;
@@ -28,36 +29,15 @@ constexpr int kClassicPageSize = 40;
 // Above any real position, so that the first picture of a link reply counts.
 constexpr int kFirstLinkPosition = 6553500;
 
-// ---- text helpers ----------------------------------------------------------
-
-QString Text(const char *utf8)
+// The site's hosts answer plain http.
+QString HttpRoot(const char *host)
 {
-    return QString::fromUtf8(utf8);
+    return QStringLiteral("http://") + HostName(host);
 }
 
-void Cut(QString &text, const char *marker)
+bool FetchPage(const QString &url, QString &text)
 {
-    CutThrough(text, Text(marker));
-}
-
-bool Has(const QString &text, const char *marker)
-{
-    return text.contains(Text(marker));
-}
-
-bool HasAfterStart(const QString &text, const char *marker)
-{
-    return FoundAfterStart(text, Text(marker));
-}
-
-QString HostAddress(const char *host, const QString &pathAndQuery)
-{
-    return QStringLiteral("http://") + QLatin1String(host) + pathAndQuery;
-}
-
-QString Referer(const QString &address)
-{
-    return QStringLiteral("Referer: ") + address;
+    return PageRequest(url).Gzip().Fetch(text);
 }
 
 // The owner's name in a page title such as "张三的相册 - 人人网".
@@ -66,21 +46,7 @@ QString OwnerFromTitle(QString &text)
     return Before(Take(text, "<title>", "</title>"), "的相册");
 }
 
-// ---- requests ------------------------------------------------------------
-
-// GETs url; false when the fetch failed or the reply decoded to nothing.
-bool FetchText(const QString &url, QString &text, const QByteArray &skipThrough = {},
-               const QByteArray &stopAt = {})
-{
-    HttpRequest request(url);
-    request.m_strHeaders = kGzipHeader;
-    request.m_strSkipThrough = skipThrough;
-    request.m_strStopAt = stopAt;
-    HttpResponse response;
-    return FetchText(request, response, text);
-}
-
-// ---- Renren, new-style pages ----------------------------------------------
+// ---- new-style pages -------------------------------------------------------
 
 // ".../album-123/v7" -> ".../album-123/": the slash before "v7" is kept.
 QString V7AlbumAddress(const QString &input)
@@ -92,7 +58,7 @@ QString V7AlbumAddress(const QString &input)
 void AddV7Album(SiteContext &site, const QString &input)
 {
     QString text;
-    if (!FetchText(input, text))
+    if (!FetchPage(input, text))
         return;
     const QString userName = Take(text, R"(name : ")", R"(")");
     AlbumEntry album;
@@ -103,10 +69,10 @@ void AddV7Album(SiteContext &site, const QString &input)
     album.m_nKind = 0;
     album.m_nPicCount = IntAtStart(Take(text, "photoCount':", ","));
     site.AddAlbum(album);
-    Cut(text, "fd-nav-item");
+    CutThroughEach(text, {"fd-nav-item"});
     const QString profile = StripTags(Take(text, R"(/profile">)", "</"));
     // The profile link of one's own album reads "my home page".
-    site.SetOwnerFolder(profile == Text("我的主页") ? userName : profile);
+    site.SetOwnerFolder(profile == QStringLiteral("我的主页") ? userName : profile);
 }
 
 // One entry of the script's album list (the text after one `"cover"`).
@@ -116,8 +82,8 @@ AlbumEntry ReadV7ListAlbum(QString piece, const QString &id)
     album.m_strCoverUrl = Unslashed(Take(piece, R"(")", R"(")"));
     album.m_strName = UnescapeUnicode(Take(piece, R"(albumName":")", R"(")"));
     const QString albumId = Take(piece, R"(albumId":")", R"(")");
-    album.m_strUrl = HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo/%1/album-%2/").arg(id, albumId));
-    if (HasAfterStart(piece, R"(sourceControl":4,)"))
+    album.m_strUrl = HttpRoot(hosts::kRenrenPhoto) + QStringLiteral("/photo/%1/album-%2/").arg(id, albumId);
+    if (FoundAfterStart(piece, QStringLiteral(R"(sourceControl":4,)")))
         album.m_nKind = kPasswordAlbum;
     album.m_nPicCount = IntAtStart(Take(piece, R"(photoCount":)", ","));
     return album;
@@ -127,30 +93,41 @@ void ListV7Albums(SiteContext &site, const QString &id)
 {
     QString text;
     // The fragment is part of the address the site's own page asks for.
-    const QString address =
-        HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo/%1/albumlist/v7?showAll=1#").arg(id));
-    if (!FetchText(address, text))
+    if (!FetchPage(HttpRoot(hosts::kRenrenPhoto)
+                       + QStringLiteral("/photo/%1/albumlist/v7?showAll=1#").arg(id),
+                   text))
         return;
     site.SetOwnerFolder(OwnerFromTitle(text));
-    Cut(text, "'albumList'");
-    KeepBefore(text, QStringLiteral("</script>"));
+    CutThroughEach(text, {"'albumList'"});
+    KeepBeforeEach(text, {"</script>"});
     for (const QString &piece : PiecesAfter(text, R"("cover")"))
         if (!site.AddAlbum(ReadV7ListAlbum(piece, id)))
             return;
 }
 
-// ---- Renren, classic pages -------------------------------------------------
+// New-style ("v7") pages: one album's address holding "/v7", or a numeric
+// user or public-page id for the whole list.
+void ListRenrenAlbums(SiteContext &site, const QString &input)
+{
+    if (FoundAfterStart(input, QStringLiteral("/album-")))
+        AddV7Album(site, input);
+    else
+        ListV7Albums(site, input);
+}
+
+// ---- classic pages ---------------------------------------------------------
 
 void AddClassicAlbum(SiteContext &site, const QString &input)
 {
     QString text;
-    if (!FetchText(input, text))
+    if (!FetchPage(input, text))
         return;
     QString tabs = Value(text, R"(class="nav-tabs">)", "</ul>");
     const QString firstTab = StripTags(Take(tabs, "<li>", "</li>"));
     // The first tab of one's own album reads "my albums".
-    site.SetOwnerFolder(firstTab == Text("我的相册") ? Value(text, R"(guestName" value=")", R"(")") : firstTab);
-    Cut(text, R"(class="ablum-infor">)");
+    site.SetOwnerFolder(firstTab == QStringLiteral("我的相册") ? Value(text, R"(guestName" value=")", R"(")")
+                                                               : firstTab);
+    CutThroughEach(text, {R"(class="ablum-infor">)"});
     AlbumEntry album;
     album.m_strName = Take(text, "<h1>", "<span");
     if (album.m_strName.size() > kMaxAlbumNameLength)
@@ -164,12 +141,10 @@ void AddClassicAlbum(SiteContext &site, const QString &input)
 QString ClassicListAddress(const QString &id, int pass)
 {
     if (pass == 0)
-        return HostAddress(hosts::kRenrenPhoto,
-                           QStringLiteral("/photo/%1/album/relatives?curpage=1").arg(id));
-    return HostAddress(
-        hosts::kRenrenPhoto,
-        QStringLiteral("/photo/%1/album/relatives/ajax?offset=%2&limit=%3")
-            .arg(id, QString::number(pass * kClassicPageSize), QString::number(kClassicPageSize)));
+        return HttpRoot(hosts::kRenrenPhoto) + QStringLiteral("/photo/%1/album/relatives?curpage=1").arg(id);
+    return HttpRoot(hosts::kRenrenPhoto)
+           + QStringLiteral("/photo/%1/album/relatives/ajax?offset=%2&limit=%3")
+                 .arg(id, QString::number(pass * kClassicPageSize), QString::number(kClassicPageSize));
 }
 
 // The first page gives the owner. When it is not the album list itself, the
@@ -178,12 +153,12 @@ QString ClassicListAddress(const QString &id, int pass)
 bool ReadClassicFirstPage(SiteContext &site, const QString &id, QString &text, bool &more)
 {
     site.SetOwnerFolder(OwnerFromTitle(text));
-    if (Has(text, "first-page clearfix"))
+    if (text.contains(kClassicPager))
         return true;
     more = false;
-    const QString oneShot = HostAddress(
-        hosts::kRenrenPhoto, QStringLiteral("/photo/%1/ajax?__view=async-html&offset=0&limit=500").arg(id));
-    return FetchText(oneShot, text) && Has(text, "first-page clearfix");
+    const QString oneShot = HttpRoot(hosts::kRenrenPhoto)
+                            + QStringLiteral("/photo/%1/ajax?__view=async-html&offset=0&limit=500").arg(id);
+    return FetchPage(oneShot, text) && text.contains(kClassicPager);
 }
 
 // One item of the classic list (the text after one "<li>"). Albums without
@@ -195,53 +170,99 @@ AlbumEntry ReadClassicListAlbum(QString piece)
     album.m_strCoverUrl = Take(piece, R"(data-src=")", R"(")");
     album.m_nPicCount = IntAtStart(Take(piece, R"(photo-num">)", "</div>"));
     QString name = Take(piece, R"(album-name">)", "</span>");
-    if (HasAfterStart(name, R"(class="userhead")")) {
-        name = Text("头像相册");
-    } else if (Has(name, R"(class="phone)")) {
-        name = Text("手机相册");
-    } else if (Has(name, R"(class="password)")) {
-        name = Text("加密相册");
+    if (FoundAfterStart(name, QStringLiteral(R"(class="userhead")"))) {
+        name = QStringLiteral("头像相册");
+    } else if (name.contains(QLatin1String(R"(class="phone)"))) {
+        name = QStringLiteral("手机相册");
+    } else if (name.contains(QLatin1String(R"(class="password)"))) {
+        name = QStringLiteral("加密相册");
         album.m_nKind = kPasswordAlbum;
     }
     album.m_strName = StripTags(name);
     return album;
 }
 
-void ListClassicAlbums(SiteContext &site, const QString &id)
+// One pass of the classic list; the first may replace itself by the whole
+// list in one reply.
+PageVerdict ReadClassicPass(SiteContext &site, const QString &id, int pass, QString &text)
 {
-    bool more = true;
-    for (int pass = 0; more && !site.ListStopped(); ++pass) {
-        QString text;
-        if (!FetchText(ClassicListAddress(id, pass), text))
-            return;
-        if (pass == 0 && !ReadClassicFirstPage(site, id, text, more))
-            return;
-        Cut(text, R"(class="album-list)");
-        Cut(text, "<ul");
-        KeepBefore(text, QStringLiteral("first-page clearfix"));
-        const QStringList pieces = PiecesAfter(text, "<li>");
-        if (pieces.isEmpty())
-            more = false;
-        for (const QString &piece : pieces)
-            if (!site.AddAlbum(ReadClassicListAlbum(piece)))
-                return;
-    }
+    PageVerdict verdict;
+    if (pass == 0 && !ReadClassicFirstPage(site, id, text, verdict.m_bMore))
+        return PageVerdict{false};
+    CutThroughEach(text, {R"(class="album-list)", "<ul"});
+    KeepBefore(text, kClassicPager);
+    const QStringList pieces = PiecesAfter(text, "<li>");
+    if (pieces.isEmpty())
+        verdict.m_bMore = false;
+    for (const QString &piece : pieces)
+        if (!site.AddAlbum(ReadClassicListAlbum(piece)))
+            return PageVerdict{false};
+    return verdict;
 }
 
-// ---- Renren public pages ---------------------------------------------------
+void ListClassicAlbums(SiteContext &site, const QString &id)
+{
+    Paging paging;
+    paging.m_nFirstPage = 0;
+    paging.m_request.Gzip();
+    paging.m_address = [&id](int pass, const QString &) { return ClassicListAddress(id, pass); };
+    paging.m_read = [&](int pass, QString &text) { return ReadClassicPass(site, id, pass, text); };
+    ReadPages(site, paging);
+}
+
+// Classic pages: one album's address, or a numeric user id.
+void ListRenrenAlbumsClassic(SiteContext &site, const QString &input)
+{
+    if (FoundAfterStart(input, QStringLiteral("/album-")))
+        AddClassicAlbum(site, input);
+    else
+        ListClassicAlbums(site, input);
+}
+
+// ---- public pages ----------------------------------------------------------
 
 // One item of a public page's album page (the text after one `class="picitem`).
 AlbumEntry ReadPageAlbum(QString piece)
 {
     AlbumEntry album;
     const QString link = Take(piece, R"(href=")", R"(")");
-    album.m_strUrl = HostAddress(hosts::kRenrenPhoto, QStringLiteral("/photo") + link + QLatin1Char('/'));
+    album.m_strUrl = HttpRoot(hosts::kRenrenPhoto) + QStringLiteral("/photo") + link + QLatin1Char('/');
     album.m_strUrl.replace(QLatin1String("/album/"), QLatin1String("/album-"));
     album.m_strCoverUrl = Take(piece, R"(data-src=")", R"(")");
     const QString name = Take(piece, R"("/>)", "</");
     album.m_nPicCount = IntAtStart(Take(piece, R"(piccount">)", "张"));
     album.m_strName = StripTags(name);
     return album;
+}
+
+PageVerdict ReadPublicPage(SiteContext &site, int page, QString &text)
+{
+    if (page == 0) {
+        QString owner = OwnerFromTitle(text);
+        CleanFileName(owner, kNoFallbackNumber, true);
+        site.SetOwnerFolder(owner);
+    }
+    const QStringList pieces = PiecesAfter(text, R"(class="picitem)");
+    // A page with a single album is the last one.
+    const bool more = text.contains(QStringLiteral(R"(">下一页</a>)")) && pieces.size() > 1;
+    for (const QString &piece : pieces)
+        if (!site.AddAlbum(ReadPageAlbum(piece)))
+            return PageVerdict{false};
+    return PageVerdict{more};
+}
+
+// The albums of a public page, by its numeric id.
+void ListRenrenPageAlbums(SiteContext &site, const QString &id)
+{
+    Paging paging;
+    paging.m_nFirstPage = 0;
+    paging.m_request.Gzip();
+    paging.m_address = [&id](int page, const QString &) {
+        return HttpRoot(hosts::kRenrenPage)
+               + QStringLiteral("/%1/album?curpage=%2").arg(id, QString::number(page));
+    };
+    paging.m_read = [&site](int page, QString &text) { return ReadPublicPage(site, page, text); };
+    ReadPages(site, paging);
 }
 
 // ---- Renren sites ----------------------------------------------------------
@@ -256,12 +277,12 @@ struct SiteArchive {
 QString SiteArchiveAddress(const SiteArchive &archive, const QString &month, int page)
 {
     if (month.isEmpty())
-        return HostAddress(hosts::kRenrenSite,
-                           QStringLiteral("/archive/archiveByTag?site_id=%1%2&page=%3")
-                               .arg(archive.m_strId, archive.m_strTagFilter, QString::number(page)));
-    return HostAddress(hosts::kRenrenSite,
-                       QStringLiteral("/archive/archiveByTime?site_id=%1%2&month=%3&page=%4")
-                           .arg(archive.m_strId, archive.m_strTagFilter, month, QString::number(page)));
+        return HttpRoot(hosts::kRenrenSite)
+               + QStringLiteral("/archive/archiveByTag?site_id=%1%2&page=%3")
+                     .arg(archive.m_strId, archive.m_strTagFilter, QString::number(page));
+    return HttpRoot(hosts::kRenrenSite)
+           + QStringLiteral("/archive/archiveByTime?site_id=%1%2&month=%3&page=%4")
+                 .arg(archive.m_strId, archive.m_strTagFilter, month, QString::number(page));
 }
 
 // The months of the site's archive, in page order; false when the archive
@@ -269,10 +290,10 @@ QString SiteArchiveAddress(const SiteArchive &archive, const QString &month, int
 bool ReadSiteMonths(const QString &siteId, QStringList &months)
 {
     QString text;
-    if (!FetchText(HostAddress(hosts::kRenrenSite, QStringLiteral("/archive?site_id=%1").arg(siteId)), text))
+    if (!FetchPage(HttpRoot(hosts::kRenrenSite) + QStringLiteral("/archive?site_id=%1").arg(siteId), text))
         return false;
-    Cut(text, R"(class="time_control)");
-    KeepBefore(text, QStringLiteral("</section>"));
+    CutThroughEach(text, {R"(class="time_control)"});
+    KeepBeforeEach(text, {"</section>"});
     for (const QString &piece : PiecesAfter(text, R"(mark=")"))
         months.append(Before(piece, R"(")"));
     return true;
@@ -285,36 +306,138 @@ AlbumEntry ReadSitePost(QString piece, const QString &siteName)
     AlbumEntry album;
     const QString postId = Before(piece, R"(\")").remove(QLatin1String("feed"));
     album.m_strUrl =
-        HostAddress(hosts::kRenrenSite, QStringLiteral("/%1?gid=%2&ajax=true").arg(siteName, postId));
+        HttpRoot(hosts::kRenrenSite) + QStringLiteral("/%1?gid=%2&ajax=true").arg(siteName, postId);
     album.m_strName = UnescapeUnicode(Take(piece, R"(class=\"title\">)", R"(<\/)"));
     album.m_nPicCount = -1;
     return album;
 }
 
-// Every page of one month (or of the tag when month is empty). False when
-// the list fetch was stopped.
+// Every page of one month (or of the tag when month is empty), to the page
+// without posts. False when the list fetch was stopped.
 bool ListSiteMonth(SiteContext &site, const SiteArchive &archive, const QString &month)
 {
-    for (int page = 0; !site.ListStopped(); ++page) {
-        QString text;
-        if (!FetchText(SiteArchiveAddress(archive, month, page), text) || !Has(text, R"(<div id=\")"))
-            return true;
-        for (const QString &piece : PiecesAfter(text, R"(<div id=\")"))
-            if (!site.AddAlbum(ReadSitePost(piece, archive.m_strName)))
-                return false;
-    }
-    return false;
+    Paging paging;
+    paging.m_nFirstPage = 0;
+    paging.m_request.Gzip();
+    paging.m_address = [&](int page, const QString &) { return SiteArchiveAddress(archive, month, page); };
+    paging.m_read = [&](int, QString &text) {
+        const QStringList posts = PiecesAfter(text, R"(<div id=\")");
+        for (const QString &post : posts)
+            if (!site.AddAlbum(ReadSitePost(post, archive.m_strName)))
+                return PageVerdict{false};
+        return PageVerdict{!posts.isEmpty()};
+    };
+    ReadPages(site, paging);
+    return !site.ListStopped();
 }
 
+// The posts of a Renren site, by its address as typed (a tag filter
+// included); each post is one album.
+void ListRenrenSiteAlbums(SiteContext &site, const QString &address)
+{
+    QString page;
+    if (!FetchPage(address, page))
+        return;
+    SiteArchive archive;
+    QString siteName = address;
+    CutThroughEach(siteName, {"com/"});
+    archive.m_strName = Before(siteName, "?").trimmed();
+    archive.m_strId = Value(page, "site_id=", R"(")");
+    if (archive.m_strId.isEmpty())
+        return;
+    site.SetOwnerFolder(Value(page, "name:'", "'"));
+    QStringList months;
+    if (FoundAfterStart(address, QStringLiteral("tagId="))) {
+        QString tag = address;
+        CutThroughEach(tag, {"tagId="});
+        QString tagItem = Value(page, R"(class="s")", "</li>");
+        site.SetSubFolder(Take(tagItem, ">", "<"));
+        archive.m_strTagFilter = QStringLiteral("&tag_id=") + Before(tag, "&");
+        months.append(QString());
+    } else if (!ReadSiteMonths(archive.m_strId, months)) {
+        return;
+    }
+    for (const QString &month : months)
+        if (!ListSiteMonth(site, archive, month))
+            return;
+}
 
-// ---- Renren pictures -------------------------------------------------------
+// ---- the list-fetch case ---------------------------------------------------
+
+void FetchRenrenOneAlbum(SiteContext &site, QString &input)
+{
+    KeepBeforeEach(input, {"?", "#"});
+    site.SetSubType(RENREN_ALBUMS);
+    if (FoundAfterStart(input, QStringLiteral("/v7")))
+        ListRenrenAlbums(site, input);
+    else
+        ListRenrenAlbumsClassic(site, input);
+    TellNothingFound(site, kNothingFound);
+}
+
+// A profile name in place of the id: the id is read from the name's page.
+// False when that page could not be read.
+bool LookUpProfileId(QString &name, bool pageMode)
+{
+    const char *host = pageMode ? hosts::kRenrenPage : hosts::kRenrenHome;
+    QString text;
+    if (!FetchPage(HttpRoot(host) + QLatin1Char('/') + name, text))
+        return false;
+    QString id = Value(text, "pid: '", "'");
+    if (id.isEmpty())
+        id = Value(text, "profile_owner =", ";");
+    name = id.trimmed();
+    return true;
+}
+
+void FetchRenrenUser(SiteContext &site, QString &input)
+{
+    const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
+    site.SetSubType(RENREN_ALBUMS);
+    if (pageMode) {
+        CutThroughEach(input, {".com/"});
+        KeepBeforeEach(input, {"/"});
+    }
+    CutThroughEach(input, {"id="});
+    KeepBeforeEach(input, {"?", "/album", "/profile", "/channel-"});
+    if (FoundAfterStart(input, QStringLiteral("/")))
+        input.remove(0, input.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!IsAllDigits(input) && !LookUpProfileId(input, pageMode))
+        return;
+    input = input.trimmed();
+    if (pageMode) {
+        ListRenrenPageAlbums(site, input);
+        if (site.AlbumCount() == 0)
+            ListRenrenAlbums(site, input);
+    } else {
+        ListRenrenAlbums(site, input);
+        if (site.AlbumCount() == 0)
+            ListRenrenAlbumsClassic(site, input);
+    }
+    TellNothingFound(site, kNothingFound);
+}
+
+void FetchRenrenAlbumList(SiteContext &site, QString &input, bool &)
+{
+    if (FoundAfterStart(input, QStringLiteral("/album-"))) {
+        FetchRenrenOneAlbum(site, input);
+    } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
+        FetchRenrenUser(site, input);
+    } else {
+        site.SetSubType(RENREN_SITE);
+        ListRenrenSiteAlbums(site, input);
+        TellNothingFound(site, kSiteNothingFound);
+    }
+}
+
+// ---- album pictures --------------------------------------------------------
 
 // A password album opens in the page window, where the user types the
 // password; the cookies it leaves open the album to the requests that
 // follow. False when the user declined.
-bool OpenPasswordAlbum(SiteContext &site, const AlbumEntry &album, const QString &pageAddress)
+bool OpenPasswordAlbum(SiteContext &site, int albumIndex, const QString &pageAddress)
 {
-    if (!(album.m_nKind & kPasswordAlbum))
+    if (!(site.Album(albumIndex).m_nKind & kPasswordAlbum))
         return true;
     if (!site.Ask(kPasswordQuestion))
         return false;
@@ -327,9 +450,9 @@ bool OpenPasswordAlbum(SiteContext &site, const AlbumEntry &album, const QString
 // without a heading leaves the name alone.
 bool RenameFromAlbumPage(SiteContext &site, int albumIndex, const QString &albumUrl, QString &text)
 {
-    if (!FetchText(albumUrl, text))
+    if (!FetchPage(albumUrl, text))
         return false;
-    Cut(text, R"(class="ablum-infor">)");
+    CutThroughEach(text, {R"(class="ablum-infor">)"});
     QString name = Take(text, "<h1>", "<span");
     if (name.isEmpty())
         return true;
@@ -338,16 +461,48 @@ bool RenameFromAlbumPage(SiteContext &site, int albumIndex, const QString &album
     return true;
 }
 
+QString V7PhotoPageAddress(const QString &albumUrl, int page)
+{
+    return QStringLiteral("%1bypage/ajax/v7?page=%2&pageSize=40").arg(albumUrl, QString::number(page));
+}
+
+// The pictures of a new-style album, numbered as they come.
+void ListRenrenPhotos(SiteContext &site, int albumIndex)
+{
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
+    if (!OpenPasswordAlbum(site, albumIndex, albumUrl))
+        return;
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // Pictures of an earlier run are skipped, so a page may add nothing.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_request.Gzip();
+    paging.m_address = [&albumUrl](int page, const QString &) { return V7PhotoPageAddress(albumUrl, page); };
+    paging.m_read = [&](int page, QString &text) {
+        const QStringList pieces = PiecesAfter(text, R"("position":)");
+        for (QString piece : pieces) {
+            QString url = Unslashed(Take(piece, R"(url":")", R"(")"));
+            if (!site.AddPicture(url, QString::number(site.PictureCount() + 1),
+                                 kRefererHeader + V7PhotoPageAddress(albumUrl, page), albumIndex))
+                return PageVerdict{false};
+        }
+        return PageVerdict{!pieces.isEmpty()};
+    };
+    ReadPages(site, paging);
+}
+
+// ---- classic album pictures, page by page ----------------------------------
+
 // The large picture's address from the picture's own page, next to the
 // album's pages, when there is one; address stays as it is otherwise.
 void ReadLargePicture(const QString &albumBase, const QString &photoId, QString &address)
 {
     const QString owner = Before(albumBase, "/album-");
     QString text;
-    if (!FetchText(QStringLiteral("%1/photo-%2/large?xtype=album").arg(owner, photoId), text)
-        || !HasAfterStart(text, R"(class="photoes-box">)"))
+    if (!FetchPage(QStringLiteral("%1/photo-%2/large?xtype=album").arg(owner, photoId), text)
+        || !FoundAfterStart(text, QStringLiteral(R"(class="photoes-box">)")))
         return;
-    Cut(text, R"(class="photoes-box">)");
+    CutThroughEach(text, {R"(class="photoes-box">)"});
     address = Take(text, R"(src=")", R"(")");
 }
 
@@ -362,10 +517,47 @@ bool AddByPagePicture(SiteContext &site, const QString &albumBase, QString piece
     if (title.isEmpty())
         title = site.Album(albumIndex).m_strName;
     // Only these two sizes are the full picture.
-    if (!Has(address, "original_") && !Has(address, "xlarge_"))
+    if (!address.contains(QLatin1String("original_")) && !address.contains(QLatin1String("xlarge_")))
         ReadLargePicture(albumBase, photoId, address);
     return site.AddPicture(address, title, headers, albumIndex);
 }
+
+QString ByPageAddress(const QString &albumBase, int page)
+{
+    return QStringLiteral("%1/bypage/ajax?curPage=%2&pagenum=65535").arg(albumBase, QString::number(page));
+}
+
+void ListRenrenPhotosByPage(SiteContext &site, int albumIndex)
+{
+    const QString albumUrl = site.Album(albumIndex).m_strUrl;
+    if (!OpenPasswordAlbum(site, albumIndex, albumUrl + QStringLiteral("/private")))
+        return;
+    const QString albumBase = Before(albumUrl, "?");
+    Paging paging;
+    paging.m_nFirstPage = 0;
+    paging.m_adds = Paging::PICTURES;
+    // Pictures of an earlier run are skipped, so a page may add nothing.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&albumBase](int page, const QString &) { return ByPageAddress(albumBase, page); };
+    // Until a picture is listed, each page first reads the album page again
+    // for the album's name.
+    paging.m_fetch = [&](const QString &address, QString &text) {
+        if (site.PictureCount() == 0 && !RenameFromAlbumPage(site, albumIndex, albumUrl, text))
+            return false;
+        return FetchPage(address, text);
+    };
+    paging.m_read = [&](int page, QString &text) {
+        const QStringList pieces = PiecesAfter(text, R"("position":)");
+        for (const QString &piece : pieces)
+            if (!AddByPagePicture(site, albumBase, piece, kRefererHeader + ByPageAddress(albumBase, page),
+                                  albumIndex))
+                return PageVerdict{false};
+        return PageVerdict{!pieces.isEmpty()};
+    };
+    ReadPages(site, paging);
+}
+
+// ---- classic album pictures, link by link ----------------------------------
 
 // The album page's link to its first picture.
 bool ReadFirstLink(SiteContext &site, int albumIndex, const QString &albumUrl, QString &link)
@@ -373,7 +565,7 @@ bool ReadFirstLink(SiteContext &site, int albumIndex, const QString &albumUrl, Q
     QString text;
     if (!RenameFromAlbumPage(site, albumIndex, albumUrl, text))
         return false;
-    Cut(text, R"(data-info="{album:')");
+    CutThroughEach(text, {R"(data-info="{album:')"});
     link = Take(text, R"(href=")", R"(")");
     return true;
 }
@@ -408,205 +600,14 @@ LinkPage AddLinkPictures(SiteContext &site, const QStringList &pieces, const QSt
     return result;
 }
 
-// ---- album lists -----------------------------------------------------------
-
-// New-style ("v7") pages: one album's address holding "/v7", or a numeric
-// user or public-page id for the whole list.
-void ListRenrenAlbums(SiteContext &site, const QString &input)
-{
-    if (HasAfterStart(input, "/album-"))
-        AddV7Album(site, input);
-    else
-        ListV7Albums(site, input);
-}
-
-// Classic pages: one album's address, or a numeric user id.
-void ListRenrenAlbumsClassic(SiteContext &site, const QString &input)
-{
-    if (HasAfterStart(input, "/album-"))
-        AddClassicAlbum(site, input);
-    else
-        ListClassicAlbums(site, input);
-}
-
-// The albums of a public page, by its numeric id.
-void ListRenrenPageAlbums(SiteContext &site, const QString &id)
-{
-    bool more = true;
-    for (int page = 0; more && !site.ListStopped(); ++page) {
-        QString text;
-        const QString address = HostAddress(
-            hosts::kRenrenPage, QStringLiteral("/%1/album?curpage=%2").arg(id, QString::number(page)));
-        if (!FetchText(address, text))
-            return;
-        if (page == 0) {
-            QString owner = OwnerFromTitle(text);
-            CleanFileName(owner, kNoFallbackNumber, true);
-            site.SetOwnerFolder(owner);
-        }
-        if (!Has(text, R"(">下一页</a>)"))
-            more = false;
-        QStringList pieces;
-        // A page with a single album is the last one.
-        if (SplitText(text, Text(R"(class="picitem)"), pieces) == 0 || pieces.size() == 2)
-            more = false;
-        for (qsizetype k = 1; k < pieces.size(); ++k)
-            if (!site.AddAlbum(ReadPageAlbum(pieces.at(k))))
-                return;
-    }
-}
-
-// The posts of a Renren site, by its address as typed (a tag filter
-// included); each post is one album.
-void ListRenrenSiteAlbums(SiteContext &site, const QString &address)
-{
-    QString page;
-    if (!FetchText(address, page))
-        return;
-    SiteArchive archive;
-    QString siteName = address;
-    Cut(siteName, "com/");
-    archive.m_strName = Before(siteName, "?").trimmed();
-    archive.m_strId = Value(page, "site_id=", R"(")");
-    if (archive.m_strId.isEmpty())
-        return;
-    site.SetOwnerFolder(Value(page, "name:'", "'"));
-    QStringList months;
-    if (HasAfterStart(address, "tagId=")) {
-        QString tag = address;
-        Cut(tag, "tagId=");
-        QString tagItem = Value(page, R"(class="s")", "</li>");
-        site.SetSubFolder(Take(tagItem, ">", "<"));
-        archive.m_strTagFilter = QStringLiteral("&tag_id=") + Before(tag, "&");
-        months.append(QString());
-    } else if (!ReadSiteMonths(archive.m_strId, months)) {
-        return;
-    }
-    for (const QString &month : months)
-        if (!ListSiteMonth(site, archive, month))
-            return;
-}
-
-// ---- Renren's list-fetch case ----------------------------------------------
-
-void FetchRenrenOneAlbum(SiteContext &site, QString &input)
-{
-    KeepBeforeEach(input, {"?", "#"});
-    site.SetSubType(RENREN_ALBUMS);
-    if (HasAfterStart(input, "/v7"))
-        ListRenrenAlbums(site, input);
-    else
-        ListRenrenAlbumsClassic(site, input);
-    TellNothingFound(site, kNothingFound);
-}
-
-// A profile name in place of the id: the id is read from the name's page.
-// False when that page could not be read.
-bool LookUpProfileId(QString &name, bool pageMode)
-{
-    const char *host = pageMode ? hosts::kRenrenPage : hosts::kRenrenHome;
-    QString text;
-    if (!FetchText(HostAddress(host, QLatin1Char('/') + name), text))
-        return false;
-    QString id = Value(text, "pid: '", "'");
-    if (id.isEmpty())
-        id = Value(text, "profile_owner =", ";");
-    name = id.trimmed();
-    return true;
-}
-
-void FetchRenrenUser(SiteContext &site, QString &input)
-{
-    const bool pageMode = input.contains(QLatin1String(hosts::kRenrenPage));
-    site.SetSubType(RENREN_ALBUMS);
-    if (pageMode) {
-        CutThroughEach(input, {".com/"});
-        KeepBeforeEach(input, {"/"});
-    }
-    CutThroughEach(input, {"id="});
-    KeepBeforeEach(input, {"?", "/album", "/profile", "/channel-"});
-    if (HasAfterStart(input, "/"))
-        input.remove(0, input.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!IsAllDigits(input) && !LookUpProfileId(input, pageMode))
-        return;
-    input = input.trimmed();
-    if (pageMode) {
-        ListRenrenPageAlbums(site, input);
-        if (site.AlbumCount() == 0)
-            ListRenrenAlbums(site, input);
-    } else {
-        ListRenrenAlbums(site, input);
-        if (site.AlbumCount() == 0)
-            ListRenrenAlbumsClassic(site, input);
-    }
-    TellNothingFound(site, kNothingFound);
-}
-
-void FetchRenrenAlbumList(SiteContext &site, QString &input, bool &)
-{
-    if (HasAfterStart(input, "/album-")) {
-        FetchRenrenOneAlbum(site, input);
-    } else if (!input.contains(QLatin1String(hosts::kRenrenSite))) {
-        FetchRenrenUser(site, input);
-    } else {
-        site.SetSubType(RENREN_SITE);
-        ListRenrenSiteAlbums(site, input);
-        TellNothingFound(site, kSiteNothingFound);
-    }
-}
-
-// ---- photo listing ---------------------------------------------------------
-
-void ListRenrenPhotos(SiteContext &site, int albumIndex)
-{
-    const AlbumEntry &album = site.Album(albumIndex);
-    const QString albumUrl = album.m_strUrl;
-    if (!OpenPasswordAlbum(site, album, albumUrl))
-        return;
-    for (int page = 1; !site.DownStopped(); ++page) {
-        const QString address =
-            QStringLiteral("%1bypage/ajax/v7?page=%2&pageSize=40").arg(albumUrl, QString::number(page));
-        QString text;
-        if (!FetchText(address, text))
-            return;
-        const QStringList pieces = PiecesAfter(text, R"("position":)");
-        if (pieces.isEmpty())
-            return;
-        for (QString piece : pieces) {
-            QString url = Unslashed(Take(piece, R"(url":")", R"(")"));
-            if (!site.AddPicture(url, QString::number(site.PictureCount() + 1), Referer(address), albumIndex))
-                return;
-        }
-    }
-}
-
-void ListRenrenPhotosByPage(SiteContext &site, int albumIndex)
-{
-    const QString albumUrl = site.Album(albumIndex).m_strUrl;
-    if (!OpenPasswordAlbum(site, site.Album(albumIndex), albumUrl + QStringLiteral("/private")))
-        return;
-    const QString albumBase = Before(albumUrl, "?");
-    for (int page = 0; !site.DownStopped(); ++page) {
-        QString text;
-        if (site.PictureCount() == 0 && !RenameFromAlbumPage(site, albumIndex, albumUrl, text))
-            return;
-        const QString address = QStringLiteral("%1/bypage/ajax?curPage=%2&pagenum=65535")
-                                    .arg(albumBase, QString::number(page));
-        if (!FetchText(address, text))
-            return;
-        const QStringList pieces = PiecesAfter(text, R"("position":)");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces)
-            if (!AddByPagePicture(site, albumBase, piece, Referer(address), albumIndex))
-                return;
-    }
-}
-
+// Each reply lists pictures around the one its address names; the listing
+// follows the last new picture's link down towards position 1. This is no
+// page-after-page list: the next address comes from the reply, and the
+// falling positions end it when a reply brings nothing new.
 void ListRenrenPhotosByLink(SiteContext &site, int albumIndex)
 {
     const QString albumUrl = site.Album(albumIndex).m_strUrl;
-    if (!OpenPasswordAlbum(site, site.Album(albumIndex), albumUrl + QStringLiteral("/private")))
+    if (!OpenPasswordAlbum(site, albumIndex, albumUrl + QStringLiteral("/private")))
         return;
     int lastPos = kFirstLinkPosition;
     QString link;
@@ -615,33 +616,37 @@ void ListRenrenPhotosByLink(SiteContext &site, int albumIndex)
             return;
         const QString address = link;
         QString text;
-        if (!FetchText(address, text) || !Has(text, R"("list":)"))
+        if (!FetchPage(address, text) || !text.contains(QLatin1String(R"("list":)")))
             return;
-        Cut(text, R"("list":)");
-        // A reply with nothing below the last position would name the same
-        // next address again, so the listing ends there.
+        CutThroughEach(text, {R"("list":)"});
         const QStringList pieces = PiecesAfter(text, R"("position":)");
-        if (AddLinkPictures(site, pieces, Referer(address), albumIndex, lastPos, link) != LinkPage::More)
+        if (AddLinkPictures(site, pieces, kRefererHeader + address, albumIndex, lastPos, link)
+            != LinkPage::More)
             return;
     }
 }
 
+// ---- Renren site posts -----------------------------------------------------
+
+// A post's first picture of its main part.
 void ListRenrenSitePhotos(SiteContext &site, int albumIndex)
 {
     const AlbumEntry &album = site.Album(albumIndex);
+    PageRequest request =
+        PageRequest(album.m_strUrl).Gzip().StopAt(QByteArrayLiteral(R"(class="ccagreement">)"));
+    request.Http().m_strSkipThrough = QByteArrayLiteral(R"(id="main-wrap")");
     QString text;
-    if (!FetchText(album.m_strUrl, text, QByteArrayLiteral(R"(id="main-wrap")"),
-                   QByteArrayLiteral(R"(class="ccagreement">)")))
+    if (!request.Fetch(text))
         return;
-    const char *separator = Has(text, R"(class="photo">)") ? R"(class="photo">)" : "<img";
-    const QStringList pieces = PiecesAfter(text, separator);
+    const QString photo = QStringLiteral(R"(class="photo">)");
+    const QStringList pieces = PiecesAfter(text, text.contains(photo) ? photo : QStringLiteral("<img"));
     if (pieces.isEmpty())
         return;
     QString piece = pieces.first();
     QString address = Take(piece, R"(data-src=")", R"(")");
     if (address.isEmpty())
         address = Take(piece, R"(src=")", R"(")");
-    site.AddPicture(address, album.m_strName, Referer(album.m_strUrl), albumIndex);
+    site.AddPicture(address, album.m_strName, kRefererHeader + album.m_strUrl, albumIndex);
 }
 
 } // namespace

@@ -23,8 +23,6 @@ constexpr int kBlogPageRetries = 3;
 constexpr int kBlogRetryPauseMs = 4000;
 constexpr int kBlogPagePauseMs = 2000;
 
-// ---- Sina blog --------------------------------------------------------
-
 // The blog's title from a blog page, without the portal's "_新浪..." tail;
 // text moves past the title's start.
 QString BlogTitle(QString &text)
@@ -138,23 +136,39 @@ QString FirstArticlePicture(QString text)
     return address;
 }
 
+// A category page; a failed fetch is asked again after a pause, up to
+// kBlogPageRetries times. False when it never came, the download was stopped
+// meanwhile, or it was empty.
+bool FetchBlogPhotoPage(SiteContext &site, const QString &address, QString &text)
+{
+    const PageRequest request = PageRequest(address).Gzip().Referer(address);
+    HttpResponse response;
+    for (int failures = 0; !HttpFetch(response, request.Http(), request.FetchFlags());) {
+        if (++failures > kBlogPageRetries)
+            return false;
+        SleepMs(kBlogRetryPauseMs);
+        if (site.DownStopped())
+            return false;
+    }
+    DecodeReply(response, text, kTextReply);
+    return !text.isEmpty();
+}
+
 } // namespace
 
 void ListSinaBlogAlbums(SiteContext &site, const QString &address)
 {
-    HttpRequest request(address);
-    request.m_strHeaders = kGzipHeader;
-    HttpResponse response;
+    PageRequest request = PageRequest(address).Gzip();
     QString text;
-    if (!FetchText(request, response, text))
+    if (!request.Fetch(text))
         return;
     site.SetOwnerFolder(BlogTitle(text));
     const QString uid = Take(text, "articlelist_", "_");
     site.Family<SinaBlogState>().m_strUid = uid;
-    request.m_strUrl = QStringLiteral("http://%1/services/ctg_list_ctg.php?format=gsonv&uid=")
-                           .arg(HostName(hosts::kSinaBlogPhoto))
-                       + uid;
-    if (!FetchText(request, response, text))
+    request.Url(QStringLiteral("http://%1/services/ctg_list_ctg.php?format=gsonv&uid=")
+                    .arg(HostName(hosts::kSinaBlogPhoto))
+                + uid);
+    if (!request.Fetch(text))
         return;
     for (const QString &piece : PiecesAfter(text, QStringLiteral(R"("category":")"))) {
         AlbumEntry album;
@@ -168,31 +182,24 @@ void ListSinaBlogAlbums(SiteContext &site, const QString &address)
 void ListSinaBlogPhotos(SiteContext &site, int albumIndex)
 {
     const QString category = site.Album(albumIndex).m_strUrl;
-    HttpRequest request;
-    HttpResponse response;
-    int failures = 0;
-    for (int page = 1; !site.DownStopped();) {
-        request.m_strUrl = category + QStringLiteral("/page") + QString::number(page);
-        request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ") + request.m_strUrl;
-        if (!HttpFetch(response, request, 0)) {
-            if (++failures > kBlogPageRetries)
-                return;
-            SleepMs(kBlogRetryPauseMs);
-            continue;
-        }
-        failures = 0;
-        QString text;
-        DecodeReply(response, text, kTextReply);
-        if (text.isEmpty())
-            return;
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // Pictures of an earlier run are skipped, so a page may add nothing.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_address = [&category](int page, const QString &) {
+        return category + QStringLiteral("/page") + QString::number(page);
+    };
+    paging.m_fetch = [&site](const QString &address, QString &text) {
+        return FetchBlogPhotoPage(site, address, text);
+    };
+    paging.m_read = [&](int, QString &text) {
         const bool more = text.contains(kNextPageLink);
         if (!AddBlogPhotoPage(site, text, albumIndex))
-            return;
+            return PageVerdict{false};
         SleepMs(kBlogPagePauseMs);
-        if (!more)
-            return;
-        ++page;
-    }
+        return PageVerdict{more};
+    };
+    ReadPages(site, paging);
 }
 
 void ListSinaArticleAlbums(SiteContext &site, const QString &listAddress)
@@ -200,16 +207,15 @@ void ListSinaArticleAlbums(SiteContext &site, const QString &listAddress)
     // An address without "_" names no list page.
     if (listAddress.isEmpty())
         return;
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader;
-    HttpResponse response;
     QString separator = kArticleMarker;
-    for (int page = 1; !site.ListStopped(); ++page) {
-        request.m_strUrl =
-            listAddress + QLatin1Char('_') + QString::number(page) + QStringLiteral(".html");
-        QString text;
-        if (!FetchText(request, response, text))
-            return;
+    Paging paging;
+    // Links without a title are skipped, so a page may add nothing.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_request.Gzip();
+    paging.m_address = [&listAddress](int page, const QString &) {
+        return listAddress + QLatin1Char('_') + QString::number(page) + QStringLiteral(".html");
+    };
+    paging.m_read = [&](int page, QString &text) {
         const bool more = text.contains(kNextPageLink);
         if (page == 1) {
             site.SetOwnerFolder(BlogTitle(text));
@@ -217,21 +223,17 @@ void ListSinaArticleAlbums(SiteContext &site, const QString &listAddress)
             if (!text.contains(separator))
                 separator = kArticleLineMarker;
         }
-        if (!AddArticlePage(site, text, separator) || !more)
-            return;
-    }
+        return PageVerdict{AddArticlePage(site, text, separator) && more};
+    };
+    ReadPages(site, paging);
 }
 
 void ListSinaArticlePhotos(SiteContext &site, int albumIndex)
 {
     const QString articleUrl = site.Album(albumIndex).m_strUrl;
-    HttpRequest request(articleUrl);
-    request.m_strHeaders = kGzipHeader;
-    // Comments and the rest of the page hold no picture of the article.
-    request.m_strStopAt = QByteArrayLiteral(R"(class="shareUp">)");
-    HttpResponse response;
     QString text;
-    if (!FetchText(request, response, text))
+    // Comments and the rest of the page hold no picture of the article.
+    if (!PageRequest(articleUrl).Gzip().StopAt(QByteArrayLiteral(R"(class="shareUp">)")).Fetch(text))
         return;
     const QString pictureHeaders = QStringLiteral("Referer:") + articleUrl;
     QString title = ArticleTitle(text, albumIndex);

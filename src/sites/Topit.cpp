@@ -8,49 +8,12 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
-// ---- text helpers ----------------------------------------------------------
+const QString kNextPageLink = QStringLiteral(R"(id="page-next)");
 
-QString Text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-void Cut(QString &text, const char *marker)
-{
-    CutThrough(text, Text(marker));
-}
-
-bool Has(const QString &text, const char *marker)
-{
-    return text.contains(Text(marker));
-}
-
-bool HasAfterStart(const QString &text, const char *marker)
-{
-    return FoundAfterStart(text, Text(marker));
-}
-
-QString HostAddress(const char *host, const QString &pathAndQuery)
-{
-    return QStringLiteral("http://") + QLatin1String(host) + pathAndQuery;
-}
-
-// ---- requests --------------------------------------------------------
-
-// GETs url; false when the fetch failed or the reply decoded to nothing.
-bool FetchText(const QString &url, QString &text)
-{
-    HttpRequest request(url);
-    request.m_strHeaders = kGzipHeader;
-    HttpResponse response;
-    return FetchText(request, response, text);
-}
-
-// ---- Topit -----------------------------------------------------------------
+// ---- albums ----------------------------------------------------------------
 
 // One album of a user's album page (the text after one `class="albumlist"`).
 AlbumEntry ReadTopitListAlbum(QString piece)
@@ -58,49 +21,78 @@ AlbumEntry ReadTopitListAlbum(QString piece)
     AlbumEntry album;
     album.m_strUrl = Take(piece, R"(href=")", R"(")");
     album.m_strCoverUrl = Take(piece, R"(src=")", R"(")");
-    Cut(piece, R"(albumlist_blk")");
+    CutThroughEach(piece, {R"(albumlist_blk")"});
     album.m_strName = Take(piece, R"(">)", "</");
     album.m_nPicCount = IntAtStart(Take(piece, "<span> (", "张"));
     album.m_nKind = 0;
     return album;
 }
 
+// The owner's name from the first album page; text moves past it.
+void ReadTopitOwner(SiteContext &site, QString &text)
+{
+    CutThroughEach(text, {"name="});
+    QString owner = StripTags(Take(text, R"(content=")", R"( 专辑")"));
+    CleanFileName(owner, kNoFallbackNumber, true);
+    site.SetOwnerFolder(owner);
+}
+
 void ListTopitUserAlbums(SiteContext &site, const QString &address)
 {
-    bool more = true;
-    for (int page = 1; more && !site.ListStopped(); ++page) {
-        QString text;
-        if (!FetchText(QStringLiteral("%1/albums?p=%2").arg(address, QString::number(page)), text))
-            return;
-        if (!Has(text, R"(id="page-next)"))
-            more = false;
-        if (page == 1) {
-            Cut(text, "name=");
-            QString owner = StripTags(Take(text, R"(content=")", R"( 专辑")"));
-            CleanFileName(owner, kNoFallbackNumber, true);
-            site.SetOwnerFolder(owner);
-        }
+    Paging paging;
+    // A page may show the link to the next one and no album.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_request.Gzip();
+    paging.m_address = [&address](int page, const QString &) {
+        return QStringLiteral("%1/albums?p=%2").arg(address, QString::number(page));
+    };
+    paging.m_read = [&site](int page, QString &text) {
+        const bool more = text.contains(kNextPageLink);
+        if (page == 1)
+            ReadTopitOwner(site, text);
         for (const QString &piece : PiecesAfter(text, R"(class="albumlist")"))
             if (!site.AddAlbum(ReadTopitListAlbum(piece)))
-                return;
-    }
+                return PageVerdict{false};
+        return PageVerdict{more};
+    };
+    ReadPages(site, paging);
 }
 
 void AddTopitAlbum(SiteContext &site, const QString &address)
 {
     QString text;
-    if (!FetchText(address, text))
+    if (!PageRequest(address).Gzip().Fetch(text))
         return;
-    CutThrough(text, HostAddress(hosts::kTopit, QStringLiteral("/user/")));
+    CutThrough(text, QStringLiteral("http://") + HostName(hosts::kTopit) + QStringLiteral("/user/"));
     site.SetOwnerFolder(Take(text, "<span>", "</"));
     AlbumEntry album;
     album.m_nKind = 0;
     album.m_nPicCount = -1;
     album.m_strUrl = address;
-    Cut(text, R"(class="pageheader)");
+    CutThroughEach(text, {R"(class="pageheader)"});
     album.m_strName = Take(text, "h2>", "</");
     site.AddAlbum(album);
 }
+
+// A user's albums (".../user/<id>") or one album (any other address).
+void ListTopitAlbums(SiteContext &site, const QString &address)
+{
+    if (address.contains(QLatin1String("/user/")))
+        ListTopitUserAlbums(site, address);
+    else
+        AddTopitAlbum(site, address);
+}
+
+void FetchTopitAlbumList(SiteContext &site, QString &input, bool &)
+{
+    KeepBeforeEach(input, {"/item"});
+    if (FoundAfterStart(input, QStringLiteral("/user/")))
+        KeepBeforeEach(input, {"/albums"});
+    KeepBeforeEach(input, {"?", "#"});
+    ListTopitAlbums(site, input);
+}
+
+// ---- pictures --------------------------------------------------------------
 
 // A picture's size variants: `from` in its address becomes `big`, and
 // `fallback` in the address to try when the big one gives nothing.
@@ -121,16 +113,16 @@ QString TopitSizeVariants(const QString &address)
 {
     const TopitSize *size = &kTopitMediumSize;
     for (const TopitSize &candidate : kTopitSizes) {
-        if (HasAfterStart(address, candidate.from)) {
+        if (FoundAfterStart(address, QLatin1String(candidate.from))) {
             size = &candidate;
             break;
         }
     }
     QString big = address;
     QString fallback = address;
-    big.replace(Text(size->from), Text(size->big));
-    fallback.replace(Text(size->from), Text(size->fallback));
-    return big + QStringLiteral("\r\n") + fallback;
+    big.replace(QLatin1String(size->from), QLatin1String(size->big));
+    fallback.replace(QLatin1String(size->from), QLatin1String(size->fallback));
+    return big + kCrLf + fallback;
 }
 
 // One picture of a Topit album page (the text after one `<img class="img`);
@@ -149,51 +141,35 @@ bool AddTopitPicture(SiteContext &site, QString piece, int albumIndex)
     return site.AddPicture(url, title, QString(), albumIndex);
 }
 
-// ---- album lists -----------------------------------------------------------
-
-// A user's albums (".../user/<id>") or one album (any other address).
-void ListTopitAlbums(SiteContext &site, const QString &address)
+// The pictures of one album page, between its comments link and its footer.
+PageVerdict ReadTopitPhotoPage(SiteContext &site, QString &text, int albumIndex)
 {
-    if (address.contains(QLatin1String("/user/")))
-        ListTopitUserAlbums(site, address);
-    else
-        AddTopitAlbum(site, address);
+    const bool more = text.contains(kNextPageLink);
+    CutThroughEach(text, {R"(/comments">)"});
+    KeepBeforeEach(text, {R"(id="footer)"});
+    const QStringList pieces = PiecesAfter(text, R"(<img class="img)");
+    if (pieces.isEmpty())
+        return PageVerdict{false};
+    for (const QString &piece : pieces)
+        if (!AddTopitPicture(site, piece, albumIndex))
+            return PageVerdict{false};
+    return PageVerdict{more};
 }
-
-// ---- list-fetch case ------------------------------------------------------
-
-void FetchTopitAlbumList(SiteContext &site, QString &input, bool &)
-{
-    KeepBeforeEach(input, {"/item"});
-    if (HasAfterStart(input, "/user/"))
-        KeepBeforeEach(input, {"/albums"});
-    KeepBeforeEach(input, {"?", "#"});
-    ListTopitAlbums(site, input);
-}
-
-// ---- photo listing ---------------------------------------------------------
 
 void ListTopitPhotos(SiteContext &site, int albumIndex)
 {
     const QString albumUrl = site.Album(albumIndex).m_strUrl;
-    bool more = true;
-    for (int page = 1; more && !site.DownStopped(); ++page) {
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // Pictures without an address, or of an earlier run, are skipped.
+    paging.m_bEndWhenNothingAdded = false;
+    paging.m_request.Gzip();
+    paging.m_address = [&albumUrl](int page, const QString &) {
         QString address = QStringLiteral("%1&p=%2").arg(albumUrl, QString::number(page));
-        address.replace(QLatin1String("/album/"), QLatin1String("/broad?type=album&id="));
-        QString text;
-        if (!FetchText(address, text))
-            return;
-        if (!Has(text, R"(id="page-next)"))
-            more = false;
-        Cut(text, R"(/comments">)");
-        KeepBefore(text, QStringLiteral(R"(id="footer)"));
-        const QStringList pieces = PiecesAfter(text, R"(<img class="img)");
-        if (pieces.isEmpty())
-            return;
-        for (const QString &piece : pieces)
-            if (!AddTopitPicture(site, piece, albumIndex))
-                return;
-    }
+        return address.replace(QLatin1String("/album/"), QLatin1String("/broad?type=album&id="));
+    };
+    paging.m_read = [&](int, QString &text) { return ReadTopitPhotoPage(site, text, albumIndex); };
+    ReadPages(site, paging);
 }
 
 } // namespace

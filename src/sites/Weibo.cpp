@@ -8,7 +8,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "StringCtrl.h"
-#include "URLSource2.h"
 
 namespace {
 
@@ -16,8 +15,6 @@ const QString kPostPicturesAlbum = QStringLiteral("博文配图");
 
 constexpr int kWeiboPagePauseMs = 600;
 constexpr int kWeiboImageHosts = 3;
-
-// ---- Weibo ------------------------------------------------------------
 
 QString WeiboRoot()
 {
@@ -33,18 +30,6 @@ QString WeiboUser(QString address)
     KeepBefore(address, QStringLiteral("?"));
     KeepBefore(address, QStringLiteral("#"));
     return address.trimmed();
-}
-
-// The embedded browser holds the Weibo login: its cookies for address go on
-// the header text, and the fetch flags returned keep the cookie store from
-// adding its own.
-unsigned AddBrowserCookies(SiteContext &site, const QString &address, QString &headers)
-{
-    const QString cookies = site.BrowserCookies(address);
-    if (cookies.isEmpty())
-        return 0;
-    headers += kCrLf + QStringLiteral("Cookie:") + cookies;
-    return HF_NO_COOKIES;
 }
 
 // One album (the text after one `"pic_title"`).
@@ -122,12 +107,12 @@ void ListWeiboAlbums(SiteContext &site, const QString &address)
     const QString user = WeiboUser(address);
     if (user.isEmpty())
         return;
-    HttpRequest request(WeiboRoot() + QStringLiteral("ajax/profile/info?custom=") + user);
-    request.m_strHeaders = kGzipHeader;
-    const unsigned flags = AddBrowserCookies(site, address, request.m_strHeaders);
-    HttpResponse response;
+    // The embedded browser holds the Weibo login.
+    PageRequest request = PageRequest(WeiboRoot() + QStringLiteral("ajax/profile/info?custom=") + user)
+                              .Gzip()
+                              .BrowserCookies(site, address);
     QString text;
-    if (!FetchText(request, response, text, kTextReply, flags))
+    if (!request.Fetch(text))
         return;
     const QString uid = Take(text, R"("id":)", ",").trimmed();
     state.m_strUid = uid;
@@ -138,41 +123,43 @@ void ListWeiboAlbums(SiteContext &site, const QString &address)
     site.SetOwnerFolder(name);
     if (uid.isEmpty())
         return;
-    request.m_strUrl = WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid
-                       + QStringLiteral("&sinceid=0&has_album=true");
-    if (!FetchText(request, response, text, kTextReply, flags))
+    request.Url(WeiboRoot() + QStringLiteral("ajax/profile/getImageWall?uid=") + uid
+                + QStringLiteral("&sinceid=0&has_album=true"));
+    if (!request.Fetch(text))
         return;
-    for (const QString &piece : PiecesAfter(text, QStringLiteral(R"("pic_title")"))) {
+    for (const QString &piece : PiecesAfter(text, QStringLiteral(R"("pic_title")")))
         if (!site.AddAlbum(ReadWeiboAlbum(piece)))
             return;
-    }
     AddPostPicturesAlbum(site, uid);
 }
 
 void ListWeiboPhotos(SiteContext &site, int albumIndex)
 {
     const QString albumUrl = site.Album(albumIndex).m_strUrl;
-    HttpRequest request;
-    request.m_strHeaders = kGzipHeader + kCrLf + QStringLiteral("Referer: ")
-                             + site.Family<WeiboState>().m_strAddress;
-    request.m_nAttempts = 3;
-    request.m_nRetryDelay = 4;
-    const unsigned flags = AddBrowserCookies(site, WeiboRoot(), request.m_strHeaders);
     const QString pictureHeaders = QStringLiteral("Referer: ") + WeiboRoot();
-    HttpResponse response;
-    QString since = QStringLiteral("0");
     int counter = 0;
-    for (bool more = true; more && !site.DownStopped();) {
+    Paging paging;
+    paging.m_adds = Paging::PICTURES;
+    // A page may hold the album's cover alone.
+    paging.m_bEndWhenNothingAdded = false;
+    const PageRequest request = PageRequest()
+                                    .Gzip()
+                                    .Referer(site.Family<WeiboState>().m_strAddress)
+                                    .Attempts(3, 4)
+                                    .BrowserCookies(site, WeiboRoot());
+    paging.m_address = [&albumUrl](int, const QString &since) {
+        return WeiboPhotoPageAddress(albumUrl, since.isEmpty() ? QStringLiteral("0") : since);
+    };
+    paging.m_fetch = [&request](const QString &address, QString &text) {
         SleepMs(kWeiboPagePauseMs);
-        request.m_strUrl = WeiboPhotoPageAddress(albumUrl, since);
-        QString text;
-        if (!FetchText(request, response, text, kTextReply, flags))
-            return;
-        // A value too short to be real, or one that repeats, ends the paging.
+        return PageRequest(request).Url(address).Fetch(text);
+    };
+    paging.m_read = [&](int, QString &text) {
+        // A value too short to be real ends the paging, and so does one
+        // that repeats.
         const QString next = NextSinceId(text);
-        more = next.size() >= 2 && next != since;
-        since = next;
-        if (!AddWeiboPage(site, text, albumIndex, pictureHeaders, counter))
-            return;
-    }
+        const bool added = AddWeiboPage(site, text, albumIndex, pictureHeaders, counter);
+        return PageVerdict{added && next.size() >= 2, next};
+    };
+    ReadPages(site, paging);
 }
