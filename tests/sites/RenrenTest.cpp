@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ protected:
     }
 
     QStringList Headers() const { return engine->m_job.m_arrHeaders; }
+
+    QStringList AlbumUrls() const
+    {
+        QStringList urls;
+        for (int i = 0; i < AlbumCount(); ++i)
+            urls.append(Album(i).m_strUrl);
+        return urls;
+    }
 
     static QString Query(const RecordedRequest &request, const char *key)
     {
@@ -347,6 +356,16 @@ TEST_F(RenrenTest, EmptyPublicPageFallsBackToTheNewStyleList)
 
 // ---- Renren sites ----------------------------------------------------------------
 
+// An archive reply with one post per id.
+std::string Posts(const std::vector<std::string> &ids)
+{
+    std::string posts;
+    for (const std::string &id : ids)
+        posts += R"(<div id=\"feed)" + id + R"(\" class=\"post\"><h3 class=\"title\">\u5e16)" + id
+                 + R"(<\/h3><\/div>)";
+    return "{\"html\":\"" + posts + "\"}";
+}
+
 class RenrenSiteTest : public RenrenTest {
 protected:
     void SetUp() override
@@ -356,15 +375,6 @@ protected:
             kSiteHost, "/mysite",
             Reply::Text("<script>var site = {name:'我的小站', x:1}; url=\"/x?site_id=777\";</script>"
                         "<ul><li><a class=\"s\" href=\"#\">风景</a></li></ul>"));
-    }
-
-    static std::string Posts(const std::vector<std::string> &ids)
-    {
-        std::string posts;
-        for (const std::string &id : ids)
-            posts += R"(<div id=\"feed)" + id + R"(\" class=\"post\"><h3 class=\"title\">\u5e16)" + id
-                     + R"(<\/h3><\/div>)";
-        return "{\"html\":\"" + posts + "\"}";
     }
 };
 
@@ -627,6 +637,105 @@ TEST_F(RenrenTest, BadInputGivesTheDispatchersMessages)
     server->Route(kHomeHost, "/home", Reply::Text("<p>welcome</p>"));
     Fetch("http://www.renren.com/home", kRenren);
     EXPECT_EQ(host.Messages().last(), kNothingFound);
+}
+
+// ---- a site that repeats its last page ----------------------------------------
+
+// A site that answers every page of a list with the same page: the list ends
+// after the second request, with what that page lists once.
+TEST_F(RenrenTest, EveryPagedListEndsOnARepeatedPage)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> serve;       // the one page, for every page request
+        std::function<QStringList()> list; // album or picture addresses listed
+        std::vector<std::string> paths;    // the pages asked for
+        QStringList listed;
+    };
+    const std::string classic = ClassicPage(ClassicItem("1", "", "春", 1) + ClassicItem("2", "", "秋", 2));
+    const std::string byPage =
+        R"({"list":[{"position":2,"largeUrl":"http:\/\/fmn.rrimg.com\/original_2.jpg","title":"b"},)"
+        R"({"position":1,"largeUrl":"http:\/\/fmn.rrimg.com\/original_1.jpg","title":"a"}]})";
+    const std::vector<Case> cases = {
+        {"classic passes",
+         [&] {
+             server->Route(kPhotoHost, "/photo/123456/albumlist/v7", Reply::Text(V7ListPage("李四", {})));
+             server->Route(kPhotoHost, "/photo/123456/album/relatives", Reply::Text(classic));
+             server->Route(kPhotoHost, "/photo/123456/album/relatives/ajax", Reply::Text(classic));
+         },
+         [this] {
+             Fetch("http://www.renren.com/123456", kRenren);
+             return AlbumUrls();
+         },
+         {"/photo/123456/album/relatives", "/photo/123456/album/relatives/ajax"},
+         {"http://photo.renren.com/photo/123456/album-1", "http://photo.renren.com/photo/123456/album-2"}},
+        {"public page albums",
+         [this] {
+             server->Route(kPageHost, "/601234567/album",
+                           Reply::Text(PageAlbumsPage(
+                               PageAlbumItem("1", "一", 1) + PageAlbumItem("2", "二", 2), true)));
+         },
+         [this] {
+             Fetch("http://page.renren.com/601234567", kRenren);
+             return AlbumUrls();
+         },
+         {"/601234567/album"},
+         {"http://photo.renren.com/photo/601234567/album-1/",
+          "http://photo.renren.com/photo/601234567/album-2/"}},
+        {"site month",
+         [this] {
+             server->Route(kSiteHost, "/mysite", Reply::Text("<script>url=\"/x?site_id=777\";</script>"));
+             server->Route(
+                 kSiteHost, "/archive",
+                 Reply::Text("<section class=\"time_control\"><a mark=\"2013-05\">五月</a></section>"));
+             server->Route(kSiteHost, "/archive/archiveByTime", Reply::Text(Posts({"1", "2"})));
+         },
+         [this] {
+             Fetch("http://zhan.renren.com/mysite", kRenren);
+             return AlbumUrls();
+         },
+         {"/archive/archiveByTime"},
+         {"http://zhan.renren.com/mysite?gid=1&ajax=true", "http://zhan.renren.com/mysite?gid=2&ajax=true"}},
+        {"new-style pictures",
+         [this] {
+             server->Route(
+                 kPhotoHost, "/photo/123456/album-11/bypage/ajax/v7",
+                 Reply::Text(R"({"photoList":[{"position":1,"url":"http:\/\/fmn.rrimg.com\/a.jpg"},)"
+                             R"({"position":2,"url":"http:\/\/fmn.rrimg.com\/b.jpg"}]})"));
+         },
+         [this] {
+             ListPhotos(AddListedAlbum(kRenren, RENREN_ALBUMS, "旅行",
+                                       "http://photo.renren.com/photo/123456/album-11/"));
+             return JobUrls();
+         },
+         {"/photo/123456/album-11/bypage/ajax/v7"},
+         {"http://fmn.rrimg.com/a.jpg", "http://fmn.rrimg.com/b.jpg"}},
+        {"classic pictures by page",
+         [&] {
+             server->Route(kPhotoHost, "/photo/123/album-456", Reply::Text(AlbumPage("春游")));
+             server->Route(kPhotoHost, "/photo/123/album-456/bypage/ajax", Reply::Text(byPage));
+         },
+         [this] {
+             ListPhotos(AddListedAlbum(kRenren, RENREN_ALBUMS, "春游",
+                                       "http://photo.renren.com/photo/123/album-456"));
+             return JobUrls();
+         },
+         {"/photo/123/album-456/bypage/ajax"},
+         {"http://fmn.rrimg.com/original_2.jpg", "http://fmn.rrimg.com/original_1.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearRoutes();
+        server->ClearRequests();
+        engine->m_pAlbums->Clear();
+        c.serve();
+        EXPECT_EQ(c.list(), c.listed);
+        size_t asked = 0;
+        for (const std::string &path : c.paths)
+            asked += server->RequestsTo(path).size();
+        EXPECT_EQ(asked, 2u);
+    }
+    EXPECT_TRUE(host.Messages().isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,60 @@ TEST_F(SinaBlogTest, BlogCategoryDownloadsWithItsNameFile)
     EXPECT_EQ(engine->RunPictures(), 2);
     EXPECT_EQ(engine->RunFailed(), 0);
     EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+// ---- a blog that repeats its last page ------------------------------------
+
+// A blog that answers every page of a list with the same page, the link to
+// the next one included: the list ends after the second request, with what
+// that page lists once.
+TEST_F(SinaBlogTest, EveryPagedListEndsOnARepeatedPage)
+{
+    constexpr int kPagesServed = 8;
+    struct Case {
+        const char *name;
+        const char *host;
+        std::function<std::string(int)> path; // of page n
+        std::string page;
+        std::function<QStringList()> list; // album or picture addresses listed
+        QStringList listed;
+    };
+    const std::string atc = R"(class="atc_title">)";
+    const std::vector<Case> cases = {
+        {"category pictures",
+         kPhotoHost,
+         [](int n) { return std::string(kCategoryPath) + "/page" + std::to_string(n); },
+         CategoryPage({{"sea", "sea"}, {"hill", "hill"}}, true),
+         [this] {
+             ListPhotos(PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl));
+             return JobUrls();
+         },
+         {"http://s1.sinaimg.cn/orignal/sea&690", "http://s1.sinaimg.cn/orignal/hill&690"}},
+        {"article list",
+         kBlogHost,
+         [](int n) { return std::string(kListPrefix) + std::to_string(n) + ".html"; },
+         "<title>小王的博客_新浪博客</title>"
+             + ArticleLink(atc, R"(title="春游" href="http://blog.sina.com.cn/s/blog_a1.html")", "春游")
+             + ArticleLink(atc, R"(title="夏至" href="http://blog.sina.com.cn/s/blog_a2.html")", "夏至")
+             + R"(<a href="_2.html">下一页&gt;</a>)",
+         [this] {
+             FetchList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0_1.html"), 4, -1);
+             QStringList urls;
+             for (int i = 0; i < AlbumCount(); ++i)
+                 urls.append(Album(i).m_strUrl);
+             return urls;
+         },
+         {"http://blog.sina.com.cn/s/blog_a1.html", "http://blog.sina.com.cn/s/blog_a2.html"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearRequests();
+        engine->m_pAlbums->Clear();
+        for (int n = 1; n <= kPagesServed; ++n)
+            server->Route(c.host, c.path(n), Reply::Text(c.page));
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(Paths(c.host), (std::vector<std::string>{c.path(1), c.path(2)}));
+    }
 }
 
 } // namespace

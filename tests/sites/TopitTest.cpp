@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ protected:
     }
 
     QStringList Headers() const { return engine->m_job.m_arrHeaders; }
+
+    QStringList AlbumUrls() const
+    {
+        QStringList urls;
+        for (int i = 0; i < AlbumCount(); ++i)
+            urls.append(Album(i).m_strUrl);
+        return urls;
+    }
 
     static QString Query(const RecordedRequest &request, const char *key)
     {
@@ -164,6 +173,50 @@ TEST_F(TopitTest, BadInputGivesTheDispatchersMessage)
     EXPECT_EQ(AlbumCount(), 0);
     EXPECT_EQ(host.Messages().size(), 1); // Topit has no message of its own
     EXPECT_EQ(server->Requests().back().target, "/");
+}
+
+// ---- a site that repeats its last page ----------------------------------------
+
+// A site that answers every page of a list with the same page, a link to the
+// next one included: the list ends after the second request, with what that
+// page lists once.
+TEST_F(TopitTest, EveryPagedListEndsOnARepeatedPage)
+{
+    struct Case {
+        const char *name;
+        std::string path;
+        std::string page;
+        std::function<QStringList()> list; // album or picture addresses listed
+        QStringList listed;
+    };
+    const std::vector<Case> cases = {
+        {"user albums",
+         "/user/555/albums",
+         TopitUserPage(TopitAlbumItem("1001", "旅行", 12) + TopitAlbumItem("1002", "猫", 3), true),
+         [this] {
+             Fetch("http://www.topit.me/user/555", kTopit);
+             return AlbumUrls();
+         },
+         {"http://www.topit.me/album/1001", "http://www.topit.me/album/1002"}},
+        {"album pictures",
+         "/broad",
+         "<a href=\"/comments\"><img class=\"img\" src=\"http://img.topit.me/a_s.jpg\">"
+         "<img class=\"img\" src=\"http://img.topit.me/b_s.jpg\"><a id=\"page-next\">next</a>",
+         [this] {
+             ListPhotos(AddListedAlbum(kTopit, -1, "旅行", "http://www.topit.me/album/1001"));
+             return JobUrls();
+         },
+         {"http://img.topit.me/a_o.jpg\r\nhttp://img.topit.me/a_l.jpg",
+          "http://img.topit.me/b_o.jpg\r\nhttp://img.topit.me/b_l.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearRequests();
+        engine->m_pAlbums->Clear();
+        server->Route(kTopitHost, c.path, Reply::Text(c.page));
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(server->RequestsTo(c.path).size(), 2u);
+    }
 }
 
 } // namespace

@@ -236,6 +236,21 @@ TEST_F(WeiboPhotoTest, PageWithOnlyTheCoverAddsNothingAndAFailedPageEndsTheListi
     EXPECT_EQ(SleptMs(), 2 * 600 + 3 * 4000);
 }
 
+// A site that answers every page with the same one, its paging value
+// included: the listing ends after the second request, with that page's
+// pictures once.
+TEST_F(WeiboPhotoTest, RepeatedPageEndsTheListing)
+{
+    const int album = WallAlbum();
+    server->Route(kWeiboHost, kImageWallPath, Reply::Text(WeiboPage({"p1", "p2"}, R"("4890_1")")));
+
+    ListPhotos(album);
+
+    EXPECT_EQ(JobUrls(),
+              QStringList({"https://wx2.sinaimg.cn/large/p1.jpg", "https://wx3.sinaimg.cn/large/p2.jpg"}));
+    EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1"}));
+}
+
 TEST_F(WeiboPhotoTest, StopEndsTheListingAfterThePicture)
 {
     const int album = WallAlbum();
