@@ -1,11 +1,12 @@
-// Renren albums, public pages and sites, and Topit albums, against the
-// loopback server that answers for the sites' real hosts: the requests sent,
-// the albums and pictures read, paging, fallbacks and bad input.
-#include "RenrenTopit.h"
+// Renren albums, public pages and sites against the loopback server that
+// answers for the site's real hosts: the requests sent, the albums and
+// pictures read, paging, fallbacks and bad input.
+#include "Renren.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,11 +20,8 @@ constexpr char kHomeHost[] = "www.renren.com";
 constexpr char kPhotoHost[] = "photo.renren.com";
 constexpr char kPageHost[] = "page.renren.com";
 constexpr char kSiteHost[] = "zhan.renren.com";
-constexpr char kTopitHost[] = "www.topit.me";
 constexpr char kPictureHost[] = "fmn.rrimg.com";
-constexpr char kTopitPictureHost[] = "i.topitme.com";
 constexpr int kRenren = 3;
-constexpr int kTopit = 20;
 
 const QString kNothingFound =
     QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
@@ -112,22 +110,7 @@ std::string LinkReply(const std::vector<int> &positions)
     return R"({"album":{"name":"x"},"list":[)" + list + "]}";
 }
 
-// ---- Topit replies -------------------------------------------------------------
-
-std::string TopitAlbumItem(const std::string &id, const std::string &name, int count)
-{
-    return "<div class=\"albumlist\"><a href=\"http://www.topit.me/album/" + id + "\"><img src=\"http://"
-           + kTopitPictureHost + "/cover" + id + ".jpg\"></a><div class=\"albumlist_blk\"><a href=\"/album/"
-           + id + "\">" + name + "</a><span> (" + std::to_string(count) + "张)</span></div></div>";
-}
-
-std::string TopitUserPage(const std::string &items, bool next)
-{
-    return "<html><head><meta name=\"keywords\" content=\"<b>小明</b> 专辑\"/></head><body>" + items
-           + (next ? "<a id=\"page-next\" href=\"?p=2\">下一页</a>" : "") + "</body></html>";
-}
-
-class RenrenTopitTest : public fixture::SiteTest {
+class RenrenTest : public fixture::SiteTest {
 protected:
     // A fresh list fetch, as the list-fetch button starts it.
     void Fetch(const QString &input, int site)
@@ -137,6 +120,14 @@ protected:
     }
 
     QStringList Headers() const { return engine->m_job.m_arrHeaders; }
+
+    QStringList AlbumUrls() const
+    {
+        QStringList urls;
+        for (int i = 0; i < AlbumCount(); ++i)
+            urls.append(Album(i).m_strUrl);
+        return urls;
+    }
 
     static QString Query(const RecordedRequest &request, const char *key)
     {
@@ -171,7 +162,7 @@ protected:
 
 // ---- Renren users: new-style list ------------------------------------------------
 
-TEST_F(RenrenTopitTest, UserAddressesOfEveryFormListTheNewStyleAlbums)
+TEST_F(RenrenTest, UserAddressesOfEveryFormListTheNewStyleAlbums)
 {
     Reply list =
         Reply::Text(V7ListPage("张三", {{"11", "\\u65c5\\u884c", 12, false}, {"12", "secret", 3, true}}));
@@ -196,7 +187,7 @@ TEST_F(RenrenTopitTest, UserAddressesOfEveryFormListTheNewStyleAlbums)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-TEST_F(RenrenTopitTest, ProfileNameIsLookedUpOnItsPageFirst)
+TEST_F(RenrenTest, ProfileNameIsLookedUpOnItsPageFirst)
 {
     server->Route(kHomeHost, "/zhangsan", Reply::Text("<script>var profile_owner = 123456 ;</script>"));
     server->Route(kPageHost, "/somepage", Reply::Text("<script>pid: '601234567', x</script>"));
@@ -219,7 +210,7 @@ TEST_F(RenrenTopitTest, ProfileNameIsLookedUpOnItsPageFirst)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-TEST_F(RenrenTopitTest, FailedProfileLookUpEndsTheCaseSilently)
+TEST_F(RenrenTest, FailedProfileLookUpEndsTheCaseSilently)
 {
     server->Route(kHomeHost, "/nobody", NotFound());
     Fetch("http://www.renren.com/nobody", kRenren);
@@ -228,7 +219,7 @@ TEST_F(RenrenTopitTest, FailedProfileLookUpEndsTheCaseSilently)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-TEST_F(RenrenTopitTest, ListStopsAfterTheAlbumDuringWhichStopWasPressed)
+TEST_F(RenrenTest, ListStopsAfterTheAlbumDuringWhichStopWasPressed)
 {
     server->Route(kPhotoHost, "/photo/123456/albumlist/v7", [this](const RecordedRequest &) {
         engine->m_nListState = LIST_STOP;
@@ -240,7 +231,7 @@ TEST_F(RenrenTopitTest, ListStopsAfterTheAlbumDuringWhichStopWasPressed)
 
 // ---- Renren users: classic list --------------------------------------------------
 
-TEST_F(RenrenTopitTest, EmptyNewStyleListFallsBackToTheClassicPagesToTheLastPass)
+TEST_F(RenrenTest, EmptyNewStyleListFallsBackToTheClassicPagesToTheLastPass)
 {
     server->Route(kPhotoHost, "/photo/123456/albumlist/v7", Reply::Text(V7ListPage("李四", {})));
     server->Route(kPhotoHost, "/photo/123456/album/relatives",
@@ -269,7 +260,7 @@ TEST_F(RenrenTopitTest, EmptyNewStyleListFallsBackToTheClassicPagesToTheLastPass
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-TEST_F(RenrenTopitTest, ClassicPageWithoutPagerReadsTheWholeListInOneReply)
+TEST_F(RenrenTest, ClassicPageWithoutPagerReadsTheWholeListInOneReply)
 {
     server->Route(kPhotoHost, "/photo/123456/album/relatives", Reply::Text(ClassicPage("", false)));
     server->Route(kPhotoHost, "/photo/123456/ajax",
@@ -284,7 +275,7 @@ TEST_F(RenrenTopitTest, ClassicPageWithoutPagerReadsTheWholeListInOneReply)
     EXPECT_TRUE(server->RequestsTo("/photo/123456/album/relatives/ajax").empty());
 }
 
-TEST_F(RenrenTopitTest, NothingFoundShowsTheLoginMessage)
+TEST_F(RenrenTest, NothingFoundShowsTheLoginMessage)
 {
     server->Route(kPhotoHost, "/photo/123456/album/relatives", Reply::Text(ClassicPage("", false)));
     server->Route(kPhotoHost, "/photo/123456/ajax", Reply::Text("<p>login first</p>"));
@@ -296,7 +287,7 @@ TEST_F(RenrenTopitTest, NothingFoundShowsTheLoginMessage)
 
 // ---- Renren one album ----------------------------------------------------------
 
-TEST_F(RenrenTopitTest, OneNewStyleAlbumKeepsTheSlashBeforeV7)
+TEST_F(RenrenTest, OneNewStyleAlbumKeepsTheSlashBeforeV7)
 {
     const std::string page =
         "<script>user = {name : \"赵六\"}; album = {albumName':'海边', photoCount':17, x:1};"
@@ -314,7 +305,7 @@ TEST_F(RenrenTopitTest, OneNewStyleAlbumKeepsTheSlashBeforeV7)
     EXPECT_EQ(engine->m_nSubType, 0);
 }
 
-TEST_F(RenrenTopitTest, OneClassicAlbumAndANonAlbumPage)
+TEST_F(RenrenTest, OneClassicAlbumAndANonAlbumPage)
 {
     server->Route(
         kPhotoHost, "/photo/123/album-456",
@@ -334,7 +325,7 @@ TEST_F(RenrenTopitTest, OneClassicAlbumAndANonAlbumPage)
 
 // ---- Renren public pages ---------------------------------------------------------
 
-TEST_F(RenrenTopitTest, PublicPageAlbumsEndAtAPageWithOneAlbum)
+TEST_F(RenrenTest, PublicPageAlbumsEndAtAPageWithOneAlbum)
 {
     server->Route(kPageHost, "/601234567/album", [](const RecordedRequest &request) {
         if (QueryValue(request, "curpage") == "0")
@@ -353,7 +344,7 @@ TEST_F(RenrenTopitTest, PublicPageAlbumsEndAtAPageWithOneAlbum)
                                                    "page.renren.com/601234567/album?curpage=1"}));
 }
 
-TEST_F(RenrenTopitTest, EmptyPublicPageFallsBackToTheNewStyleList)
+TEST_F(RenrenTest, EmptyPublicPageFallsBackToTheNewStyleList)
 {
     server->Route(kPageHost, "/601234567/album", Reply::Text(PageAlbumsPage("", true)));
     server->Route(kPhotoHost, "/photo/601234567/albumlist/v7",
@@ -365,24 +356,25 @@ TEST_F(RenrenTopitTest, EmptyPublicPageFallsBackToTheNewStyleList)
 
 // ---- Renren sites ----------------------------------------------------------------
 
-class RenrenSiteTest : public RenrenTopitTest {
+// An archive reply with one post per id.
+std::string Posts(const std::vector<std::string> &ids)
+{
+    std::string posts;
+    for (const std::string &id : ids)
+        posts += R"(<div id=\"feed)" + id + R"(\" class=\"post\"><h3 class=\"title\">\u5e16)" + id
+                 + R"(<\/h3><\/div>)";
+    return "{\"html\":\"" + posts + "\"}";
+}
+
+class RenrenSiteTest : public RenrenTest {
 protected:
     void SetUp() override
     {
-        RenrenTopitTest::SetUp();
+        RenrenTest::SetUp();
         server->Route(
             kSiteHost, "/mysite",
             Reply::Text("<script>var site = {name:'我的小站', x:1}; url=\"/x?site_id=777\";</script>"
                         "<ul><li><a class=\"s\" href=\"#\">风景</a></li></ul>"));
-    }
-
-    static std::string Posts(const std::vector<std::string> &ids)
-    {
-        std::string posts;
-        for (const std::string &id : ids)
-            posts += R"(<div id=\"feed)" + id + R"(\" class=\"post\"><h3 class=\"title\">\u5e16)" + id
-                     + R"(<\/h3><\/div>)";
-        return "{\"html\":\"" + posts + "\"}";
     }
 };
 
@@ -444,8 +436,10 @@ TEST_F(RenrenSiteTest, SiteWithoutIdShowsTheSiteMessage)
 
 TEST_F(RenrenSiteTest, PostGivesItsFirstPictureOfTheMainPart)
 {
-    const int post = AddListedAlbum(kRenren, 10, "帖1", "http://zhan.renren.com/mysite?gid=1&ajax=true");
-    const int plain = AddListedAlbum(kRenren, 10, "帖2", "http://zhan.renren.com/mysite?gid=2&ajax=true");
+    const int post =
+        AddListedAlbum(kRenren, RENREN_SITE, "帖1", "http://zhan.renren.com/mysite?gid=1&ajax=true");
+    const int plain =
+        AddListedAlbum(kRenren, RENREN_SITE, "帖2", "http://zhan.renren.com/mysite?gid=2&ajax=true");
     server->Route(kSiteHost, "/mysite", [](const RecordedRequest &request) {
         const std::string head = "<img src=\"http://fmn.rrimg.com/logo.jpg\"><div id=\"main-wrap\">";
         const std::string tail =
@@ -469,9 +463,10 @@ TEST_F(RenrenSiteTest, PostGivesItsFirstPictureOfTheMainPart)
 
 // ---- Renren pictures -------------------------------------------------------------
 
-TEST_F(RenrenTopitTest, NewStylePicturesAreNumberedToTheLastPage)
+TEST_F(RenrenTest, NewStylePicturesAreNumberedToTheLastPage)
 {
-    const int album = AddListedAlbum(kRenren, 0, "旅行", "http://photo.renren.com/photo/123456/album-11/");
+    const int album =
+        AddListedAlbum(kRenren, RENREN_ALBUMS, "旅行", "http://photo.renren.com/photo/123456/album-11/");
     const std::string path = "/photo/123456/album-11/bypage/ajax/v7";
     server->Route(kPhotoHost, path, [](const RecordedRequest &request) {
         const std::string page = QueryValue(request, "page");
@@ -495,9 +490,10 @@ TEST_F(RenrenTopitTest, NewStylePicturesAreNumberedToTheLastPage)
     ExpectGzipHeaders();
 }
 
-TEST_F(RenrenTopitTest, PasswordAlbumAsksInEveryFormAndOpensThePageOnYes)
+TEST_F(RenrenTest, PasswordAlbumAsksInEveryFormAndOpensThePageOnYes)
 {
-    const int album = AddListedAlbum(kRenren, 0, "secret", "http://photo.renren.com/photo/1/album-2/", 1);
+    const int album =
+        AddListedAlbum(kRenren, RENREN_ALBUMS, "secret", "http://photo.renren.com/photo/1/album-2/", 1);
     host.m_bYes = false;
     ListPhotos(album);
     EXPECT_EQ(host.Questions(), QStringList({kPasswordQuestion, kPasswordQuestion, kPasswordQuestion}));
@@ -511,12 +507,13 @@ TEST_F(RenrenTopitTest, PasswordAlbumAsksInEveryFormAndOpensThePageOnYes)
                                          "http://photo.renren.com/photo/1/album-2//private 0"}));
 }
 
-class RenrenClassicPhotoTest : public RenrenTopitTest {
+class RenrenClassicPhotoTest : public RenrenTest {
 protected:
     void SetUp() override
     {
-        RenrenTopitTest::SetUp();
-        album = AddListedAlbum(kRenren, 0, "old name", "http://photo.renren.com/photo/123/album-456");
+        RenrenTest::SetUp();
+        album =
+            AddListedAlbum(kRenren, RENREN_ALBUMS, "old name", "http://photo.renren.com/photo/123/album-456");
     }
 
     int album = 0;
@@ -601,7 +598,7 @@ TEST_F(RenrenClassicPhotoTest, AlbumPageWithoutHeadingKeepsTheName)
     EXPECT_EQ(engine->m_job.Count(), 0);
 }
 
-TEST_F(RenrenTopitTest, ClassicAlbumDownloadsIntoItsRenamedFolder)
+TEST_F(RenrenTest, ClassicAlbumDownloadsIntoItsRenamedFolder)
 {
     server->Route(kPhotoHost, "/photo/123/album-456",
                   Reply::Text("<ul class=\"nav-tabs\"><li>王五</li></ul><div "
@@ -628,92 +625,117 @@ TEST_F(RenrenTopitTest, ClassicAlbumDownloadsIntoItsRenamedFolder)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-// ---- Topit ---------------------------------------------------------------------
-
-TEST_F(RenrenTopitTest, TopitUserAlbumsToTheLastPage)
-{
-    server->Route(kTopitHost, "/user/555/albums", [](const RecordedRequest &request) {
-        if (QueryValue(request, "p") == "1")
-            return Reply::Text(
-                TopitUserPage(TopitAlbumItem("1001", "旅行", 12) + TopitAlbumItem("1002", "猫", 3), true));
-        return Reply::Text(TopitUserPage(TopitAlbumItem("1003", "狗", 4), false));
-    });
-
-    Fetch("http://www.topit.me/user/555/albums?p=3", kTopit);
-    ASSERT_EQ(AlbumCount(), 3);
-    ExpectAlbum(0, "旅行", "http://www.topit.me/album/1001", 12);
-    EXPECT_EQ(Album(0).m_strCoverUrl, "http://i.topitme.com/cover1001.jpg");
-    ExpectAlbum(2, "狗", "http://www.topit.me/album/1003", 4);
-    EXPECT_EQ(engine->m_strSaveSubDir, "小明\\");
-    EXPECT_EQ(engine->m_nSubType, -1);
-    EXPECT_EQ(Targets(), (std::vector<std::string>{"www.topit.me/user/555/albums?p=1",
-                                                   "www.topit.me/user/555/albums?p=2"}));
-    ExpectGzipHeaders();
-    EXPECT_TRUE(host.Messages().isEmpty());
-}
-
-TEST_F(RenrenTopitTest, TopitItemAddressListsItsAlbum)
-{
-    server->Route(kTopitHost, "/album/1001",
-                  Reply::Text("<a href=\"http://www.topit.me/user/555\"><span>小明</span></a>"
-                              "<h2>not this</h2><div class=\"pageheader\"><h2>旅行</h2></div>"));
-    Fetch("http://www.topit.me/album/1001/item/77?x", kTopit);
-    ExpectAlbum(0, "旅行", "http://www.topit.me/album/1001", -1);
-    EXPECT_EQ(engine->m_strSaveSubDir, "小明\\");
-    EXPECT_EQ(Targets(), std::vector<std::string>{"www.topit.me/album/1001"});
-}
-
-TEST_F(RenrenTopitTest, TopitPicturesWithSizeVariantsToTheLastPage)
-{
-    const int album = AddListedAlbum(kTopit, -1, "旅行", "http://www.topit.me/album/1001");
-    server->Route(kTopitHost, "/broad", [](const RecordedRequest &request) {
-        const std::string head =
-            "<img class=\"img\" src=\"http://i.topitme.com/head.jpg\"><a href=\"/comments\">";
-        if (QueryValue(request, "p") == "1")
-            return Reply::Text(
-                head
-                + "<img class=\"img\" title=\"猫\" original=\"http://i.topitme.com/m/201001/a.jpg\">"
-                  "<img class=\"img\" alt=\"狗\" src=\"http://img.topit.me/b_s.jpg\">"
-                  "<img class=\"img\" alt=\"none\">"
-                  "<a id=\"page-next\">next</a>");
-        return Reply::Text(
-            head
-            + "<img class=\"img\" title=\"鸟\" src=\"http://img.topit.me/c_m.jpg\">"
-              "<div id=\"footer\"><img class=\"img\" src=\"http://i.topitme.com/m/foot.jpg\">");
-    });
-
-    ListPhotos(album);
-    EXPECT_EQ(JobUrls(),
-              QStringList({"http://i.topitme.com/o/201001/a.jpg\r\nhttp://i.topitme.com/l/201001/a.jpg",
-                           "http://img.topit.me/b_o.jpg\r\nhttp://img.topit.me/b_l.jpg",
-                           "http://img.topit.me/c_o.jpg\r\nhttp://img.topit.me/c_l.jpg"}));
-    EXPECT_EQ(JobNames(), QStringList({"猫.jpg", "狗.jpg", "鸟.jpg"}));
-    EXPECT_EQ(Headers(), QStringList({"", "", ""}));
-    const auto pages = server->RequestsTo("/broad");
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0].query, "type=album&id=1001&p=1");
-    EXPECT_EQ(pages[1].query, "type=album&id=1001&p=2");
-}
-
 // ---- bad input -------------------------------------------------------------------
 
-TEST_F(RenrenTopitTest, BadInputGivesTheDispatchersMessages)
+TEST_F(RenrenTest, BadInputGivesTheDispatchersMessages)
 {
-    for (const int site : {kRenren, kTopit})
-        Fetch("renren.com/123456", site);
-    EXPECT_EQ(host.Messages(), QStringList({kNoAddressMessage, kNoAddressMessage}));
+    Fetch("renren.com/123456", kRenren);
+    EXPECT_EQ(host.Messages(), QStringList{kNoAddressMessage});
     EXPECT_TRUE(server->Requests().empty());
 
     // A page that names no id: nothing is listed under an empty id.
     server->Route(kHomeHost, "/home", Reply::Text("<p>welcome</p>"));
     Fetch("http://www.renren.com/home", kRenren);
     EXPECT_EQ(host.Messages().last(), kNothingFound);
+}
 
-    server->Route(kTopitHost, "/", NotFound());
-    Fetch("http://www.topit.me/", kTopit);
-    EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_EQ(host.Messages().size(), 3); // Topit has no message of its own
-    EXPECT_EQ(server->Requests().back().target, "/");
+// ---- a site that repeats its last page ----------------------------------------
+
+// A site that answers every page of a list with the same page: the list ends
+// after the second request, with what that page lists once.
+TEST_F(RenrenTest, EveryPagedListEndsOnARepeatedPage)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> serve;       // the one page, for every page request
+        std::function<QStringList()> list; // album or picture addresses listed
+        std::vector<std::string> paths;    // the pages asked for
+        QStringList listed;
+    };
+    const std::string classic = ClassicPage(ClassicItem("1", "", "春", 1) + ClassicItem("2", "", "秋", 2));
+    const std::string byPage =
+        R"({"list":[{"position":2,"largeUrl":"http:\/\/fmn.rrimg.com\/original_2.jpg","title":"b"},)"
+        R"({"position":1,"largeUrl":"http:\/\/fmn.rrimg.com\/original_1.jpg","title":"a"}]})";
+    const std::vector<Case> cases = {
+        {"classic passes",
+         [&] {
+             server->Route(kPhotoHost, "/photo/123456/albumlist/v7", Reply::Text(V7ListPage("李四", {})));
+             server->Route(kPhotoHost, "/photo/123456/album/relatives", Reply::Text(classic));
+             server->Route(kPhotoHost, "/photo/123456/album/relatives/ajax", Reply::Text(classic));
+         },
+         [this] {
+             Fetch("http://www.renren.com/123456", kRenren);
+             return AlbumUrls();
+         },
+         {"/photo/123456/album/relatives", "/photo/123456/album/relatives/ajax"},
+         {"http://photo.renren.com/photo/123456/album-1", "http://photo.renren.com/photo/123456/album-2"}},
+        {"public page albums",
+         [this] {
+             server->Route(kPageHost, "/601234567/album",
+                           Reply::Text(PageAlbumsPage(
+                               PageAlbumItem("1", "一", 1) + PageAlbumItem("2", "二", 2), true)));
+         },
+         [this] {
+             Fetch("http://page.renren.com/601234567", kRenren);
+             return AlbumUrls();
+         },
+         {"/601234567/album"},
+         {"http://photo.renren.com/photo/601234567/album-1/",
+          "http://photo.renren.com/photo/601234567/album-2/"}},
+        {"site month",
+         [this] {
+             server->Route(kSiteHost, "/mysite", Reply::Text("<script>url=\"/x?site_id=777\";</script>"));
+             server->Route(
+                 kSiteHost, "/archive",
+                 Reply::Text("<section class=\"time_control\"><a mark=\"2013-05\">五月</a></section>"));
+             server->Route(kSiteHost, "/archive/archiveByTime", Reply::Text(Posts({"1", "2"})));
+         },
+         [this] {
+             Fetch("http://zhan.renren.com/mysite", kRenren);
+             return AlbumUrls();
+         },
+         {"/archive/archiveByTime"},
+         {"http://zhan.renren.com/mysite?gid=1&ajax=true", "http://zhan.renren.com/mysite?gid=2&ajax=true"}},
+        {"new-style pictures",
+         [this] {
+             server->Route(
+                 kPhotoHost, "/photo/123456/album-11/bypage/ajax/v7",
+                 Reply::Text(R"({"photoList":[{"position":1,"url":"http:\/\/fmn.rrimg.com\/a.jpg"},)"
+                             R"({"position":2,"url":"http:\/\/fmn.rrimg.com\/b.jpg"}]})"));
+         },
+         [this] {
+             ListPhotos(AddListedAlbum(kRenren, RENREN_ALBUMS, "旅行",
+                                       "http://photo.renren.com/photo/123456/album-11/"));
+             return JobUrls();
+         },
+         {"/photo/123456/album-11/bypage/ajax/v7"},
+         {"http://fmn.rrimg.com/a.jpg", "http://fmn.rrimg.com/b.jpg"}},
+        {"classic pictures by page",
+         [&] {
+             server->Route(kPhotoHost, "/photo/123/album-456", Reply::Text(AlbumPage("春游")));
+             server->Route(kPhotoHost, "/photo/123/album-456/bypage/ajax", Reply::Text(byPage));
+         },
+         [this] {
+             ListPhotos(AddListedAlbum(kRenren, RENREN_ALBUMS, "春游",
+                                       "http://photo.renren.com/photo/123/album-456"));
+             return JobUrls();
+         },
+         {"/photo/123/album-456/bypage/ajax"},
+         {"http://fmn.rrimg.com/original_2.jpg", "http://fmn.rrimg.com/original_1.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearRoutes();
+        server->ClearRequests();
+        engine->m_pAlbums->Clear();
+        c.serve();
+        EXPECT_EQ(c.list(), c.listed);
+        size_t asked = 0;
+        for (const std::string &path : c.paths)
+            asked += server->RequestsTo(path).size();
+        EXPECT_EQ(asked, 2u);
+    }
+    EXPECT_TRUE(host.Messages().isEmpty());
 }
 
 } // namespace

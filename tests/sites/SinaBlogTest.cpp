@@ -1,14 +1,14 @@
-// Sina blog categories, Sina blog articles and Weibo albums against the
-// fixture server: the list fetch of site 4, the requests sent, the albums
-// and pictures read, paging, retries, stops and the browser's cookies.
-#include "SinaWeibo.h"
+// Sina blog categories and articles against the fixture server: the
+// requests sent, the albums and pictures read, paging, retries and stops.
+#include "SinaBlog.h"
+#include "Sina.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
-#include <ostream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +21,6 @@ using fixture::Reply;
 constexpr char kBlogHost[] = "blog.sina.com.cn";
 constexpr char kPhotoHost[] = "photo.blog.sina.com.cn";
 constexpr char kCategoryListPath[] = "/services/ctg_list_ctg.php";
-constexpr char kWeiboHost[] = "weibo.com";
-constexpr char kInfoPath[] = "/ajax/profile/info";
-constexpr char kImageWallPath[] = "/ajax/profile/getImageWall";
-constexpr char kAlbumDetailPath[] = "/ajax/profile/getAlbumDetail";
-
-const QString kNothingFound =
-    QStringLiteral("没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
 
 // A reply the fetch counts as failed: nothing in the body.
 Reply Failed()
@@ -35,7 +28,7 @@ Reply Failed()
     return Reply::Text("");
 }
 
-class SinaWeiboTest : public fixture::SiteTest {
+class SinaBlogTest : public fixture::SiteTest {
 protected:
     // Ready to list pictures of a site-4 album without a list fetch.
     int PhotoAlbum(int subType, const QString &name, const QString &url)
@@ -88,7 +81,7 @@ const std::string kCategories =
     + R"({"category":"Family","pic_cnt":"0x","ctg_url":")" + CategoryUrl(3)
     + R"(","big_url":"http:\/\/s1.sinaimg.cn\/bmiddle\/cover3"},)" + R"({"category":"broken"}]})";
 
-TEST_F(SinaWeiboTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
+TEST_F(SinaBlogTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
 {
     server->Route(kBlogHost, "/u/1234567890", Reply::Text(BlogPage()));
     server->Route(kPhotoHost, kCategoryListPath, Reply::Text(kCategories, "application/json"));
@@ -105,7 +98,7 @@ TEST_F(SinaWeiboTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
               QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/3"));
     EXPECT_EQ(Album(1).m_nPicCount, 0);
     EXPECT_EQ(engine->m_nSubType, 0);
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("1234567890"));
+    EXPECT_EQ(SiteContext(*engine).Family<SinaBlogState>().m_strUid, QStringLiteral("1234567890"));
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王的博客\\"));
     EXPECT_TRUE(host.Messages().isEmpty());
 
@@ -118,51 +111,7 @@ TEST_F(SinaWeiboTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
     EXPECT_EQ(server->RequestsTo("/u/1234567890").at(0).Header("Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(SinaWeiboTest, NothingFoundShowsTheLoginHintForEveryKindOfAddress)
-{
-    server->Route(kBlogHost, "/u/1", Failed());
-    server->Route(kBlogHost, "/s/articlelist_1_0_1.html",
-                  Reply::Text("<title>空_新浪博客</title>"));
-    server->Route(kWeiboHost, kInfoPath, Reply::Text(R"({"ok":0,"msg":"这里还没有内容"})"));
-    const struct {
-        const char *input;
-        int subType;
-        size_t requests;
-    } cases[] = {
-        {"http://blog.sina.com.cn/u/1", 0, 1},                      // failed blog page
-        {"http://blog.sina.com.cn/s/articlelist_1_0_1.html", 1, 1}, // no article
-        {"http://blog.sina.com.cn/s/articlelist.html", 1, 0},       // no "_": no list page
-        {"https://weibo.com/u/999", 2, 1},                          // user not found
-        {"https://weibo.com/", 2, 0},                               // no user
-    };
-    for (const auto &c : cases) {
-        server->ClearRequests();
-        FetchList(QString::fromUtf8(c.input), 4, -1);
-        EXPECT_EQ(AlbumCount(), 0) << c.input;
-        EXPECT_EQ(host.Messages().last(), kNothingFound) << c.input;
-        EXPECT_EQ(engine->m_nSubType, c.subType) << c.input;
-        EXPECT_EQ(server->Requests().size(), c.requests) << c.input;
-        EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共0个"));
-    }
-    EXPECT_EQ(host.Messages().size(), 5);
-}
-
-TEST_F(SinaWeiboTest, InputThatIsNotAnAddressGetsTheDispatchersMessageAndNoRequest)
-{
-    for (const char *input : {"blog.sina.com.cn/u/1234567890", "weibo.com/u/12345", "   "}) {
-        FetchList(QString::fromUtf8(input), 4, -1);
-        EXPECT_EQ(AlbumCount(), 0) << input;
-    }
-    EXPECT_EQ(
-        host.Messages(),
-        QStringList(
-            {QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
-             QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
-             QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册")}));
-    EXPECT_TRUE(server->Requests().empty());
-}
-
-TEST_F(SinaWeiboTest, CategoryListStopsAfterTheAlbumWhenAskedTo)
+TEST_F(SinaBlogTest, CategoryListStopsAfterTheAlbumWhenAskedTo)
 {
     server->Route(kBlogHost, "/u/1234567890", Reply::Text(BlogPage()));
     server->Route(kPhotoHost, kCategoryListPath, [this](const RecordedRequest &) {
@@ -170,7 +119,8 @@ TEST_F(SinaWeiboTest, CategoryListStopsAfterTheAlbumWhenAskedTo)
         return Reply::Text(kCategories);
     });
     engine->m_nListState = LIST_RUNNING;
-    ListSinaBlogAlbums(*engine, QStringLiteral("http://blog.sina.com.cn/u/1234567890"));
+    SiteContext site(*engine);
+    ListSinaBlogAlbums(site, QStringLiteral("http://blog.sina.com.cn/u/1234567890"));
     EXPECT_EQ(Names(), QStringList({QStringLiteral("旅行")}));
 }
 
@@ -199,9 +149,9 @@ std::string CategoryPage(const std::vector<Thumbnail> &thumbnails, bool more)
     return page + "</body></html>";
 }
 
-TEST_F(SinaWeiboTest, BlogPicturesArePagedToThePageWithoutANextLink)
+TEST_F(SinaBlogTest, BlogPicturesArePagedToThePageWithoutANextLink)
 {
-    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const int album = PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl);
     const std::string base = kCategoryPath;
     server->Route(kPhotoHost, base + "/page1",
                   Reply::Text(CategoryPage({{"sea", "sea"}, {"hill", "hill"}}, true)));
@@ -224,9 +174,9 @@ TEST_F(SinaWeiboTest, BlogPicturesArePagedToThePageWithoutANextLink)
     EXPECT_EQ(SleptMs(), 4000);
 }
 
-TEST_F(SinaWeiboTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
+TEST_F(SinaBlogTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
 {
-    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const int album = PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl);
     // A double escape survives the page decoding once; an "amp" that is part
     // of the name stays.
     server->Route(
@@ -238,9 +188,9 @@ TEST_F(SinaWeiboTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
     EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/campus&690"}));
 }
 
-TEST_F(SinaWeiboTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
+TEST_F(SinaBlogTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
 {
-    const int album = PhotoAlbum(0, QStringLiteral("旅行"), kCategoryUrl);
+    const int album = PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl);
     const std::string page1 = std::string(kCategoryPath) + "/page1";
     const std::string page2 = std::string(kCategoryPath) + "/page2";
     std::atomic<int> asked = 0;
@@ -270,7 +220,7 @@ std::string ArticleLink(const std::string &marker, const std::string &attributes
     return R"(<span )" + marker + R"(<a )" + attributes + ">" + text + "</a></span>";
 }
 
-TEST_F(SinaWeiboTest, ArticleListIsReadPageByPageToTheLastPage)
+TEST_F(SinaBlogTest, ArticleListIsReadPageByPageToTheLastPage)
 {
     const std::string atc = R"(class="atc_title">)";
     server->Route(
@@ -304,7 +254,7 @@ TEST_F(SinaWeiboTest, ArticleListIsReadPageByPageToTheLastPage)
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
-TEST_F(SinaWeiboTest, ArticleListInTheNewerStyleIsReadSoOnEveryPage)
+TEST_F(SinaBlogTest, ArticleListInTheNewerStyleIsReadSoOnEveryPage)
 {
     const std::string line = R"(class="SG_j_linedot1">)";
     server->Route(
@@ -327,7 +277,7 @@ TEST_F(SinaWeiboTest, ArticleListInTheNewerStyleIsReadSoOnEveryPage)
     EXPECT_EQ(Names(), QStringList({QStringLiteral("一"), QStringLiteral("二")}));
 }
 
-TEST_F(SinaWeiboTest, ArticleListStopsAfterTheAlbumWhenAskedTo)
+TEST_F(SinaBlogTest, ArticleListStopsAfterTheAlbumWhenAskedTo)
 {
     const std::string atc = R"(class="atc_title">)";
     server->Route(kBlogHost, std::string(kListPrefix) + "1.html",
@@ -338,8 +288,8 @@ TEST_F(SinaWeiboTest, ArticleListStopsAfterTheAlbumWhenAskedTo)
                                          + R"(<a href="_2.html">下一页&gt;</a>)");
                   });
     engine->m_nListState = LIST_RUNNING;
-    ListSinaArticleAlbums(*engine,
-                          QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0"));
+    SiteContext site(*engine);
+    ListSinaArticleAlbums(site, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0"));
     EXPECT_EQ(Names(), QStringList({"a"}));
     EXPECT_EQ(server->Requests().size(), 1u);
 }
@@ -364,9 +314,9 @@ std::string LinkedArticle(const std::string &title)
            + R"(<a href="x&amp;url=http://s1.sinaimg.cn/orignal/comment"></a></div>)";
 }
 
-TEST_F(SinaWeiboTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
+TEST_F(SinaBlogTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
 {
-    const int album = PhotoAlbum(1, QStringLiteral("旧名"), kArticleUrl);
+    const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("旧名"), kArticleUrl);
     server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("春游:西湖")));
 
     ListPhotos(album);
@@ -380,9 +330,9 @@ TEST_F(SinaWeiboTest, ArticleAddsOnlyItsFirstPictureAndTakesTheArticleTitle)
     EXPECT_EQ(server->Requests().at(0).Header("Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(SinaWeiboTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeepsTheAlbumName)
+TEST_F(SinaBlogTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeepsTheAlbumName)
 {
-    const int album = PhotoAlbum(1, QStringLiteral("夏至"), kArticleUrl);
+    const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("夏至"), kArticleUrl);
     server->Route(kBlogHost, "/s/blog_a1.html",
                   Reply::Text(R"(<div class="articalContent">)"
                               R"(<img real_src ="http://s1.sinaimg.cn/bmiddle/one" />)"
@@ -395,9 +345,9 @@ TEST_F(SinaWeiboTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeeps
     EXPECT_EQ(Album(album).m_strName, QStringLiteral("夏至"));
 }
 
-TEST_F(SinaWeiboTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
+TEST_F(SinaBlogTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
 {
-    const int album = PhotoAlbum(1, QStringLiteral("夏至"), kArticleUrl);
+    const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("夏至"), kArticleUrl);
     server->Route(
         kBlogHost, "/s/blog_a1.html",
         Reply::Text(R"(<h2 class="titName">夏至</h2><div class="articalContent">只有文字</div>)"));
@@ -409,10 +359,11 @@ TEST_F(SinaWeiboTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
     EXPECT_TRUE(JobUrls().isEmpty());
 }
 
-TEST_F(SinaWeiboTest, ArticleTitleOfAnotherAlbumDoesNotMergeTheFolders)
+TEST_F(SinaBlogTest, ArticleTitleOfAnotherAlbumDoesNotMergeTheFolders)
 {
-    PhotoAlbum(1, QStringLiteral("无题"), QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
-    const int second = PhotoAlbum(1, QStringLiteral("无题"), kArticleUrl);
+    PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("无题"),
+               QStringLiteral("http://blog.sina.com.cn/s/blog_a0.html"));
+    const int second = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("无题"), kArticleUrl);
     ASSERT_EQ(Album(second).m_strName, QStringLiteral("无题 (1)"));
     server->Route(kBlogHost, "/s/blog_a1.html", Reply::Text(LinkedArticle("无题")));
 
@@ -422,270 +373,9 @@ TEST_F(SinaWeiboTest, ArticleTitleOfAnotherAlbumDoesNotMergeTheFolders)
     EXPECT_EQ(JobNames(), QStringList({QStringLiteral("无题.jpg")}));
 }
 
-// ---- Weibo albums ------------------------------------------------------
-
-const std::string kUserInfo = R"({"ok":1,"data":{"user":{"id":5566778899,"idstr":"5566778899",)"
-                              R"("screen_name":"小/王?","verified":false}}})";
-
-const std::string kAlbumWall =
-    R"({"ok":1,"data":{"album_list":[)"
-    R"({"pic_title":"头像相册","containerid":"1078035566778899_-_avatar",)"
-    R"("pic":"https:\/\/wx1.sinaimg.cn\/orj360\/a.jpg"},)"
-    R"({"pic_title":"旅行","containerid":"1078035566778899_-_trip",)"
-    R"("pic":"https:\/\/wx2.sinaimg.cn\/orj360\/b.jpg"}],)"
-    R"("list":[{"pid":"x1"}],"since_id":"4890_1"}})";
-
-TEST_F(SinaWeiboTest, WeiboAddressListsTheUsersAlbumsAndThenThePostPictures)
-{
-    server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo, "application/json"));
-    server->Route(kWeiboHost, kImageWallPath, Reply::Text(kAlbumWall, "application/json"));
-    const QString input = QStringLiteral("https://weibo.com/u/5566778899?from=x#top");
-
-    FetchList(input, 4, -1);
-
-    ASSERT_EQ(Names(), QStringList({QStringLiteral("头像相册"), QStringLiteral("旅行"),
-                                    QStringLiteral("博文配图")}));
-    EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("1078035566778899_-_avatar"));
-    EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("https://wx1.sinaimg.cn/orj360/a.jpg"));
-    EXPECT_EQ(Album(1).m_nPicCount, -1);
-    EXPECT_EQ(Album(2).m_strUrl,
-              QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
-    EXPECT_TRUE(Album(2).m_strCoverUrl.isEmpty());
-    EXPECT_EQ(engine->m_nSubType, 2);
-    EXPECT_EQ(engine->m_strParam1, QStringLiteral("5566778899"));
-    EXPECT_EQ(engine->m_strParam2, input);
-    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("小王\\")); // cleaned into one component
-    EXPECT_TRUE(host.Messages().isEmpty());
-
-    const auto info = server->RequestsTo(kInfoPath);
-    ASSERT_EQ(info.size(), 1u);
-    EXPECT_TRUE(info[0].tls);
-    EXPECT_EQ(info[0].query, "custom=5566778899");
-    EXPECT_EQ(info[0].Header("Accept-Encoding"), "gzip, deflate");
-    EXPECT_FALSE(info[0].HasHeader("Cookie"));
-    const auto wall = server->RequestsTo(kImageWallPath);
-    ASSERT_EQ(wall.size(), 1u);
-    EXPECT_TRUE(wall[0].tls);
-    EXPECT_EQ(wall[0].query, "uid=5566778899&sinceid=0&has_album=true");
-}
-
-TEST_F(SinaWeiboTest, WeiboNameAddressAsksByNameAndFallsBackToTheUidForTheFolder)
-{
-    server->Route(kWeiboHost, kInfoPath, Reply::Text(R"({"data":{"user":{"id":42,"name":""}}})"));
-    server->Route(kWeiboHost, kImageWallPath, Reply::Text(R"({"ok":1,"data":{"list":[]}})"));
-
-    FetchList(QStringLiteral("https://www.weibo.com/someone?is_all=1"), 4, -1);
-
-    EXPECT_EQ(server->RequestsTo(kInfoPath).at(0).query, "custom=someone");
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("博文配图")}));
-    EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("42\\"));
-}
-
-TEST_F(SinaWeiboTest, WeiboAlbumListThatFailsAddsNoAlbum)
-{
-    server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo));
-    server->Route(kWeiboHost, kImageWallPath, Failed());
-    FetchList(QStringLiteral("https://weibo.com/u/5566778899"), 4, -1);
-    EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_EQ(host.Messages(), QStringList({kNothingFound}));
-}
-
-// ---- Weibo pictures ---------------------------------------------------
-
-// A page of the image wall or an album: the album's own cover first (its
-// "pid" is no picture of the list), then one entry per pid; an entry
-// "v:<pid>" is a video.
-std::string WeiboPage(const std::vector<std::string> &pids, const std::string &since)
-{
-    std::string list;
-    for (const std::string &entry : pids) {
-        const bool video = entry.rfind("v:", 0) == 0;
-        const std::string pid = video ? entry.substr(2) : entry;
-        list += (list.empty() ? "" : ",") + std::string(R"({"pid":")") + pid + R"(","mid":"1")";
-        if (video)
-            list +=
-                R"(,"type":"livephoto","video":"https:\/\/video.weibo.com\/media\/play?livephoto=)"
-                + pid + R"(")";
-        list += "}";
-    }
-    return R"({"ok":1,"data":{"album":{"pid":"cover"},"list":[)" + list + R"(],"since_id":)" + since
-           + "}}";
-}
-
-class WeiboPhotoTest : public SinaWeiboTest {
-protected:
-    // Pages keyed by the paging value they answer.
-    void RouteWall(std::map<std::string, std::string> pages, const char *path = kImageWallPath,
-                   const char *key = "sinceid")
-    {
-        server->Route(kWeiboHost, path, [pages, key](const RecordedRequest &request) {
-            const auto page = pages.find(QueryValue(request, key));
-            return page == pages.end() ? Failed() : Reply::Text(page->second, "application/json");
-        });
-    }
-
-    std::vector<std::string> AskedSince(const char *path = kImageWallPath,
-                                        const char *key = "sinceid") const
-    {
-        std::vector<std::string> values;
-        for (const RecordedRequest &request : server->RequestsTo(path))
-            values.push_back(QueryValue(request, key));
-        return values;
-    }
-
-    int WallAlbum()
-    {
-        engine->m_strParam2 = QStringLiteral("https://weibo.com/u/5566778899");
-        return PhotoAlbum(
-            2, QStringLiteral("博文配图"),
-            QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
-    }
-};
-
-TEST_F(WeiboPhotoTest, ImageWallIsPagedUntilTheValueRepeatsAndPicturesGoRoundTheHosts)
-{
-    const int album = WallAlbum();
-    RouteWall({{"0", WeiboPage({"p1", "p2"}, R"("4890_1")")},
-               {"4890_1", WeiboPage({"p3", "v:p4", "p5"}, R"("4890_2")")},
-               {"4890_2", WeiboPage({"p6"}, R"("4890_2")")}});
-
-    ListPhotos(album);
-
-    EXPECT_EQ(JobUrls(),
-              QStringList(
-                  {"https://wx2.sinaimg.cn/large/p1.jpg", "https://wx3.sinaimg.cn/large/p2.jpg",
-                   "https://wx1.sinaimg.cn/large/p3.jpg",
-                   "https://video.weibo.com/media/play?livephoto=p4",
-                   "https://wx2.sinaimg.cn/large/p5.jpg", "https://wx3.sinaimg.cn/large/p6.jpg"}));
-    // No default extension: the reply's type gives it when the file is saved.
-    EXPECT_EQ(JobNames(), QStringList({"p1", "p2", "p3", "p4.mov", "p5", "p6"}));
-    for (const QString &headers : Headers())
-        EXPECT_EQ(headers, QStringLiteral("Referer: https://weibo.com/"));
-    EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1", "4890_2"}));
-    for (const RecordedRequest &request : server->RequestsTo(kImageWallPath)) {
-        EXPECT_TRUE(request.tls);
-        EXPECT_EQ(QueryValue(request, "uid"), "5566778899");
-        EXPECT_EQ(request.Header("Referer"), "https://weibo.com/u/5566778899");
-        EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
-    }
-    EXPECT_EQ(SleepCount(), 3); // before each page
-    EXPECT_EQ(SleptMs(), 3 * 600);
-}
-
-TEST_F(WeiboPhotoTest, AlbumIsPagedByContainerUntilTheValueIsTooShort)
-{
-    for (const char *last : {"0", R"("7")", "\"\""}) {
-        server->ClearRequests();
-        engine->m_pAlbums->Clear();
-        engine->m_strParam2 = QStringLiteral("https://weibo.com/someone");
-        const int album =
-            PhotoAlbum(2, QStringLiteral("旅行"), QStringLiteral("1078035566778899_-_trip"));
-        RouteWall({{"0", WeiboPage({"a", "b"}, "4890123")}, {"4890123", WeiboPage({"c"}, last)}},
-                  kAlbumDetailPath, "since_id");
-
-        ListPhotos(album);
-
-        EXPECT_EQ(AskedSince(kAlbumDetailPath, "since_id"),
-                  (std::vector<std::string>{"0", "4890123"}))
-            << last;
-        EXPECT_EQ(JobNames(), QStringList({"a", "b", "c"})) << last;
-        const RecordedRequest first = server->RequestsTo(kAlbumDetailPath).at(0);
-        EXPECT_EQ(first.query, "containerid=1078035566778899_-_trip&since_id=0");
-        EXPECT_EQ(first.Header("Referer"), "https://weibo.com/someone");
-    }
-}
-
-TEST_F(WeiboPhotoTest, PageWithOnlyTheCoverAddsNothingAndAFailedPageEndsTheListing)
-{
-    const int album = WallAlbum();
-    // The first page holds the cover alone; the second never arrives (three
-    // attempts, four seconds apart).
-    RouteWall({{"0", WeiboPage({}, R"("4890_1")")}});
-
-    ListPhotos(album);
-
-    EXPECT_TRUE(JobUrls().isEmpty());
-    EXPECT_EQ(AskedSince(), (std::vector<std::string>{"0", "4890_1", "4890_1", "4890_1"}));
-    EXPECT_EQ(SleptMs(), 2 * 600 + 3 * 4000);
-}
-
-TEST_F(WeiboPhotoTest, StopEndsTheListingAfterThePicture)
-{
-    const int album = WallAlbum();
-    server->Route(kWeiboHost, kImageWallPath, [this](const RecordedRequest &) {
-        engine->m_nDownState = DOWN_STOP;
-        return Reply::Text(WeiboPage({"p1", "p2"}, R"("4890_1")"));
-    });
-    ListPhotos(album);
-    EXPECT_EQ(JobNames(), QStringList({"p1"}));
-    EXPECT_EQ(server->RequestsTo(kImageWallPath).size(), 1u);
-}
-
-// ---- the embedded browser's Weibo login -------------------------------
-
-
-// Every Cookie line of a request.
-std::vector<std::string> CookieLines(const RecordedRequest &request)
-{
-    std::vector<std::string> lines;
-    for (const auto &[name, value] : request.headers)
-        if (name == "Cookie" || name == "cookie")
-            lines.push_back(value);
-    return lines;
-}
-
-class WeiboCookieTest : public WeiboPhotoTest {
-protected:
-    void SetUp() override
-    {
-        WeiboPhotoTest::SetUp();
-        engine = std::make_unique<CGleanerEngine>(browser, appDir.Path());
-        engine->SetSiteFamilies(SiteFamilyTable());
-        engine->m_bReady = 1;
-        browser.m_strSavePath = saveDir.Path();
-        // A cookie of the program's own store, which the browser's replace.
-        SetUrlCookie(QStringLiteral("https://weibo.com/"), QStringLiteral("STORE=1"));
-    }
-
-    RecordingHost browser;
-};
-
-TEST_F(WeiboCookieTest, BrowserCookiesGoOnEveryWeiboRequestInPlaceOfTheStoredOnes)
-{
-    browser.m_strBrowserCookies = QStringLiteral("SUB=abc; SUBP=def");
-    server->Route(kWeiboHost, kInfoPath, Reply::Text(kUserInfo));
-    server->Route(kWeiboHost, kImageWallPath, Reply::Text(kAlbumWall));
-    const QString input = QStringLiteral("https://weibo.com/u/5566778899");
-    browser.m_strInput = input;
-    engine->FetchAlbumList(4, -1);
-    ASSERT_EQ(AlbumCount(), 3);
-
-    RouteWall({{"0", WeiboPage({"p1"}, "0")}});
-    ListPhotos(2);
-    ASSERT_EQ(JobNames(), QStringList({"p1"}));
-
-    EXPECT_EQ(browser.BrowserAsked(), QStringList({input, QStringLiteral("https://weibo.com/")}));
-    const auto requests = server->Requests();
-    ASSERT_EQ(requests.size(), 3u);
-    for (const RecordedRequest &request : requests) {
-        EXPECT_EQ(CookieLines(request), std::vector<std::string>{"SUB=abc; SUBP=def"})
-            << request.target;
-        EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
-    }
-}
-
-TEST_F(WeiboCookieTest, WithoutBrowserCookiesTheStoredOnesAreSent)
-{
-    RouteWall({{"0", WeiboPage({"p1"}, "0")}});
-    ListPhotos(WallAlbum());
-    EXPECT_EQ(browser.BrowserAsked(), QStringList({QStringLiteral("https://weibo.com/")}));
-    ASSERT_EQ(server->Requests().size(), 1u);
-    EXPECT_EQ(CookieLines(server->Requests()[0]), std::vector<std::string>{"STORE=1"});
-}
-
 // ---- a whole download --------------------------------------------------
 
-TEST_F(SinaWeiboTest, BlogCategoryDownloadsWithItsNameFile)
+TEST_F(SinaBlogTest, BlogCategoryDownloadsWithItsNameFile)
 {
     server->Route(kBlogHost, "/u/1234567890", Reply::Text(BlogPage()));
     server->Route(kPhotoHost, kCategoryListPath,
@@ -714,6 +404,60 @@ TEST_F(SinaWeiboTest, BlogCategoryDownloadsWithItsNameFile)
     EXPECT_EQ(engine->RunPictures(), 2);
     EXPECT_EQ(engine->RunFailed(), 0);
     EXPECT_TRUE(host.Messages().isEmpty());
+}
+
+// ---- a blog that repeats its last page ------------------------------------
+
+// A blog that answers every page of a list with the same page, the link to
+// the next one included: the list ends after the second request, with what
+// that page lists once.
+TEST_F(SinaBlogTest, EveryPagedListEndsOnARepeatedPage)
+{
+    constexpr int kPagesServed = 8;
+    struct Case {
+        const char *name;
+        const char *host;
+        std::function<std::string(int)> path; // of page n
+        std::string page;
+        std::function<QStringList()> list; // album or picture addresses listed
+        QStringList listed;
+    };
+    const std::string atc = R"(class="atc_title">)";
+    const std::vector<Case> cases = {
+        {"category pictures",
+         kPhotoHost,
+         [](int n) { return std::string(kCategoryPath) + "/page" + std::to_string(n); },
+         CategoryPage({{"sea", "sea"}, {"hill", "hill"}}, true),
+         [this] {
+             ListPhotos(PhotoAlbum(SINA_BLOG_CATEGORIES, QStringLiteral("旅行"), kCategoryUrl));
+             return JobUrls();
+         },
+         {"http://s1.sinaimg.cn/orignal/sea&690", "http://s1.sinaimg.cn/orignal/hill&690"}},
+        {"article list",
+         kBlogHost,
+         [](int n) { return std::string(kListPrefix) + std::to_string(n) + ".html"; },
+         "<title>小王的博客_新浪博客</title>"
+             + ArticleLink(atc, R"(title="春游" href="http://blog.sina.com.cn/s/blog_a1.html")", "春游")
+             + ArticleLink(atc, R"(title="夏至" href="http://blog.sina.com.cn/s/blog_a2.html")", "夏至")
+             + R"(<a href="_2.html">下一页&gt;</a>)",
+         [this] {
+             FetchList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0_1.html"), 4, -1);
+             QStringList urls;
+             for (int i = 0; i < AlbumCount(); ++i)
+                 urls.append(Album(i).m_strUrl);
+             return urls;
+         },
+         {"http://blog.sina.com.cn/s/blog_a1.html", "http://blog.sina.com.cn/s/blog_a2.html"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->ClearRequests();
+        engine->m_pAlbums->Clear();
+        for (int n = 1; n <= kPagesServed; ++n)
+            server->Route(c.host, c.path(n), Reply::Text(c.page));
+        EXPECT_EQ(c.list(), c.listed);
+        EXPECT_EQ(Paths(c.host), (std::vector<std::string>{c.path(1), c.path(2)}));
+    }
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-// NetEase photo albums and works and Lofter blogs against the fixture
-// server: the inputs the list fetch accepts, the requests sent, the albums
-// and pictures read from the replies, the stand-in covers and titles, and
-// what happens when a reply fails or names nothing.
-#include "NeteaseLofter.h"
+// NetEase photo albums and works against the fixture server: the inputs the
+// list fetch accepts, the requests sent, the albums and pictures read from
+// the replies, the stand-in covers and titles, and what happens when a reply
+// fails or names nothing.
+#include "Netease.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
-
-#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -16,15 +15,12 @@
 namespace {
 
 using fixture::RecordedRequest;
-using fixture::ReadFileBytes;
 using fixture::Reply;
 
 constexpr char kPhotoHost[] = "photo.163.com";
 constexpr char kDataHost[] = "s1.ph.126.net";
 constexpr char kDataPath[] = "/someone/albums.js";
 constexpr char kAlbumDataPath[] = "/photo/someone/dwr/call/plaincall/AlbumBean.getAlbumData.dwr";
-constexpr char kBlogHost[] = "someone.lofter.com";
-constexpr char kArchivePath[] = "/dwr/call/plaincall/ArchiveBean.getArchivePostByTime.dwr";
 
 const QString kWrongAddress = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNoAddress =
@@ -55,7 +51,7 @@ Reply DataCallAnswer(const std::string &file)
                        + "\");\n");
 }
 
-class NeteaseLofterTest : public fixture::SiteTest {
+class NeteaseTest : public fixture::SiteTest {
 protected:
     // An album page of user "someone" whose data file is kDataPath.
     void ServeAlbumPage(const QString &data)
@@ -109,7 +105,7 @@ TEST(NeteasePictureAddressTest, ServerPartAndDomainFromTheValue)
 
 // ---- NetEase albums -----------------------------------------------------
 
-TEST_F(NeteaseLofterTest, AlbumPageListsEveryAlbumOfItsDataFile)
+TEST_F(NeteaseTest, AlbumPageListsEveryAlbumOfItsDataFile)
 {
     FetchAlbums(QStringLiteral(
         "var g_a$1d=[{id:101,name:'海边',s:0,desc:'第一行\\r\\n第二行',st:1,au:0,count:12,"
@@ -135,7 +131,7 @@ TEST_F(NeteaseLofterTest, AlbumPageListsEveryAlbumOfItsDataFile)
     EXPECT_EQ(locked.m_strCoverUrl, "http://b.bst.126.net/image/default/fwxqa.gif");
 
     EXPECT_EQ(engine->m_strSaveSubDir, "someone\\");
-    EXPECT_EQ(engine->m_strParam3, "someone");
+    EXPECT_EQ(SiteContext(*engine).Family<NeteaseState>().m_strUser, "someone");
     EXPECT_EQ(engine->m_nSubType, -1);
     EXPECT_TRUE(host.Messages().isEmpty());
     EXPECT_TRUE(server->RequestsTo(kAlbumDataPath).empty());
@@ -149,7 +145,7 @@ TEST_F(NeteaseLofterTest, AlbumPageListsEveryAlbumOfItsDataFile)
     EXPECT_EQ(data[0].Header("Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(NeteaseLofterTest, NonPublicAlbumsAskTheAlbumDataServiceForTheirAddress)
+TEST_F(NeteaseTest, NonPublicAlbumsAskTheAlbumDataServiceForTheirAddress)
 {
     server->Route(kPhotoHost, kAlbumDataPath, [](const RecordedRequest &request) {
         const std::string id = QueryValue(request, "c0-param0");
@@ -205,7 +201,7 @@ TEST_F(NeteaseLofterTest, NonPublicAlbumsAskTheAlbumDataServiceForTheirAddress)
         EXPECT_EQ(Query(call, key), value) << key;
 }
 
-TEST_F(NeteaseLofterTest, HomePageFindsTheDataFileOnTheUsersAlbumPage)
+TEST_F(NeteaseTest, HomePageFindsTheDataFileOnTheUsersAlbumPage)
 {
     server->Route(kPhotoHost, "/someone/about",
                   Gbk(QStringLiteral("var p = {hostName : 'someone', x : 1};")));
@@ -223,7 +219,7 @@ TEST_F(NeteaseLofterTest, HomePageFindsTheDataFileOnTheUsersAlbumPage)
     EXPECT_EQ(engine->m_strSaveSubDir, "someone\\");
 }
 
-TEST_F(NeteaseLofterTest, AnAddressOnThePhotographyHostFindsTheDataFileThere)
+TEST_F(NeteaseTest, AnAddressOnThePhotographyHostFindsTheDataFileThere)
 {
     server->Route("someone.pp.163.com", "/x/",
                   Gbk(QStringLiteral("photo163HostName:'someone',")));
@@ -233,14 +229,15 @@ TEST_F(NeteaseLofterTest, AnAddressOnThePhotographyHostFindsTheDataFileThere)
                   Gbk(QStringLiteral("[{id:1,name:'a',desc:'',au:0,count:2,curl:'',"
                                      "purl:'s1.ph.126.net/someone/1.js'}]")));
 
-    ListNeteaseAlbums(*engine, QStringLiteral("http://someone.pp.163.com/x/"));
+    SiteContext site(*engine);
+    ListNeteaseAlbums(site, QStringLiteral("http://someone.pp.163.com/x/"));
 
     EXPECT_EQ(AlbumNames(), QStringList{"a"});
     EXPECT_EQ(server->RequestsTo("/album/").size(), 1u);
     EXPECT_TRUE(server->RequestsTo("/someone").empty());
 }
 
-TEST_F(NeteaseLofterTest, AFailedOrEmptyReplyEndsTheListSilently)
+TEST_F(NeteaseTest, AFailedOrEmptyReplyEndsTheListSilently)
 {
     // The album page fails; then the data file fails; then it holds nothing.
     server->Route(kPhotoHost, "/someone/list/", Failed());
@@ -266,46 +263,39 @@ TEST_F(NeteaseLofterTest, AFailedOrEmptyReplyEndsTheListSilently)
 // ---- bad input ----------------------------------------------------------
 
 struct BadInputCase {
-    int site;
     const char *input;
     QString message;
+    size_t requests;
 };
 
 void PrintTo(const BadInputCase &c, std::ostream *os)
 {
-    *os << "site " << c.site << " " << c.input;
+    *os << c.input;
 }
 
-class NeteaseLofterBadInputTest : public NeteaseLofterTest,
-                                  public ::testing::WithParamInterface<BadInputCase> {};
+class NeteaseBadInputTest : public NeteaseTest, public ::testing::WithParamInterface<BadInputCase> {};
 
-TEST_P(NeteaseLofterBadInputTest, ShowsTheMessageAndListsNothing)
+TEST_P(NeteaseBadInputTest, ShowsTheMessageAndListsNothing)
 {
     const BadInputCase &c = GetParam();
-    // A page of another site: neither a NetEase user nor a Lofter archive.
+    // A page of another site: no NetEase user.
     server->Route("www.example.com", "/", Reply::Text("<title>Example</title>"));
-    server->Route("www.example.com", "/view", Reply::Text("<title>Example</title>"));
 
-    FetchList(QString::fromUtf8(c.input), c.site, -1);
+    FetchList(QString::fromUtf8(c.input), 2, -1);
 
     EXPECT_EQ(host.Messages(), QStringList{c.message});
     EXPECT_EQ(AlbumCount(), 0);
     EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共0个"));
-    EXPECT_TRUE(server->RequestsTo(kArchivePath).empty());
+    EXPECT_EQ(server->Requests().size(), c.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NeteaseLofter, NeteaseLofterBadInputTest,
-    ::testing::Values(
-        BadInputCase{2, "someone", kNoAddress},
-        BadInputCase{19, "someone.lofter.com", kNoAddress},
-        BadInputCase{2, "http://www.example.com/", kWrongAddress},
-        BadInputCase{19, "http://www.example.com/post/1",
-                     QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取")}));
+INSTANTIATE_TEST_SUITE_P(Netease, NeteaseBadInputTest,
+                         ::testing::Values(BadInputCase{"someone", kNoAddress, 0},
+                                           BadInputCase{"http://www.example.com/", kWrongAddress, 1}));
 
 // ---- NetEase pictures ---------------------------------------------------
 
-TEST_F(NeteaseLofterTest, PublicAlbumListsEveryPictureOfItsDataFile)
+TEST_F(NeteaseTest, PublicAlbumListsEveryPictureOfItsDataFile)
 {
     FetchAlbums(QStringLiteral("[{id:101,name:'海边',desc:'',au:0,count:4,curl:'',"
                                "purl:'s1.ph.126.net/someone/101.js'}]"));
@@ -330,16 +320,17 @@ TEST_F(NeteaseLofterTest, PublicAlbumListsEveryPictureOfItsDataFile)
     EXPECT_TRUE(host.Questions().isEmpty());
 }
 
-TEST_F(NeteaseLofterTest, AnEmptyDataFileIsAskedForAgainByTheAlbumId)
+TEST_F(NeteaseTest, AnEmptyDataFileIsAskedForAgainByTheAlbumId)
 {
     const int album = AddTestAlbum("a", "s1.ph.126.net/someone/old.js", "301");
-    engine->m_strParam3 = "someone";
+    SiteContext(*engine).Family<NeteaseState>().m_strUser = "someone";
     server->Route(kDataHost, "/someone/old.js", Reply::Text("var a=[];"));
     server->Route(kPhotoHost, kAlbumDataPath, DataCallAnswer("s1.ph.126.net/someone/new.js"));
     server->Route(kDataHost, "/someone/new.js", Reply::Text("[{id:1,ourl:'5/p/1.jpg',desc:''}]"));
     StartJob();
+    SiteContext site(*engine);
 
-    ListNeteasePhotos(*engine, album);
+    ListNeteasePhotos(site, album);
 
     EXPECT_EQ(JobUrls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
     const auto calls = server->RequestsTo(kAlbumDataPath);
@@ -352,12 +343,12 @@ TEST_F(NeteaseLofterTest, AnEmptyDataFileIsAskedForAgainByTheAlbumId)
     // An answer that names no script file ends the listing.
     server->Route(kPhotoHost, kAlbumDataPath, DataCallAnswer("s1.ph.126.net/someone/gone"));
     StartJob();
-    ListNeteasePhotos(*engine, album);
+    ListNeteasePhotos(site, album);
     EXPECT_EQ(engine->m_job.Count(), 0);
     EXPECT_TRUE(server->RequestsTo("/someone/gone").empty());
 }
 
-TEST_F(NeteaseLofterTest, PasswordAlbumOpensItsPageAndThenAsksForItsAddress)
+TEST_F(NeteaseTest, PasswordAlbumOpensItsPageAndThenAsksForItsAddress)
 {
     FetchAlbums(QStringLiteral("[{id:103,name:'密码',desc:'',au:8,count:5,curl:'',purl:''}]"));
     server->Route(kPhotoHost, kAlbumDataPath, DataCallAnswer("s1.ph.126.net/someone/103.js"));
@@ -385,12 +376,13 @@ TEST_F(NeteaseLofterTest, PasswordAlbumOpensItsPageAndThenAsksForItsAddress)
     EXPECT_EQ(Query(calls[0], "batchId"), "530377");
 }
 
-TEST_F(NeteaseLofterTest, AnAlbumWithoutAnyAddressSaysItIsNotPublic)
+TEST_F(NeteaseTest, AnAlbumWithoutAnyAddressSaysItIsNotPublic)
 {
     const int album = AddTestAlbum("a", QString(), "1");
     StartJob();
+    SiteContext site(*engine);
 
-    ListNeteasePhotos(*engine, album);
+    ListNeteasePhotos(site, album);
 
     EXPECT_EQ(host.Messages(), QStringList{kNotPublic});
     EXPECT_EQ(engine->m_job.Count(), 0);
@@ -406,7 +398,7 @@ std::string WorkItem(const std::string &link, const std::string &title, const st
            + "<p>~ [9张]</p><em>共 ~ [" + count + "张]</em></li>";
 }
 
-TEST_F(NeteaseLofterTest, PhotographyAddressListsTheWorksOfItsPage)
+TEST_F(NeteaseTest, PhotographyAddressListsTheWorksOfItsPage)
 {
     const std::string works = "http://pp.163.com/someone/pp/";
     server->Route("someone.pp.163.com", "/",
@@ -429,7 +421,7 @@ TEST_F(NeteaseLofterTest, PhotographyAddressListsTheWorksOfItsPage)
     EXPECT_EQ(server->Requests()[0].Header("Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(NeteaseLofterTest, WorkPicturesComeFromThePicturesListOfThePageOnly)
+TEST_F(NeteaseTest, WorkPicturesComeFromThePicturesListOfThePageOnly)
 {
     server->Route("someone.pp.163.com", "/",
                   Gbk(QString::fromStdString(WorkItem("http://pp.163.com/someone/pp/1.html", "山", "2"))));
@@ -448,199 +440,21 @@ TEST_F(NeteaseLofterTest, WorkPicturesComeFromThePicturesListOfThePageOnly)
     EXPECT_EQ(JobNames(), QStringList({"晨.jpg", "山.jpg"}));
 }
 
-TEST_F(NeteaseLofterTest, AStopEndsTheListsAfterTheCurrentItem)
+TEST_F(NeteaseTest, AStopEndsTheListsAfterTheCurrentItem)
 {
     ServeAlbumPage(QStringLiteral("[{id:1,name:'a',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/1.js'},"
                                   "{id:2,name:'b',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/2.js'}]"));
     engine->m_nListState = LIST_STOP;
-    ListNeteaseAlbums(*engine, QStringLiteral("http://photo.163.com/someone/list/"));
+    SiteContext site(*engine);
+    ListNeteaseAlbums(site, QStringLiteral("http://photo.163.com/someone/list/"));
     EXPECT_EQ(AlbumNames(), QStringList{"a"});
 
     server->Route(kDataHost, "/someone/1.js",
                   Reply::Text("[{id:1,ourl:'5/p/1.jpg',desc:''},{id:2,ourl:'5/p/2.jpg',desc:''}]"));
     engine->m_nDownState = DOWN_STOP;
     StartJob();
-    ListNeteasePhotos(*engine, 0);
+    ListNeteasePhotos(site, 0);
     EXPECT_EQ(JobUrls(), QStringList{"http://img5.ph.126.net/p/1.jpg"});
-}
-
-// ---- Lofter -------------------------------------------------------------
-
-// A post of the archive service's reply; empty fields are left out.
-std::string Post(int n, const std::string &title, const std::string &permalink,
-                 const std::string &notice = std::string())
-{
-    const std::string s = "s" + std::to_string(n);
-    std::string post = s + ".blogId=12345;" + s + ".id=" + std::to_string(900 + n) + ";";
-    if (!title.empty())
-        post += s + ".title=\"" + title + "\";";
-    if (!permalink.empty())
-        post += s + ".permalink=\"" + permalink + "\";";
-    if (!notice.empty())
-        post += s + ".noticeLinkTitle=\"" + notice + "\";";
-    return post + "\n";
-}
-
-class LofterTest : public NeteaseLofterTest {
-protected:
-    void ServeArchive(const std::string &posts)
-    {
-        server->Route(kBlogHost, "/view",
-                      Reply::Text("<html><head><title>归档 - 小明:的 博客</title></head><body>"
-                                  "<a href=\"http://www.lofter.com/control?blogId=12345\">x</a>"
-                                  "</body></html>"));
-        server->Route(kBlogHost, kArchivePath,
-                      Reply::Text("//#DWR-INSERT\n//#DWR-REPLY\nvar s0={};" + posts
-                                  + "dwr.engine._remoteHandleCallback('1','0',[s0]);\n"));
-    }
-};
-
-TEST_F(LofterTest, ArchiveListsTheNewestFiftyPostsAsAlbums)
-{
-    std::string posts = Post(0, "\\u6D77\\u8FB9", "1d2e_a0") + Post(1, "", "1d2e_a1", "\\u65E5\\u51FA")
-                        + Post(2, "", "1d2e_a2") + Post(3, "no link", "");
-    for (int n = 4; n < 51; ++n)
-        posts += Post(n, "post " + std::to_string(n), "1d2e_a" + std::to_string(n));
-    ServeArchive(posts);
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
-
-    FetchList(QStringLiteral("  http://someone.lofter.com/post/1d2e_a7?x=1 "), 19, -1);
-
-    ASSERT_EQ(AlbumCount(), 50);
-    EXPECT_EQ(AlbumNames().mid(0, 4), QStringList({"海边", "日出", "1d2e_a2", "post 4"}));
-    EXPECT_EQ(Album(49).m_strName, "post 50");
-    EXPECT_EQ(Album(0).m_strUrl, "http://someone.lofter.com/post/1d2e_a0");
-    EXPECT_EQ(Album(0).m_nPicCount, -1);
-    EXPECT_TRUE(Album(0).m_strCoverUrl.isEmpty());
-    EXPECT_EQ(engine->m_strSaveSubDir, "小明的 博客\\");
-    EXPECT_EQ(engine->m_strParam1, "12345");
-    EXPECT_TRUE(host.Messages().isEmpty());
-
-    const auto archive = server->RequestsTo("/view");
-    ASSERT_EQ(archive.size(), 1u);
-    EXPECT_EQ(archive[0].Header("Accept-Encoding"), "gzip, deflate");
-    const auto calls = server->RequestsTo(kArchivePath);
-    ASSERT_EQ(calls.size(), 1u);
-    const RecordedRequest &call = calls[0];
-    EXPECT_EQ(call.host, kBlogHost);
-    EXPECT_EQ(call.method, "POST");
-    EXPECT_EQ(call.Header("Accept-Encoding"), "gzip, deflate");
-    EXPECT_EQ(call.Header("Referer"), "http://www.lofter.com");
-    EXPECT_EQ(call.Header("Content-Type"), "text/plain");
-    const QStringList lines = QString::fromStdString(call.body).split("\r\n");
-    ASSERT_EQ(lines.size(), 12);
-    EXPECT_EQ(lines.mid(0, 8),
-              QStringList({"callCount=1", "scriptSessionId=${scriptSessionId}187", "httpSessionId=",
-                           "c0-scriptName=ArchiveBean", "c0-methodName=getArchivePostByTime",
-                           "c0-id=0", "c0-param0=boolean:false", "c0-param1=number:12345"}));
-    EXPECT_EQ(lines.mid(9), QStringList({"c0-param3=number:50", "c0-param4=boolean:false", "batchId=1"}));
-    // Posts older than now, in milliseconds.
-    ASSERT_TRUE(lines[8].startsWith("c0-param2=number:") && lines[8].endsWith("000"));
-    const qint64 now = lines[8].mid(17).toLongLong() / 1000;
-    EXPECT_GE(now, before);
-    EXPECT_LE(now, QDateTime::currentSecsSinceEpoch());
-}
-
-TEST_F(LofterTest, AnArchiveWithoutTheBlogIdSaysSoAndAsksNothingMore)
-{
-    server->Route(kBlogHost, "/view", Reply::Text("<title>归档 - 小明</title><body></body>"));
-
-    FetchList(QStringLiteral("http://someone.lofter.com"), 19, -1);
-
-    EXPECT_EQ(host.Messages(), QStringList{QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取")});
-    EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_EQ(server->RequestsTo("/view").size(), 1u); // "/" was appended to the input
-    EXPECT_TRUE(server->RequestsTo(kArchivePath).empty());
-}
-
-TEST_F(LofterTest, AFailedArchiveCallAndAStopEndTheList)
-{
-    ServeArchive("");
-    server->Route(kBlogHost, kArchivePath, Failed());
-    FetchList(QStringLiteral("http://someone.lofter.com/"), 19, -1);
-    EXPECT_EQ(AlbumCount(), 0);
-    EXPECT_TRUE(NamesServerError(host.Messages()));
-
-    ServeArchive(Post(0, "a", "p0") + Post(1, "b", "p1"));
-    engine->m_nListState = LIST_STOP;
-    ListLofterPosts(*engine, QStringLiteral("http://someone.lofter.com/"));
-    EXPECT_EQ(AlbumNames(), QStringList{"a"});
-}
-
-struct LofterPostCase {
-    const char *name;
-    std::string page;
-    QStringList urls;
-};
-
-void PrintTo(const LofterPostCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class LofterPostTest : public LofterTest, public ::testing::WithParamInterface<LofterPostCase> {};
-
-TEST_P(LofterPostTest, OnePicturePerPostFromThePostsOwnBody)
-{
-    const LofterPostCase &c = GetParam();
-    server->Route(kBlogHost, "/post/p1", Reply::Text(c.page));
-    const int post = AddTestAlbum("海边", "http://someone.lofter.com/post/p1");
-    engine->m_nSite = 19;
-    engine->m_nSubType = -1;
-
-    ListPhotos(post);
-
-    EXPECT_EQ(JobUrls(), c.urls);
-    if (!c.urls.isEmpty()) {
-        EXPECT_EQ(JobNames(), QStringList{"图片1.jpg"});
-    }
-    EXPECT_EQ(server->RequestsTo("/post/p1").at(0).Header("Accept-Encoding"), "gzip, deflate");
-}
-
-const std::string kHeader = R"(<html><img src="http://imglf.nosdn.127.net/avatar.jpg"/>)";
-const std::string kOtherPosts =
-    R"(<div class="nctitle">Others</div><img bigimgsrc="http://imglf.nosdn.127.net/other.jpg"/>)";
-
-INSTANTIATE_TEST_SUITE_P(
-    Lofter, LofterPostTest,
-    ::testing::Values(
-        LofterPostCase{"thumbnail first",
-                       kHeader + R"(<div class="m-detail m-detail-photo">)"
-                           R"(<a bigimgsrc="http://imglf1.nosdn.127.net/t.jpg?imageView&thumbnail=90x0x90.jpg">)"
-                           R"(<a bigimgsrc="http://imglf2.nosdn.127.net/big.jpg?imageView&thumbnail=1680x0">)"
-                           R"(<a bigimgsrc="http://imglf3.nosdn.127.net/third.jpg">)" + kOtherPosts,
-                       {"http://imglf2.nosdn.127.net/big.jpg"}},
-        LofterPostCase{"text post",
-                       kHeader + R"(<div class="content"><p>hi</p><img class="x" src="http://imglf.nosdn.127.net/dir/">)"
-                           R"(<img src="http://imglf.nosdn.127.net/text.jpg?imageView">)" + kOtherPosts,
-                       {"http://imglf.nosdn.127.net/text.jpg"}},
-        LofterPostCase{"pictures of other posts only",
-                       kHeader + R"(<div class="content"><p>no pictures</p></div>)" + kOtherPosts, {}},
-        LofterPostCase{"empty reply", "", {}}));
-
-TEST_F(LofterTest, DownloadsEachPostsPictureIntoTheBlogsFolder)
-{
-    ServeArchive(Post(0, "\\u6D77\\u8FB9", "p0") + Post(1, "", "p1", "\\u65E5\\u51FA"));
-    const std::string pictures = "imglf.nosdn.127.net";
-    for (const char *id : {"p0", "p1"})
-        server->Route(kBlogHost, std::string("/post/") + id,
-                      Reply::Text(R"(<div class="m-detail m-detail-photo"><a bigimgsrc="http://)"
-                                  + pictures + "/" + id + R"(.jpg?imageView">)"));
-    for (const char *path : {"/p0.jpg", "/p1.jpg"})
-        server->Route(pictures, path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
-
-    FetchList(QStringLiteral("http://someone.lofter.com/"), 19, -1);
-    ASSERT_EQ(AlbumCount(), 2);
-    host.m_checked = {0, 1};
-    ASSERT_TRUE(engine->StartDownload());
-    engine->WaitForDownload();
-
-    const QString root = saveDir.Path() + QStringLiteral("/小明的 博客/");
-    EXPECT_EQ(ReadFileBytes(root + QStringLiteral("海边/图片1.jpg")), "\xFF\xD8/p0.jpg");
-    EXPECT_EQ(ReadFileBytes(root + QStringLiteral("日出/图片1.jpg")), "\xFF\xD8/p1.jpg");
-    EXPECT_EQ(engine->RunPictures(), 2);
-    EXPECT_EQ(engine->RunFailed(), 0);
-    EXPECT_TRUE(host.Messages().isEmpty());
 }
 
 } // namespace
