@@ -154,9 +154,10 @@ void RunPhotoRow(CGleanerEngine &engine, uint8_t choice, uint8_t subType, const 
     QList<QByteArray> fields = SplitInput(album, "\t", 6);
     engine.m_nSite = site;
     engine.m_nSubType = RowSubType(rowSubType, subType);
-    engine.m_strParam1 = TypedText(fields[2]);
-    engine.m_strParam2 = TypedText(fields[3]);
-    engine.m_strParam3 = TypedText(fields[4]);
+    // Fields 2 to 4 once filled the families' shared parameters; each family
+    // now keeps its own state, which a photo row alone starts fresh (the
+    // list-fetch path fills it). They stay in the input so the corpus keeps
+    // its meaning.
     AlbumEntry entry;
     entry.m_strUrl = TypedText(fields[0]);
     entry.m_strExtra = TypedText(fields[1]);

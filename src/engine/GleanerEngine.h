@@ -125,9 +125,6 @@ public:
     int m_nSubType = -1;
     QString m_strSaveSubDir;
     QString m_strSaveSubDir2;
-    QString m_strParam1;
-    QString m_strParam2;
-    QString m_strParam3;
     std::atomic<quint8> m_bReady{0};
     std::atomic<quint8> m_nListState{LIST_IDLE};
     std::atomic<quint8> m_nDownState{DOWN_IDLE};

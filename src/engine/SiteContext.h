@@ -76,9 +76,6 @@ public:
     // A PageWindowResult.
     int OpenPageWindow(const QString &url, int autoCloseSeconds);
 
-    // The engine itself, for adapters not yet moved onto this context.
-    CGleanerEngine &Engine() { return m_engine; }
-
 private:
     std::any &StateSlot();
 

@@ -1,6 +1,5 @@
 #include "SiteKit.h"
 
-#include "GleanerEngine.h"
 #include "Ini.h"
 #include "SiteContext.h"
 #include "StringCtrl.h"
@@ -206,36 +205,11 @@ void TellNothingFound(SiteContext &site, const QString &hint)
         site.Tell(hint);
 }
 
-void TellNothingFound(CGleanerEngine &dlg, const QString &hint)
-{
-    if (dlg.m_pAlbums->Count() == 0 && LastPageFailure().isEmpty())
-        dlg.Host().MessageBox(hint);
-}
-
-bool ListStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nListState.load() == LIST_STOP;
-}
-
-bool DownStopped(const CGleanerEngine &dlg)
-{
-    return dlg.m_nDownState.load() >= DOWN_ALBUM_DONE;
-}
-
 bool RequireBrowser(SiteContext &site)
 {
     if (site.HasBrowser())
         return true;
     site.Tell(QStringLiteral(
-        "这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
-    return false;
-}
-
-bool RequireBrowser(CGleanerEngine &dlg)
-{
-    if (dlg.Host().HasBrowser())
-        return true;
-    dlg.Host().MessageBox(QStringLiteral(
         "这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
     return false;
 }

@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class CGleanerEngine;
 class SiteContext;
 
 inline const QString kGzipHeader = QStringLiteral("Accept-Encoding: gzip, deflate");
@@ -127,13 +126,6 @@ bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags =
 // to type), unless a page failed on the way: then the list fetch names that
 // failure instead, and the hint would send the user the wrong way.
 void TellNothingFound(SiteContext &site, const QString &hint);
-void TellNothingFound(CGleanerEngine &dlg, const QString &hint);
 // True when the front end has an embedded browser; otherwise tells the
 // user that this site needs the desktop program.
 bool RequireBrowser(SiteContext &site);
-bool RequireBrowser(CGleanerEngine &dlg);
-// The list fetch was asked to stop.
-bool ListStopped(const CGleanerEngine &dlg);
-// The download was asked to stop, or the album met a picture of an earlier
-// run.
-bool DownStopped(const CGleanerEngine &dlg);
