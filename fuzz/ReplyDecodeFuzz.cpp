@@ -4,7 +4,7 @@
 // Input: flags byte, header byte, skip-marker length, stop-marker length,
 // the two markers, then the body.
 #include "FuzzSupport.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <cstdlib>
 
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     response.m_bGzip = choice & 1;
     response.m_body = rest;
     response.m_nBodyLength = rest.size();
-    response.m_strSkipThrough = skip;
-    response.m_strStopAt = stop;
+    response.m_skipThrough = skip;
+    response.m_stopAt = stop;
 
     HttpResponse copy = response;
     const QByteArray bytes = GetReplyBytes(copy, flags);

@@ -15,7 +15,7 @@
 #include "ReplyMarkers.h"
 #include "SiteRegistry.h"
 #include "Sleep.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QDir>
 
@@ -57,10 +57,10 @@ bool AnswerFromInput(HttpResponse &response, const HttpRequest &request, unsigne
     // As the real engine does: markers cut a plain body while it arrives and
     // a compressed one only when it is decoded.
     response.m_bGzip = headers.contains("gzip");
-    response.m_strSkipThrough = request.m_strSkipThrough;
-    response.m_strStopAt = request.m_strStopAt;
+    response.m_skipThrough = request.m_skipThrough;
+    response.m_stopAt = request.m_stopAt;
     if (!response.m_bGzip)
-        TrimByMarkers(body, request.m_strSkipThrough, request.m_strStopAt);
+        TrimByMarkers(body, request.m_skipThrough, request.m_stopAt);
     response.m_strHeaders = QString::fromLatin1(headers);
     response.m_body = body;
     response.m_nBodyLength = body.size();

@@ -15,11 +15,11 @@ shift || true
 
 # Longest input per target: a soft.dat is 19808 bytes; pages need room.
 declare -A max_len=(
-  [fuzz_reply_decode]=16384 [fuzz_string_ctrl]=4096 [fuzz_settings]=20000
+  [fuzz_reply_decode]=16384 [fuzz_text_toolkit]=4096 [fuzz_settings]=20000
   [fuzz_ini]=4096 [fuzz_cookie_file]=4096 [fuzz_site_pages]=32768
 )
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_reply_decode fuzz_string_ctrl fuzz_settings
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_reply_decode fuzz_text_toolkit fuzz_settings
                                       fuzz_ini fuzz_cookie_file fuzz_site_pages)
 
 "$here/deps.sh"

@@ -1,6 +1,6 @@
 #include "Ini.h"
 
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Records.h"
 
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 int AlbumList::AppendAlbum(const AlbumEntry &entry)
 {

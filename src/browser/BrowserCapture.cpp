@@ -1,6 +1,6 @@
 #include "BrowserCapture.h"
 
-#include "URLSource2.h"
+#include "HttpClient.h"
 #include "WebBrowser.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "WebBrowser.h"
 
 #include "BrowserCapture.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "WholeFile.h"
 
 #include <QApplication>

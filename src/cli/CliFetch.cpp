@@ -1,8 +1,8 @@
 #include "CliFetch.h"
 
 #include "SiteRegistry.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 
 #include <QFileInfo>
 #include <QUrl>

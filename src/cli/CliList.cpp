@@ -1,13 +1,13 @@
 #include "CliList.h"
 
-#include "ChangeSource.h"
+#include "SourceDetection.h"
 #include "CliArgs.h"
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliHost.h"
 #include "CliInterrupt.h"
 #include "GleanerEngine.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "SiteRegistry.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "DownloadLists.h"
 
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "WholeFile.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "Naming.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "PictureWorkers.h"
 #include "DownloadLists.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QFileInfo>
 

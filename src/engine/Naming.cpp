@@ -3,7 +3,7 @@
 
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QDir>
 #include <QFile>

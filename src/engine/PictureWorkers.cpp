@@ -4,7 +4,7 @@
 #include "HostPacing.h"
 #include "SaveReply.h"
 #include "Sleep.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <algorithm>
 #include <chrono>

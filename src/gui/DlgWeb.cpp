@@ -2,7 +2,7 @@
 
 #include "CookieStore.h"
 #include "SiteTokens.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "WebBrowser.h"
 
 #include <QCloseEvent>

@@ -8,11 +8,11 @@
 #include "DlgWeb.h"
 #include "GleanerEngine.h"
 #include "Ini.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "SiteRegistry.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "WebBrowser.h"
 
 #include <QComboBox>

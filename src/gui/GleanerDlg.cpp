@@ -1,11 +1,11 @@
 #include "GleanerDlg.h"
 
-#include "ChangeSource.h"
+#include "SourceDetection.h"
 #include "HistoryBox.h"
 #include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MyGridCtrl.h"
 #include "Settings.h"
 #include "SiteRegistry.h"

@@ -1,8 +1,8 @@
 #include "MyGridCtrl.h"
 
 #include "Records.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 #include "WholeFile.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ReplyMarkers.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 
 #include <zlib.h>
 
@@ -96,7 +96,7 @@ void DecodeReply(HttpResponse &response, QString &text, unsigned flags)
     bytes.replace('\0', QByteArray());
     // During reading the markers could not be applied to compressed data.
     if (response.m_bGzip)
-        TrimByMarkers(bytes, response.m_strSkipThrough, response.m_strStopAt);
+        TrimByMarkers(bytes, response.m_skipThrough, response.m_stopAt);
     text = DecodeByFlags(bytes, response, flags);
     DecodeHtmlEntities(text);
 }

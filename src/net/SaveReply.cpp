@@ -1,7 +1,7 @@
 #include "SaveReply.h"
 
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "SiteTokens.h"
 
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 quint32 ComputeGtk(const QString &text)
 {

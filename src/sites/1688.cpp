@@ -1,12 +1,12 @@
 #include "1688.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

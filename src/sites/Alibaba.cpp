@@ -4,7 +4,7 @@
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 void ListAlibabaItem(SiteContext &site, const QString &input)
 {

@@ -3,12 +3,12 @@
 // current pages carry their lists as JSON inside the HTML.
 #include "Babytree.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

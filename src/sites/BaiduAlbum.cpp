@@ -8,7 +8,7 @@
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QSet>
 

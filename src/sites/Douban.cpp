@@ -2,13 +2,13 @@
 // listing starts there and follows each page's next link, each address once.
 #include "Douban.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

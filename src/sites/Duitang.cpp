@@ -3,13 +3,13 @@
 // album address, and each album's pictures.
 #include "Duitang.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QDateTime>
 #include <QSet>

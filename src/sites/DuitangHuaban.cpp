@@ -4,7 +4,7 @@
 
 #include "Duitang.h"
 #include "Huaban.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"

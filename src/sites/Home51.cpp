@@ -2,12 +2,12 @@
 // and an album's pictures from one JSON data view.
 #include "Home51.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const QString k51BusyText = QStringLiteral("请稍候再试");
 PageRequest Request51(const QString &url)
 {
     PageRequest request = PageRequest(url).Gzip().Attempts(3, 10);
-    request.Http().m_strRetryIfContains = TextToGbk(k51BusyText);
+    request.Http().m_retryIfContains = TextToGbk(k51BusyText);
     request.Http().m_nWaitTimeout = 15000;
     return request;
 }

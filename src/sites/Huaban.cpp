@@ -3,13 +3,13 @@
 #include "Huaban.h"
 
 #include "CookieStore.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // album, and the pages of each album's pictures.
 #include "Hupu.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // posts are paged by the cursor each reply gives.
 #include "Instagram.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ struct InstagramState {
     QString m_strProfileId;
 };
 
-// The list-fetch case (see ListDispatch.h).
+// The list-fetch case (see InputText.h).
 void FetchInstagramAlbumList(SiteContext &site, QString &input, bool &autoDownload);
 
 void ListInstagramPhotos(SiteContext &site, int albumIndex);

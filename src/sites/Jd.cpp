@@ -3,7 +3,7 @@
 #include "Jd.h"
 
 #include "Ini.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "Records.h"
 #include "Settings.h"
@@ -12,7 +12,7 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "ZolProducts.h"
 
 namespace {

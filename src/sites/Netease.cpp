@@ -6,7 +6,7 @@
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ void ListNeteaseWorkPhotos(SiteContext &site, int albumIndex)
     const AlbumEntry &album = site.Album(albumIndex);
     // Only the page's picture list is read.
     PageRequest request = PageRequest(album.m_strUrl).Gzip().StopAt("photoidsList");
-    request.Http().m_strSkipThrough = "window.picList";
+    request.Http().m_skipThrough = "window.picList";
     QString text;
     if (!request.Fetch(text, kSystemCodePageReply))
         return;

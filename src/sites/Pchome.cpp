@@ -2,12 +2,12 @@
 // read until a page shows no next-page link.
 #include "Pchome.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "PchomeDouban.h"
 
 #include "Douban.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Pchome.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"

@@ -2,12 +2,12 @@
 // the pictures of each album's page.
 #include "Pconline.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // input to the family that the sub-type box and the address name.
 #include "Qq.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "QqGroup.h"
 #include "Qzone.h"

@@ -10,8 +10,8 @@
 #include "SiteKit.h"
 #include "SiteTokens.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -9,7 +9,7 @@
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 
@@ -634,7 +634,7 @@ void ListRenrenSitePhotos(SiteContext &site, int albumIndex)
     const AlbumEntry &album = site.Album(albumIndex);
     PageRequest request =
         PageRequest(album.m_strUrl).Gzip().StopAt(QByteArrayLiteral(R"(class="ccagreement">)"));
-    request.Http().m_strSkipThrough = QByteArrayLiteral(R"(id="main-wrap")");
+    request.Http().m_skipThrough = QByteArrayLiteral(R"(id="main-wrap")");
     QString text;
     if (!request.Fetch(text))
         return;

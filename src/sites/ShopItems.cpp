@@ -6,7 +6,7 @@
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QDir>
 

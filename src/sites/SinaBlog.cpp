@@ -8,8 +8,8 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
-#include "URLSource2.h"
+#include "TextToolkit.h"
+#include "HttpClient.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Ini.h"
 #include "SiteContext.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 QString HostName(const char *name)
 {
@@ -108,14 +108,14 @@ PageRequest &PageRequest::Timeouts(int milliseconds)
 
 PageRequest &PageRequest::StopAt(const QByteArray &marker)
 {
-    m_request.m_strStopAt = marker;
+    m_request.m_stopAt = marker;
     return *this;
 }
 
 PageRequest &PageRequest::Post(const QByteArray &body)
 {
     m_request.m_strMethod = QStringLiteral("POST");
-    m_request.m_pPostData = body;
+    m_request.m_postData = body;
     return *this;
 }
 

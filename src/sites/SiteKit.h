@@ -2,10 +2,10 @@
 // markers, fetching a page as text, and the stop flags.
 #pragma once
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "ReplyFlags.h"
 
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +40,8 @@ int IntAtStart(const QString &text);
 // ---- text cutting -----------------------------------------------------------
 // The one vocabulary adapters cut pages with: Value, Take, Before,
 // PiecesAfter, Unslashed, IntAtStart here; CutThroughEach, KeepBeforeEach,
-// FoundAfterStart, IsAllDigits (ListDispatch.h); and the base toolkit of
-// StringCtrl.h (ExtractBetween, CutThrough, KeepBefore, SplitText, ...).
+// FoundAfterStart, IsAllDigits (InputText.h); and the base toolkit of
+// TextToolkit.h (ExtractBetween, CutThrough, KeepBefore, SplitText, ...).
 
 // The text before marker's first occurrence; all of it when marker is absent.
 QString Before(QString text, const char *marker);

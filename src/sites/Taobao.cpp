@@ -5,14 +5,14 @@
 #include "1688.h"
 #include "AliExpress.h"
 #include "Alibaba.h"
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "MenuCommands.h"
 #include "Settings.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "Sleep.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the system code page, read until a page shows no next-page link.
 #include "Zol.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"

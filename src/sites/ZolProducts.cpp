@@ -1,11 +1,11 @@
 // The list phase keeps the product page for the photo listing.
 #include "ZolProducts.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 #include "ShopItems.h"
 #include "SiteContext.h"
 #include "SiteKit.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 namespace {
 

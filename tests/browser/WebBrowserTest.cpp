@@ -4,7 +4,7 @@
 #include "WebBrowser.h"
 
 #include "BrowserFixture.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "TestDirs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
 #include "SmallDisk.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "TestDirs.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "GleanerEngine.h"
 #include "Naming.h"
 #include "RecordingHost.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 #include "TestDirs.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "BrowserWindowTest.h"
 #include "DlgWeb.h"
 #include "SiteTokens.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

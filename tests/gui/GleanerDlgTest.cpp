@@ -7,7 +7,7 @@
 #include "MyGridCtrl.h"
 #include "ServerTest.h"
 #include "TestWindow.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QAction>
 #include <QApplication>

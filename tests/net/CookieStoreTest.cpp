@@ -2,7 +2,7 @@
 #include "ServerTest.h"
 #include "SmallDisk.h"
 #include "WarningLog.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QFile>
 #include <QFileInfo>

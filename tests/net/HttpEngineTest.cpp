@@ -1,5 +1,5 @@
 #include "ServerTest.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +39,7 @@ TEST_F(HttpEngineTest, RetriesWhileReplyAsksToTryAgain)
     server->Route("*", "/busy", Reply::Text("<p>server busy, try later</p>"));
     HttpRequest request;
     request.SetAttemptWord(2563);
-    request.m_strRetryIfContains = "server busy";
+    request.m_retryIfContains = "server busy";
     EXPECT_FALSE(Fetch("http://www.example.com/busy", request));
     EXPECT_EQ(server->RequestsTo("/busy").size(), 3u);
     EXPECT_EQ(SleepCount(), 3);
@@ -54,7 +54,7 @@ TEST_F(HttpEngineTest, RetryStopsAtFirstGoodReply)
     });
     HttpRequest request;
     request.SetAttemptWord(2563);
-    request.m_strRetryIfContains = "busy";
+    request.m_retryIfContains = "busy";
     ASSERT_TRUE(Fetch("http://www.example.com/flaky", request));
     EXPECT_EQ(response.m_body, "content");
     EXPECT_EQ(calls, 2);
@@ -136,7 +136,7 @@ TEST_F(HttpEngineTest, StopAtEndsTheTransferEarly)
     reply.chunkDelayMs = 200; // the whole body would take over 3 s
     server->Route("*", "/long.html", reply);
     HttpRequest request;
-    request.m_strStopAt = "<!--END-->";
+    request.m_stopAt = "<!--END-->";
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(Fetch("http://www.example.com/long.html", request));
@@ -151,7 +151,7 @@ TEST_F(HttpEngineTest, SkipThroughKeepsWhatFollowsTheLastMarker)
     reply.chunkSize = 700; // markers arrive in different chunks
     server->Route("*", "/list", reply);
     HttpRequest request;
-    request.m_strSkipThrough = "<li>";
+    request.m_skipThrough = "<li>";
     ASSERT_TRUE(Fetch("http://www.example.com/list", request));
     EXPECT_EQ(response.m_body, "three");
 }
@@ -165,8 +165,8 @@ TEST_F(HttpEngineTest, GzipReplyIsTrimmedOnlyWhenDecoded)
     server->Route("*", "/zipped", reply);
     HttpRequest request;
     request.m_strHeaders = "Accept-Encoding: gzip, deflate";
-    request.m_strSkipThrough = "<body>";
-    request.m_strStopAt = "</body>";
+    request.m_skipThrough = "<body>";
+    request.m_stopAt = "</body>";
     ASSERT_TRUE(Fetch("http://www.example.com/zipped", request));
     EXPECT_TRUE(response.m_bGzip);
     EXPECT_EQ(response.m_body, QByteArray::fromStdString(fixture::Gzip(reply.body)));
@@ -198,7 +198,7 @@ TEST_F(HttpEngineTest, PostBodyArrivesWhole)
     HttpRequest request;
     request.m_strMethod = "POST";
     request.m_strHeaders = "Content-Type: text/plain\r\nReferer: http://www.example.com/";
-    request.m_pPostData = body + QByteArray("\0ignored", 8);
+    request.m_postData = body + QByteArray("\0ignored", 8);
     ASSERT_TRUE(Fetch("http://www.example.com/post", request));
     const auto seen = server->RequestsTo("/post");
     ASSERT_EQ(seen.size(), 1u);
@@ -214,7 +214,7 @@ TEST_F(HttpEngineTest, PostWithoutTypeSendsNoGuessedType)
     server->Route("*", "/post", Reply::Text("ok"));
     HttpRequest request;
     request.m_strMethod = "POST";
-    request.m_pPostData = QByteArray("a=1&b=2");
+    request.m_postData = QByteArray("a=1&b=2");
     ASSERT_TRUE(Fetch("http://www.example.com/post", request));
     const auto seen = server->RequestsTo("/post");
     ASSERT_EQ(seen.size(), 1u);
@@ -359,11 +359,11 @@ TEST_F(HttpEngineTest, ResetKeepsAttemptsAndMinimumLength)
     request.m_strUrl = "http://a/";
     request.m_strMethod = "POST";
     request.m_strHeaders = "X: 1";
-    request.m_strSkipThrough = "s";
-    request.m_strStopAt = "t";
-    request.m_strRetryIfContains = "r";
+    request.m_skipThrough = "s";
+    request.m_stopAt = "t";
+    request.m_retryIfContains = "r";
     request.m_strSavePath = "/tmp/x";
-    request.m_pPostData = QByteArray("p");
+    request.m_postData = QByteArray("p");
     request.m_nReadTimeout = request.m_nWaitTimeout = 5;
     request.m_nMinSizeK = request.m_nMaxSizeK = 7;
     request.m_nMinReplyLength = 9;
@@ -372,9 +372,9 @@ TEST_F(HttpEngineTest, ResetKeepsAttemptsAndMinimumLength)
     EXPECT_TRUE(request.m_strUrl.isEmpty());
     EXPECT_EQ(request.m_strMethod, "GET");
     EXPECT_TRUE(request.m_strHeaders.isEmpty() && request.m_strSavePath.isEmpty());
-    EXPECT_TRUE(request.m_strSkipThrough.isEmpty() && request.m_strStopAt.isEmpty());
-    EXPECT_TRUE(request.m_strRetryIfContains.isEmpty());
-    EXPECT_FALSE(request.m_pPostData.has_value());
+    EXPECT_TRUE(request.m_skipThrough.isEmpty() && request.m_stopAt.isEmpty());
+    EXPECT_TRUE(request.m_retryIfContains.isEmpty());
+    EXPECT_FALSE(request.m_postData.has_value());
     EXPECT_EQ(request.m_nReadTimeout, 20000);
     EXPECT_EQ(request.m_nWaitTimeout, 20000);
     EXPECT_EQ(request.m_nMinSizeK, 0u);

@@ -4,7 +4,7 @@
 #include "SaveReply.h"
 #include "ServerTest.h"
 #include "SmallDisk.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QDir>
 #include <QFileInfo>

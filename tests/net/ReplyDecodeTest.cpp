@@ -1,5 +1,5 @@
 #include "FixtureServer.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QStringEncoder>
 

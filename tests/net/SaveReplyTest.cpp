@@ -1,5 +1,5 @@
 #include "ServerTest.h"
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include <QDir>
 #include <QFileInfo>

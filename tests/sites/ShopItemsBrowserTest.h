@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BrowserWindowTest.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The family table as a whole: every site index has one family, the
 // families' detection rules lead back to them, and every photo listing a
 // family names is reachable.
-#include "ChangeSource.h"
+#include "SourceDetection.h"
 #include "MenuCommands.h"
 #include "Settings.h"
 #include "SiteRegistry.h"

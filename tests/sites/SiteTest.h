@@ -10,7 +10,7 @@
 #include "RecordingHost.h"
 #include "ServerTest.h"
 #include "SiteRegistry.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QFile>
 #include <QRegularExpression>

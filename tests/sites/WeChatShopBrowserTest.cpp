@@ -5,7 +5,7 @@
 #include "BrowserWindowTest.h"
 #include "PhotoListing.h"
 #include "SiteRegistry.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "URLSource2.h"
+#include "HttpClient.h"
 
 #include "CookieStore.h"
 #include "CurlShare.h"
@@ -28,11 +28,11 @@ void HttpRequest::Reset()
     m_strUrl.clear();
     m_strMethod = QStringLiteral("GET");
     m_strHeaders.clear();
-    m_strSkipThrough.clear();
-    m_strStopAt.clear();
-    m_strRetryIfContains.clear();
+    m_skipThrough.clear();
+    m_stopAt.clear();
+    m_retryIfContains.clear();
     m_strSavePath.clear();
-    m_pPostData.reset();
+    m_postData.reset();
     m_nReadTimeout = 20000;
     m_nWaitTimeout = 20000;
     m_nMinSizeK = 0;
@@ -164,8 +164,8 @@ bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
         curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo.get());
 
     const QByteArray method = m_request.m_strMethod.toUtf8();
-    if (m_request.m_pPostData) {
-        const QByteArray &post = *m_request.m_pPostData;
+    if (m_request.m_postData) {
+        const QByteArray &post = *m_request.m_postData;
         const qsizetype nul = post.indexOf('\0');
         m_postData = nul < 0 ? post : post.left(nul);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_postData.size()));
@@ -212,7 +212,7 @@ bool Transfer::OpenPartFile()
     m_bSaving = !m_request.m_strSavePath.isEmpty();
     if (!m_bSaving)
         return true;
-    m_bStreaming = m_request.m_nMinReplyLength == 0 && m_request.m_strRetryIfContains.isEmpty();
+    m_bStreaming = m_request.m_nMinReplyLength == 0 && m_request.m_retryIfContains.isEmpty();
     m_file = std::make_unique<PartFile>(m_request.m_strSavePath);
     if (m_file->IsOpen())
         return true;
@@ -300,7 +300,7 @@ bool Transfer::AcceptBody(const char *data, size_t length)
         return false;
     }
     m_response.m_body.append(data, qsizetype(length));
-    if (m_bFilter && TrimByMarkers(m_response.m_body, m_request.m_strSkipThrough, m_request.m_strStopAt))
+    if (m_bFilter && TrimByMarkers(m_response.m_body, m_request.m_skipThrough, m_request.m_stopAt))
         m_bStopped = true;
     m_response.m_nBodyLength = m_response.m_body.size();
     if (m_bStopped)
@@ -440,8 +440,8 @@ bool ExecuteRequest(HttpResponse &response, const HttpRequest &request, unsigned
     response.m_nBodyLength = 0;
     response.m_strSavedPath.clear();
     response.m_strError.clear();
-    response.m_strSkipThrough = request.m_strSkipThrough;
-    response.m_strStopAt = request.m_strStopAt;
+    response.m_skipThrough = request.m_skipThrough;
+    response.m_stopAt = request.m_stopAt;
     response.m_bGzip = false;
     response.m_nStatus = 0;
     response.m_nSaveErrno = 0;
@@ -451,7 +451,7 @@ bool ExecuteRequest(HttpResponse &response, const HttpRequest &request, unsigned
 
 bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsigned flags)
 {
-    if (request.m_nMinReplyLength == 0 && request.m_strRetryIfContains.isEmpty()) {
+    if (request.m_nMinReplyLength == 0 && request.m_retryIfContains.isEmpty()) {
         if (response.m_nBodyLength == 0 && response.m_strError.isEmpty())
             response.m_strError = QStringLiteral("empty reply");
         return response.m_nBodyLength > 0;
@@ -463,7 +463,7 @@ bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsign
         response.m_strError = QStringLiteral("reply of %1 bytes is too short").arg(bytes.size());
         return false;
     }
-    if (!request.m_strRetryIfContains.isEmpty() && bytes.contains(request.m_strRetryIfContains)) {
+    if (!request.m_retryIfContains.isEmpty() && bytes.contains(request.m_retryIfContains)) {
         response.m_strError = QStringLiteral("the reply asks to try again");
         return false;
     }

@@ -40,11 +40,11 @@ struct HttpRequest {
     QString m_strUrl;
     QString m_strMethod = QStringLiteral("GET");
     QString m_strHeaders;           // extra header lines joined by CR LF
-    QByteArray m_strSkipThrough;    // keep only what follows the last occurrence
-    QByteArray m_strStopAt;         // stop reading once it arrives; cut before it
-    QByteArray m_strRetryIfContains; // a body containing it fails the attempt
+    QByteArray m_skipThrough;    // keep only what follows the last occurrence
+    QByteArray m_stopAt;         // stop reading once it arrives; cut before it
+    QByteArray m_retryIfContains; // a body containing it fails the attempt
     QString m_strSavePath;          // write the body to this file
-    std::optional<QByteArray> m_pPostData; // sent up to its first NUL byte
+    std::optional<QByteArray> m_postData; // sent up to its first NUL byte
     int m_nReadTimeout = 20000;     // ms without data while reading the body
     int m_nWaitTimeout = 20000;     // ms for connecting, sending and the reply headers
     quint32 m_nMinSizeK = 0;
@@ -72,8 +72,8 @@ struct HttpResponse {
     QString m_strHeaders;    // status line and header lines of the final reply, CR LF
     QByteArray m_body;       // empty when the body went straight to a file
     qint64 m_nBodyLength = 0; // bytes received, in memory or on disk
-    QByteArray m_strSkipThrough;
-    QByteArray m_strStopAt;
+    QByteArray m_skipThrough;
+    QByteArray m_stopAt;
     bool m_bGzip = false;    // the header block mentions gzip
     QString m_strSavedPath;  // the file the body went to, with its extension
     QString m_strError;      // why the last attempt failed, for a person to read

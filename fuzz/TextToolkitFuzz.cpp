@@ -5,7 +5,7 @@
 // choice picks UTF-8 or raw UTF-16 arguments (the latter reach lone
 // surrogates), the extraction flags, and the numbers.
 #include "FuzzSupport.h"
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "ListDispatch.h"
+#include "InputText.h"
 
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 void CutThroughEach(QString &text, std::initializer_list<const char *> markers)
 {

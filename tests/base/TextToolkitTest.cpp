@@ -1,4 +1,4 @@
-#include "StringCtrl.h"
+#include "TextToolkit.h"
 
 #include "SmallDisk.h"
 #include "TestDirs.h"

@@ -1,6 +1,6 @@
-#include "ChangeSource.h"
+#include "SourceDetection.h"
 
-#include "ListDispatch.h"
+#include "InputText.h"
 
 #include <algorithm>
 
