@@ -5,16 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-QList<QByteArray> SplitInput(const QByteArray &bytes, const QByteArray &separator,
-                             qsizetype minimum)
+QList<QByteArray> SplitInput(const QByteArray &bytes, const QByteArray &separator, qsizetype minimum)
 {
     QList<QByteArray> pieces;
     const char *at = bytes.constData();
     const char *end = at + bytes.size();
     // memmem, unlike QByteArray::indexOf, is seen by libFuzzer's comparison
     // hooks, so the fuzzer learns the separator by itself.
-    while (const void *found = memmem(at, size_t(end - at), separator.constData(),
-                                      size_t(separator.size()))) {
+    while (const void *found =
+               memmem(at, size_t(end - at), separator.constData(), size_t(separator.size()))) {
         const char *next = static_cast<const char *>(found);
         pieces.append(QByteArray(at, next - at));
         at = next + separator.size();

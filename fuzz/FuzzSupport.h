@@ -16,8 +16,7 @@ inline QByteArray InputBytes(const uint8_t *data, size_t size)
 
 // The pieces of bytes between separators, at least `minimum` of them (the
 // missing ones empty).
-QList<QByteArray> SplitInput(const QByteArray &bytes, const QByteArray &separator,
-                             qsizetype minimum = 0);
+QList<QByteArray> SplitInput(const QByteArray &bytes, const QByteArray &separator, qsizetype minimum = 0);
 
 // Points the user data folder (cookie file) at a temporary folder that
 // lives until the process ends, and returns a second one for the program's

@@ -12,10 +12,10 @@
 // line.
 #include "FuzzSupport.h"
 #include "GleanerEngine.h"
+#include "HttpClient.h"
 #include "ReplyMarkers.h"
 #include "SiteRegistry.h"
 #include "Sleep.h"
-#include "HttpClient.h"
 
 #include <QDir>
 
@@ -25,8 +25,7 @@
 namespace {
 
 constexpr char kPageBreak[] = "\n@@@@\n";
-constexpr char kDefaultHeaders[] =
-    "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
+constexpr char kDefaultHeaders[] = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
 // Fetches that may fail after the replies ran out. Each failure can end one
 // step of a listing (a page, a picture's own page), so a bounded listing
 // stays far below this; a loop that passes it would never end.

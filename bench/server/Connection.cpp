@@ -27,9 +27,9 @@ struct CRequest {
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(),
-                         [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
+           });
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view word)
@@ -149,9 +149,9 @@ bool SendBulk(CStream &stream, const CRequest &request, const CServeConfig &conf
 // Flat file names only: nothing outside the root can be named.
 bool IsPictureName(std::string_view name)
 {
-    return !name.empty() && name.front() != '.'
-           && std::all_of(name.begin(), name.end(),
-                          [](char c) { return std::isalnum(uint8_t(c)) || c == '.' || c == '_' || c == '-'; });
+    return !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(uint8_t(c)) || c == '.' || c == '_' || c == '-';
+    });
 }
 
 bool SendPicture(CStream &stream, const CRequest &request, const CServeConfig &config)
@@ -159,7 +159,7 @@ bool SendPicture(CStream &stream, const CRequest &request, const CServeConfig &c
     std::this_thread::sleep_for(config.m_delay);
     const std::string name = request.m_strPath.substr(1);
     const int file = IsPictureName(name) ? openat(config.m_nRootDir, name.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    struct stat info{};
+    struct stat info {};
     if (file < 0 || fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (file >= 0)
             close(file);

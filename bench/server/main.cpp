@@ -99,8 +99,9 @@ void AcceptLoop(int listener, SSL_CTX *pContext, const CServeConfig &config)
 int main(int argc, char **argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "Usage: bench-server ROOT DELAY_MS CERT_CHAIN KEY\n"
-                             "Prints 'http PORT' and 'https PORT', then serves until killed.\n");
+        std::fprintf(stderr,
+                     "Usage: bench-server ROOT DELAY_MS CERT_CHAIN KEY\n"
+                     "Prints 'http PORT' and 'https PORT', then serves until killed.\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);

@@ -77,7 +77,7 @@ bool ReadUseEdgeCookie(const CIni &ini)
 {
     QString value;
     return ini.GetString(QStringLiteral("set"), QStringLiteral("useEdgeCookie"), value) == 0
-        || LeadingNumber(value) != 0;
+           || LeadingNumber(value) != 0;
 }
 
 } // namespace
@@ -96,8 +96,8 @@ CIni::CIni(const QString &path) : m_strPath(path)
     if (file.size() > kMaxBytes && !s_bToldTooLarge.exchange(true))
         qWarning("gleaner: %s is larger than 1 MB; only its first 1 MB is read", qUtf8Printable(path));
     QHash<QString, QString> *section = nullptr;
-    const QStringList lines = DecodeIniBytes(file.read(kMaxBytes))
-                                  .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines =
+        DecodeIniBytes(file.read(kMaxBytes)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (const QString &rawLine : lines) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
@@ -137,8 +137,7 @@ int CIni::GetString(const QString &section, const QString &key, QString &value) 
     return int(value.size());
 }
 
-QString CIni::GetStringAlloc(const QString &section, const QString &key,
-                             const QString &defaultValue) const
+QString CIni::GetStringAlloc(const QString &section, const QString &key, const QString &defaultValue) const
 {
     QString value;
     return Lookup(section, key, value) ? value : defaultValue;

@@ -22,8 +22,7 @@ public:
     // (0 for a missing key).
     int GetString(const QString &section, const QString &key, QString &value) const;
     // The whole value, or the default when the key is missing.
-    QString GetStringAlloc(const QString &section, const QString &key,
-                           const QString &defaultValue) const;
+    QString GetStringAlloc(const QString &section, const QString &key, const QString &defaultValue) const;
 
 private:
     bool Lookup(const QString &section, const QString &key, QString &value) const;

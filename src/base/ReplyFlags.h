@@ -3,7 +3,7 @@
 #pragma once
 
 enum ReplyFlags : unsigned {
-    RF_GUNZIP = 0x01,   // inflate a gzip or zlib body
+    RF_GUNZIP = 0x01, // inflate a gzip or zlib body
     RF_UTF8 = 0x02,
     RF_EUCKR = 0x04,
     RF_BIG5 = 0x08,

@@ -158,16 +158,26 @@ auto HistoryOf(Block &block, int list) -> decltype(&block.m_inputHistory)
 quint16 OptionBitOf(int commandId)
 {
     switch (commandId) {
-    case CMD_OPT_SKIP_EARLIER: return OPT_SKIP_EARLIER;
-    case CMD_OPT_YUPOO_BIG: return OPT_YUPOO_BIG;
-    case CMD_OPT_FIX_ORDER: return OPT_FIX_ORDER;
-    case CMD_OPT_FIX_FORMAT: return OPT_FIX_FORMAT;
-    case CMD_OPT_LIST_ONLY: return OPT_LIST_ONLY;
-    case CMD_OPT_NAME_FILE: return OPT_NAME_FILE;
-    case CMD_OPT_MAIN_PICS_ONLY: return OPT_MAIN_PICS_ONLY;
-    case CMD_OPT_OPEN_FOLDER: return OPT_OPEN_FOLDER;
-    case CMD_OPT_DESC_PICS_ONLY: return OPT_DESC_PICS_ONLY;
-    default: return 0;
+    case CMD_OPT_SKIP_EARLIER:
+        return OPT_SKIP_EARLIER;
+    case CMD_OPT_YUPOO_BIG:
+        return OPT_YUPOO_BIG;
+    case CMD_OPT_FIX_ORDER:
+        return OPT_FIX_ORDER;
+    case CMD_OPT_FIX_FORMAT:
+        return OPT_FIX_FORMAT;
+    case CMD_OPT_LIST_ONLY:
+        return OPT_LIST_ONLY;
+    case CMD_OPT_NAME_FILE:
+        return OPT_NAME_FILE;
+    case CMD_OPT_MAIN_PICS_ONLY:
+        return OPT_MAIN_PICS_ONLY;
+    case CMD_OPT_OPEN_FOLDER:
+        return OPT_OPEN_FOLDER;
+    case CMD_OPT_DESC_PICS_ONLY:
+        return OPT_DESC_PICS_ONLY;
+    default:
+        return 0;
     }
 }
 
@@ -231,7 +241,8 @@ bool SaveSoftDat(const QString &appDir, const SettingsBlock &block)
 bool AreValidParams(const DownloadParams &params)
 {
     return params.m_nWorkers >= 1 && params.m_nWorkers <= kMaxWorkers && params.m_nTimeout >= kMinTimeout
-           && params.m_nTimeout <= kMaxTimeout && (params.m_nMaxSizeK == 0 || params.m_nMinSizeK <= params.m_nMaxSizeK);
+           && params.m_nTimeout <= kMaxTimeout
+           && (params.m_nMaxSizeK == 0 || params.m_nMinSizeK <= params.m_nMaxSizeK);
 }
 
 bool AddHistory(SettingsBlock &block, const QString &text, int list)

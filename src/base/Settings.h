@@ -11,22 +11,22 @@
 
 constexpr int kSiteSlots = 24;
 constexpr int kHistoryEntries = 5;
-constexpr int kHistoryUnits = 400;   // UTF-16 units per history entry
-constexpr int kRuleFieldUnits = 40;  // UTF-16 units per naming-rule text
+constexpr int kHistoryUnits = 400;     // UTF-16 units per history entry
+constexpr int kRuleFieldUnits = 40;    // UTF-16 units per naming-rule text
 constexpr int kRuleFieldMaxChars = 38; // what the settings dialog stores at most
 constexpr qint64 kSoftDatSize = 19808;
 inline constexpr char kSoftDatName[] = "soft.dat";
 
 // Option bits of NamingRule::m_nOptions and the menu commands that flip them.
 enum OptionBits : quint16 {
-    OPT_FIX_FORMAT = 0x01,      // 32800 "修正图片格式"
-    OPT_FIX_ORDER = 0x02,       // 32799 "修正图片顺序"
-    OPT_NAME_FILE = 0x04,       // 32804 "生成图片原始名文件"
-    OPT_LIST_ONLY = 0x08,       // 32802 "只生成迅雷下载列表"
-    OPT_OPEN_FOLDER = 0x10,     // 32812 "下载完成后打开保存路径"
-    OPT_MAIN_PICS_ONLY = 0x20,  // 32808 "只下载宝贝(商品)主图"
-    OPT_SKIP_EARLIER = 0x40,    // 32774 "不下载以前下载过的图片"
-    OPT_YUPOO_BIG = 0x80,       // 32776 "又拍相册下载大图（不勾选为下载原图，下载原图速度更慢）"
+    OPT_FIX_FORMAT = 0x01,     // 32800 "修正图片格式"
+    OPT_FIX_ORDER = 0x02,      // 32799 "修正图片顺序"
+    OPT_NAME_FILE = 0x04,      // 32804 "生成图片原始名文件"
+    OPT_LIST_ONLY = 0x08,      // 32802 "只生成迅雷下载列表"
+    OPT_OPEN_FOLDER = 0x10,    // 32812 "下载完成后打开保存路径"
+    OPT_MAIN_PICS_ONLY = 0x20, // 32808 "只下载宝贝(商品)主图"
+    OPT_SKIP_EARLIER = 0x40,   // 32774 "不下载以前下载过的图片"
+    OPT_YUPOO_BIG = 0x80, // 32776 "又拍相册下载大图（不勾选为下载原图，下载原图速度更慢）"
     OPT_DESC_PICS_ONLY = 0x100, // 32814 "只下载宝贝(商品)描述里的图片"
 };
 
@@ -64,9 +64,9 @@ struct NamingRule {
     FixedText<kRuleFieldUnits> m_strReplaceTo;   // "|"-separated
     FixedText<kRuleFieldUnits> m_strFolderPrefix;
     FixedText<kRuleFieldUnits> m_strFolderSuffix;
-    quint16 m_nOptions = 0;    // OptionBits
-    quint8 m_nNameSource = 0;  // 0 "描述", 1 "序号", 2 "网址"
-    quint8 m_nFolderMode = 0;  // 0 "相册名", 1 "无"
+    quint16 m_nOptions = 0;   // OptionBits
+    quint8 m_nNameSource = 0; // 0 "描述", 1 "序号", 2 "网址"
+    quint8 m_nFolderMode = 0; // 0 "相册名", 1 "无"
 };
 
 struct SettingsBlock {

@@ -53,8 +53,8 @@ void CRepair::Params(int site)
     DownloadParams &params = m_block.m_params[size_t(site)];
     const DownloadParams &factory = m_factory.m_params[size_t(site)];
     const QString where = QStringLiteral("站点 %1 的").arg(site);
-    Check(params.m_nWorkers >= 1 && params.m_nWorkers <= kMaxWorkers, params.m_nWorkers,
-          factory.m_nWorkers, where + QStringLiteral("线程数"));
+    Check(params.m_nWorkers >= 1 && params.m_nWorkers <= kMaxWorkers, params.m_nWorkers, factory.m_nWorkers,
+          where + QStringLiteral("线程数"));
     Check(params.m_nTimeout >= kMinTimeout && params.m_nTimeout <= kMaxTimeout, params.m_nTimeout,
           factory.m_nTimeout, where + QStringLiteral("超时"));
     // Which of the two is wrong cannot be told: both go.
@@ -81,11 +81,14 @@ void CRepair::Rule(int site)
     for (const auto &text : texts)
         Check(IsSoundText(rule.*text.field), rule.*text.field, factory.*text.field,
               where + QString::fromUtf8(text.name));
-    const bool bothShopChoices = (rule.m_nOptions & OPT_MAIN_PICS_ONLY) && (rule.m_nOptions & OPT_DESC_PICS_ONLY);
+    const bool bothShopChoices = (rule.m_nOptions & OPT_MAIN_PICS_ONLY)
+                                 && (rule.m_nOptions & OPT_DESC_PICS_ONLY);
     Check(!(rule.m_nOptions & ~kKnownOptions) && !bothShopChoices, rule.m_nOptions, factory.m_nOptions,
           where + QStringLiteral("选项"));
-    Check(rule.m_nNameSource <= 2, rule.m_nNameSource, factory.m_nNameSource, where + QStringLiteral("文件名来源"));
-    Check(rule.m_nFolderMode <= 1, rule.m_nFolderMode, factory.m_nFolderMode, where + QStringLiteral("相册文件夹"));
+    Check(rule.m_nNameSource <= 2, rule.m_nNameSource, factory.m_nNameSource,
+          where + QStringLiteral("文件名来源"));
+    Check(rule.m_nFolderMode <= 1, rule.m_nFolderMode, factory.m_nFolderMode,
+          where + QStringLiteral("相册文件夹"));
 }
 
 void CRepair::Histories()

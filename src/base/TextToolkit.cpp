@@ -156,8 +156,7 @@ int CountOccurrences(const QString &text, const QString &marker)
         return 0;
     // QString::count() would count overlapping matches; these must not.
     int count = 0;
-    for (qsizetype at = text.indexOf(marker); at >= 0;
-         at = text.indexOf(marker, at + marker.size()))
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size()))
         ++count;
     return count;
 }
@@ -200,8 +199,7 @@ QString StripTags(const QString &text)
     QString result = text;
     QString work = text;
     for (;;) {
-        const QString body = ExtractBetween(work, QStringLiteral("<"), QStringLiteral(">"),
-                                            EB_CONSUME);
+        const QString body = ExtractBetween(work, QStringLiteral("<"), QStringLiteral(">"), EB_CONSUME);
         if (body.isEmpty())
             return result;
         result.remove(u'<' + body + u'>');
@@ -212,7 +210,7 @@ void DecodeHtmlEntities(QString &text)
 {
     // "&amp;" goes before "&lt;" so that an escaped entity decodes fully.
     static const char16_t *const pairs[][2] = {
-        {u"&quot;", u"\""}, {u"&amp;", u"&"},     {u"&lt;", u"<"},   {u"&gt;", u">"},
+        {u"&quot;", u"\""}, {u"&amp;", u"&"},    {u"&lt;", u"<"},  {u"&gt;", u">"},
         {u"&nbsp;", u" "},  {u"&hellip;", u"…"}, {u"&#39;", u"'"}, {u"&#092;", u"\\"},
     };
     for (const auto &pair : pairs)
@@ -301,8 +299,7 @@ QString BytesToText(unsigned codePage, const QByteArray &bytes, qsizetype count)
         view = view.first(nul);
     // Stateless: a sequence cut off at the end becomes a replacement
     // character instead of vanishing; a byte-order mark is kept as U+FEFF.
-    QStringDecoder decoder(codec, QStringDecoder::Flag::Stateless
-                                      | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(codec, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     if (!decoder.isValid())
         return QString();
     return decoder.decode(view);

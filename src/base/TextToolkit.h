@@ -26,8 +26,7 @@ enum CodePage : unsigned {
     CP_UTF8 = 65001,
 };
 
-QString ExtractBetween(QString &source, const QString &start, const QString &end,
-                       unsigned flags = 0);
+QString ExtractBetween(QString &source, const QString &start, const QString &end, unsigned flags = 0);
 qsizetype CutThrough(QString &text, const QString &marker, bool includeMarker = true);
 qsizetype KeepBefore(QString &text, const QString &marker);
 QString TextBefore(const QString &text, const QString &marker);

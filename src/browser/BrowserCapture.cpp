@@ -23,8 +23,8 @@ QString CaptureScriptSource(const QStringList &names)
 {
     const QString namesJson =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
-    const QString markerJson = QString::fromUtf8(
-        QJsonDocument(QJsonArray{CaptureMarker()}).toJson(QJsonDocument::Compact));
+    const QString markerJson =
+        QString::fromUtf8(QJsonDocument(QJsonArray{CaptureMarker()}).toJson(QJsonDocument::Compact));
     // Bodies travel as base64 of the raw bytes where the page lets us read
     // bytes (fetch, array buffers), so a GBK reply keeps its bytes; text
     // replies of XMLHttpRequest are already decoded and travel as text.
@@ -155,8 +155,7 @@ void CapturePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, 
         QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
         return;
     }
-    const QJsonArray report =
-        QJsonDocument::fromJson(message.mid(CaptureMarker().size()).toUtf8()).array();
+    const QJsonArray report = QJsonDocument::fromJson(message.mid(CaptureMarker().size()).toUtf8()).array();
     if (report.size() != 3)
         return;
     const QString data = report.at(2).toString();

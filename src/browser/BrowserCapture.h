@@ -37,8 +37,8 @@ public:
     CapturePage(QWebEngineProfile *profile, CaptureInterceptor *interceptor, QObject *parent);
 
 protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
-                                  int lineNumber, const QString &sourceID) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
 private:
     CaptureInterceptor *m_pInterceptor;

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QTimer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
@@ -51,7 +51,8 @@ void SaveMirrorNow()
         text += cookie.toRawForm(QNetworkCookie::Full) + '\n';
     // On a full disk the last good mirror stays; said once, not per change.
     static bool failed = false;
-    const QString failure = WriteWholeFile(MirrorFile(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString failure =
+        WriteWholeFile(MirrorFile(), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!failure.isEmpty() && !failed)
         qWarning("gleaner: cannot save the browser's cookies, the previous file is kept: %s",
                  qUtf8Printable(failure));
@@ -143,7 +144,8 @@ bool CWebBrowser::WebEngineAvailable()
 {
     QString helper = qEnvironmentVariable("QTWEBENGINE_PROCESS_PATH");
     if (helper.isEmpty())
-        helper = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+        helper =
+            QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
     const QFileInfo info(helper);
     return info.isFile() && info.isExecutable();
 }
@@ -257,7 +259,8 @@ void CWebBrowser::RunCallback(CallbackKey key)
     // A copy runs later, after the signal handler has returned, so the
     // callback may navigate or replace its own entry.
     Callback callback = *it;
-    QMetaObject::invokeMethod(this, [this, callback] { callback(*this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, callback] { callback(*this); }, Qt::QueuedConnection);
 }
 
 QString CWebBrowser::GetCookies(const QString &url) const
@@ -301,7 +304,8 @@ void CWebBrowser::SetCookie(const QString &url, const QString &cookieText)
 void CWebBrowser::GetPageSource(bool inner, std::function<void(const QString &)> done)
 {
     if (!m_pView) {
-        QMetaObject::invokeMethod(this, [done] { done(QString()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done] { done(QString()); }, Qt::QueuedConnection);
         return;
     }
     const QString script = inner ? QStringLiteral("JSON.stringify(document.documentElement.innerHTML)")

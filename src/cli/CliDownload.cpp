@@ -35,7 +35,8 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
 {
     CliArgs args;
     const QStringList valued =
-        QStringList{QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("save")} + kReportValueOptions;
+        QStringList{QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("save")}
+        + kReportValueOptions;
     const QString problem = CliArgs::Parse(argv, valued, args, kReportFlags);
     if (!problem.isEmpty())
         return problem;
@@ -72,8 +73,8 @@ struct GetListOutcome {
 };
 
 // Runs the download; false when it could not start (the engine said why).
-bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &interrupt,
-                  FILE *err, GetListOutcome &outcome)
+bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &interrupt, FILE *err,
+                  GetListOutcome &outcome)
 {
     CGleanerEngine engine(host, options.appDir);
     engine.ReportSettingsProblem();
@@ -188,6 +189,7 @@ int FinishRun(const JobReport &report, const ReportOutput &output, FILE *out, FI
 void PrintFailures(const CliHost &host, FILE *err)
 {
     for (const CliHost::Failure &failure : host.Failures())
-        PrintLine(err, QStringLiteral("gleaner-cli: %1 did not arrive (%2)")
-                           .arg(failure.m_strUrl, failure.m_strReason));
+        PrintLine(
+            err,
+            QStringLiteral("gleaner-cli: %1 did not arrive (%2)").arg(failure.m_strUrl, failure.m_strReason));
 }

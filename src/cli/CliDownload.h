@@ -18,8 +18,8 @@ int RunGetList(const QStringList &args, FILE *out, FILE *err);
 
 // Where a downloading command puts its run's report.
 struct ReportOutput {
-    bool m_bJson = false;  // the report as JSON on out instead of the text summary
-    QString m_strFile;     // also written here, when given
+    bool m_bJson = false; // the report as JSON on out instead of the text summary
+    QString m_strFile;    // also written here, when given
 };
 // The options that fill a ReportOutput, for CliArgs::Parse.
 inline const QStringList kReportValueOptions = {QStringLiteral("report")};

@@ -1,8 +1,8 @@
 #include "CliFetch.h"
 
+#include "HttpClient.h"
 #include "SiteRegistry.h"
 #include "TextToolkit.h"
-#include "HttpClient.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -19,8 +19,10 @@ struct FetchOptions {
 bool DecodeFlags(const QString &kind, unsigned &flags)
 {
     static const QList<std::pair<QString, unsigned>> kinds = {
-        {QStringLiteral("auto"), RF_GUNZIP | RF_AUTO},  {QStringLiteral("utf8"), RF_GUNZIP | RF_UTF8},
-        {QStringLiteral("gbk"), RF_GUNZIP},             {QStringLiteral("big5"), RF_GUNZIP | RF_BIG5},
+        {QStringLiteral("auto"), RF_GUNZIP | RF_AUTO},
+        {QStringLiteral("utf8"), RF_GUNZIP | RF_UTF8},
+        {QStringLiteral("gbk"), RF_GUNZIP},
+        {QStringLiteral("big5"), RF_GUNZIP | RF_BIG5},
         {QStringLiteral("euckr"), RF_GUNZIP | RF_EUCKR},
     };
     for (const auto &[name, value] : kinds) {
@@ -94,51 +96,52 @@ int UsageError(FILE *err, const QString &message)
 void PrintUsage(FILE *out)
 {
     Print(out, QStringLiteral(
-        "Usage: gleaner-cli <command> [options]\n"
-        "\n"
-        "Commands:\n"
-        "  sites                   list the sites: index, tab, name\n"
-        "  settings [--app-dir DIR] [--site N] [--workers W] [--timeout S]\n"
-        "           [--min-kb K] [--max-kb K]\n"
-        "                          show each site's download settings from DIR/soft.dat\n"
-        "                          (the current folder by default; created when missing);\n"
-        "                          the value options change site N's (default 0)\n"
-        "  get-list [--app-dir DIR] [--site N] [report options] --save DIR FILE\n"
-        "                          download every address of FILE (one per line, UTF-8\n"
-        "                          or GBK) with site N's settings (default 0) into DIR;\n"
-        "                          exit 1 when a picture did not arrive or a line was\n"
-        "                          not an address\n"
-        "  list [--app-dir DIR] [--site N] [--subtype K] [--moods] [--json] INPUT\n"
-        "                          list the albums of INPUT (a QQ number, a user id or an\n"
-        "                          address): number, tab, picture count (? unknown), tab,\n"
-        "                          access kind, tab, name; the site comes from the address\n"
-        "                          when --site is left out (else 0, QQ); for site 0,\n"
-        "                          --subtype 0 QQ空间相册 (default), 1 QQ群相册, 2 腾讯微博相册;\n"
-        "                          --moods adds the QQ moods album to an empty list;\n"
-        "                          exit 1 when no album was found\n"
-        "  download [list options] [report options] --save DIR [--albums SPEC]\n"
-        "           [--yes|--no] INPUT\n"
-        "                          list INPUT, then download the albums of SPEC (\"all\",\n"
-        "                          the default, or numbers and ranges such as 1,3-5) into\n"
-        "                          DIR; --yes/--no answer the questions (asked on a\n"
-        "                          terminal, else no); exit 1 when a picture did not arrive\n"
-        "  retry [--app-dir DIR] [--site N] [report options] REPORT\n"
-        "                          fetch the pictures that REPORT (a --report file) lists\n"
-        "                          as failed again, into their paths, with their header\n"
-        "                          lines, using site N's settings (default 0)\n"
-        "      report options      get-list, download and retry end with a line per album\n"
-        "                          (declared, listed, arrived, skipped, failed and why)\n"
-        "                          and \"N pictures arrived, M failed\"; exit 0 only when\n"
-        "                          every listed picture arrived or was there already\n"
-        "      --json              print that report as JSON instead\n"
-        "      --report FILE       also write it as JSON to FILE, for retry\n"
-        "  fetch [options] URL     fetch one address and print it as text\n"
-        "      --header LINE       add a request header line (may be repeated)\n"
-        "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"
-        "      --save PATH         write the body to PATH instead of printing it\n"
-        "\n"
-        "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
-        "Cookies that sites set are kept in %1.\n").arg(QStringLiteral("~/.local/share/gleaner/cookies.txt")));
+                   "Usage: gleaner-cli <command> [options]\n"
+                   "\n"
+                   "Commands:\n"
+                   "  sites                   list the sites: index, tab, name\n"
+                   "  settings [--app-dir DIR] [--site N] [--workers W] [--timeout S]\n"
+                   "           [--min-kb K] [--max-kb K]\n"
+                   "                          show each site's download settings from DIR/soft.dat\n"
+                   "                          (the current folder by default; created when missing);\n"
+                   "                          the value options change site N's (default 0)\n"
+                   "  get-list [--app-dir DIR] [--site N] [report options] --save DIR FILE\n"
+                   "                          download every address of FILE (one per line, UTF-8\n"
+                   "                          or GBK) with site N's settings (default 0) into DIR;\n"
+                   "                          exit 1 when a picture did not arrive or a line was\n"
+                   "                          not an address\n"
+                   "  list [--app-dir DIR] [--site N] [--subtype K] [--moods] [--json] INPUT\n"
+                   "                          list the albums of INPUT (a QQ number, a user id or an\n"
+                   "                          address): number, tab, picture count (? unknown), tab,\n"
+                   "                          access kind, tab, name; the site comes from the address\n"
+                   "                          when --site is left out (else 0, QQ); for site 0,\n"
+                   "                          --subtype 0 QQ空间相册 (default), 1 QQ群相册, 2 腾讯微博相册;\n"
+                   "                          --moods adds the QQ moods album to an empty list;\n"
+                   "                          exit 1 when no album was found\n"
+                   "  download [list options] [report options] --save DIR [--albums SPEC]\n"
+                   "           [--yes|--no] INPUT\n"
+                   "                          list INPUT, then download the albums of SPEC (\"all\",\n"
+                   "                          the default, or numbers and ranges such as 1,3-5) into\n"
+                   "                          DIR; --yes/--no answer the questions (asked on a\n"
+                   "                          terminal, else no); exit 1 when a picture did not arrive\n"
+                   "  retry [--app-dir DIR] [--site N] [report options] REPORT\n"
+                   "                          fetch the pictures that REPORT (a --report file) lists\n"
+                   "                          as failed again, into their paths, with their header\n"
+                   "                          lines, using site N's settings (default 0)\n"
+                   "      report options      get-list, download and retry end with a line per album\n"
+                   "                          (declared, listed, arrived, skipped, failed and why)\n"
+                   "                          and \"N pictures arrived, M failed\"; exit 0 only when\n"
+                   "                          every listed picture arrived or was there already\n"
+                   "      --json              print that report as JSON instead\n"
+                   "      --report FILE       also write it as JSON to FILE, for retry\n"
+                   "  fetch [options] URL     fetch one address and print it as text\n"
+                   "      --header LINE       add a request header line (may be repeated)\n"
+                   "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"
+                   "      --save PATH         write the body to PATH instead of printing it\n"
+                   "\n"
+                   "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
+                   "Cookies that sites set are kept in %1.\n")
+                   .arg(QStringLiteral("~/.local/share/gleaner/cookies.txt")));
 }
 
 int RunSites(FILE *out)
@@ -160,7 +163,8 @@ int RunFetch(const QStringList &args, FILE *out, FILE *err)
     request.m_strHeaders = options.headers.join(QStringLiteral("\r\n"));
     HttpResponse response;
     if (!HttpFetch(response, request)) {
-        Print(err, QStringLiteral("gleaner-cli: could not fetch %1: %2\n").arg(options.url, Printable(response.m_strError)));
+        Print(err, QStringLiteral("gleaner-cli: could not fetch %1: %2\n")
+                       .arg(options.url, Printable(response.m_strError)));
         return EXIT_FAILED;
     }
     if (!options.savePath.isEmpty()) {
@@ -178,7 +182,8 @@ int RunFetch(const QStringList &args, FILE *out, FILE *err)
     // The error page is printed, for a look at what the site said, but it
     // is not what was asked for.
     if (response.m_nStatus >= 400) {
-        Print(err, QStringLiteral("gleaner-cli: %1 answered HTTP %2\n").arg(options.url).arg(response.m_nStatus));
+        Print(err,
+              QStringLiteral("gleaner-cli: %1 answered HTTP %2\n").arg(options.url).arg(response.m_nStatus));
         return EXIT_FAILED;
     }
     return EXIT_OK;

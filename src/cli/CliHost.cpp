@@ -45,7 +45,8 @@ bool CliHost::AskYesNo(const QString &text)
         return AskOnTerminal();
     }
     const bool yes = m_answer == ANSWER_YES;
-    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n").arg(Printable(text, true), yes ? QStringLiteral("yes") : QStringLiteral("no")));
+    Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n")
+                     .arg(Printable(text, true), yes ? QStringLiteral("yes") : QStringLiteral("no")));
     return yes;
 }
 

@@ -1,6 +1,5 @@
 #include "CliList.h"
 
-#include "SourceDetection.h"
 #include "CliArgs.h"
 #include "CliDownload.h"
 #include "CliFetch.h"
@@ -9,6 +8,7 @@
 #include "GleanerEngine.h"
 #include "InputText.h"
 #include "SiteRegistry.h"
+#include "SourceDetection.h"
 
 #include <QDir>
 #include <QJsonArray>

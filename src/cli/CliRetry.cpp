@@ -114,7 +114,8 @@ int RunRetry(const QStringList &argv, FILE *out, FILE *err)
     if (!HasFailures(failed)) {
         // A listing that failed or a run cut short cannot be made good
         // picture by picture.
-        Print(err, QStringLiteral("gleaner-cli: %1 names no picture to fetch again\n").arg(options.reportFile));
+        Print(err,
+              QStringLiteral("gleaner-cli: %1 names no picture to fetch again\n").arg(options.reportFile));
         return failed.Complete() ? EXIT_OK : EXIT_FAILED;
     }
     return Retry(options, failed, out, err);

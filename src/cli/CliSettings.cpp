@@ -48,8 +48,9 @@ QString ChangeParams(const CliArgs &args, SettingsBlock &block)
                          && args.Number(QStringLiteral("max-kb"), 0, 65535, maxKb);
     const DownloadParams changed{quint16(minKb), quint16(maxKb), quint16(workers), quint16(timeout)};
     if (!numbers || !AreValidParams(changed))
-        return QStringLiteral("参数错误: --workers takes 1 to 15, --timeout 10 to 3600 seconds, "
-                              "--min-kb and --max-kb 0 to 65535, the minimum not above a maximum that is set");
+        return QStringLiteral(
+            "参数错误: --workers takes 1 to 15, --timeout 10 to 3600 seconds, "
+            "--min-kb and --max-kb 0 to 65535, the minimum not above a maximum that is set");
     block.m_params[size_t(site)] = changed;
     return QString();
 }
@@ -67,10 +68,11 @@ bool ChangesParams(const CliArgs &args)
 int RunSettings(const QStringList &argv, FILE *out, FILE *err)
 {
     CliArgs args;
-    QString problem = CliArgs::Parse(argv, {QStringLiteral("app-dir"), QStringLiteral("site"),
-                                            QStringLiteral("workers"), QStringLiteral("timeout"),
-                                            QStringLiteral("min-kb"), QStringLiteral("max-kb")},
-                                     args);
+    QString problem =
+        CliArgs::Parse(argv,
+                       {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("workers"),
+                        QStringLiteral("timeout"), QStringLiteral("min-kb"), QStringLiteral("max-kb")},
+                       args);
     if (problem.isEmpty() && !args.m_positional.isEmpty())
         problem = QStringLiteral("settings takes no plain arguments");
     if (!problem.isEmpty())
@@ -93,7 +95,8 @@ int RunSettings(const QStringList &argv, FILE *out, FILE *err)
             return EXIT_FAILED;
         }
     }
-    Print(out, QStringLiteral("site\tname\tworkers\ttimeout\tmin_kb\tmax_kb\toptions\tfile_name\tfolder\tprefix\n"));
+    Print(out, QStringLiteral(
+                   "site\tname\tworkers\ttimeout\tmin_kb\tmax_kb\toptions\tfile_name\tfolder\tprefix\n"));
     for (int site = 0; site < kSiteCount; ++site)
         Print(out, SiteLine(site, block));
     return EXIT_OK;

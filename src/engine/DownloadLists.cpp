@@ -38,8 +38,8 @@ QStringList ReadMarkerLines(const QString &folder)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
-                                            bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
     QStringList lines = text.split(QLatin1Char('\n'));
     // An address with a fallback was stored with its CR LF; the first line
     // is the address itself.

@@ -30,7 +30,7 @@ bool WriteThunderList(const DownloadJob &job, const QString &path);
 
 // One line of a list file that was read.
 struct ListLine {
-    int m_nLine;   // from 1
+    int m_nLine; // from 1
     QString m_strUrl;
 };
 

@@ -2,11 +2,11 @@
 // list each album's pictures and hands them to the picture coordinator.
 #include "GleanerEngine.h"
 
-#include "PictureWorkers.h"
 #include "DownloadLists.h"
-#include "Naming.h"
-#include "TextToolkit.h"
 #include "HttpClient.h"
+#include "Naming.h"
+#include "PictureWorkers.h"
+#include "TextToolkit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -83,8 +83,8 @@ bool CGleanerEngine::KeepListedPictures(bool &asked, bool &keep)
         return true;
     if (!asked) {
         asked = true;
-        keep = m_host.AskYesNo(QStringLiteral("下载已终止。是否下载已经获取到的%1张图片？")
-                                   .arg(m_job.Count()));
+        keep =
+            m_host.AskYesNo(QStringLiteral("下载已终止。是否下载已经获取到的%1张图片？").arg(m_job.Count()));
     }
     return keep;
 }
@@ -124,10 +124,12 @@ void CGleanerEngine::RecordOutcomes(const AlbumResult &result, AlbumReport &albu
         const PictureOutcome &outcome = result.m_pictures[size_t(i)];
         if (outcome.m_bArrived) {
             ++album.m_nArrived;
-            m_job.m_arrFileNames[i] = outcome.m_strSavedPath.mid(outcome.m_strSavedPath.lastIndexOf(QLatin1Char('/')) + 1);
+            m_job.m_arrFileNames[i] =
+                outcome.m_strSavedPath.mid(outcome.m_strSavedPath.lastIndexOf(QLatin1Char('/')) + 1);
             continue;
         }
-        const QString reason = outcome.m_strReason.isEmpty() ? QStringLiteral("not tried") : outcome.m_strReason;
+        const QString reason = outcome.m_strReason.isEmpty() ? QStringLiteral("not tried")
+                                                             : outcome.m_strReason;
         album.m_failures.append({m_job.m_arrUrls[i], m_job.m_strFolder + m_job.m_arrFileNames[i],
                                  WithoutCookies(m_job.m_arrHeaders[i]), reason});
     }
@@ -179,7 +181,8 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     album.m_nSkipped = m_nAlbumSkipped;
     const quint16 options = Rule().m_nOptions;
     if (options & OPT_LIST_ONLY) {
-        WriteThunderList(m_job, m_job.m_strFolder + FitNameComponent(album.m_strName, QStringLiteral(".lst")));
+        WriteThunderList(m_job,
+                         m_job.m_strFolder + FitNameComponent(album.m_strName, QStringLiteral(".lst")));
         return;
     }
     const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;
@@ -234,7 +237,8 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         m_strFolderProblem.clear();
         m_nAlbumSkipped = 0;
         m_bReachedEarlierRun = false;
-        m_host.SetStatusText(LABEL_PHASE, QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
+        m_host.SetStatusText(LABEL_PHASE,
+                             QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
         AlbumReport &album = StartAlbumReport(ticked[i]);
         ClearPageFailure();

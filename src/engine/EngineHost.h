@@ -61,10 +61,7 @@ public:
     // Pictures of the current album finished so far, whenever it changes.
     virtual void DownloadProgress(int finished, int total) { (void)finished, (void)total; }
     // A picture that did not arrive, with the reason, once its album ends.
-    virtual void PictureFailed(const QString &url, const QString &reason)
-    {
-        (void)url, (void)reason;
-    }
+    virtual void PictureFailed(const QString &url, const QString &reason) { (void)url, (void)reason; }
     // An album's pictures are all counted (message 1437).
     virtual void AlbumDownloaded(int seconds, int pictures) { (void)seconds, (void)pictures; }
 

@@ -1,7 +1,7 @@
 #include "GleanerEngine.h"
 
-#include "PictureWorkers.h"
 #include "DownloadLists.h"
+#include "PictureWorkers.h"
 #include "TextToolkit.h"
 
 #include <QFileInfo>
@@ -9,8 +9,7 @@
 #include <system_error>
 #include <utility>
 
-CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir)
-    : m_strAppDir(appDir), m_host(host)
+CGleanerEngine::CGleanerEngine(CEngineHost &host, const QString &appDir) : m_strAppDir(appDir), m_host(host)
 {
     m_strSettingsProblem = LoadSoftDat(appDir, m_settings);
     m_ini = LoadIniSettings(appDir);
@@ -22,7 +21,8 @@ void CGleanerEngine::SetSiteFamilies(SiteFamilies families)
     m_placeholders.clear();
     for (const SiteFamily *family : m_families)
         if (family->m_pPlaceholderHost)
-            m_placeholders.push_back({QString::fromUtf8(family->m_pPlaceholderHost), family->m_nPlaceholderBytes});
+            m_placeholders.push_back(
+                {QString::fromUtf8(family->m_pPlaceholderHost), family->m_nPlaceholderBytes});
 }
 
 void CGleanerEngine::ReportSettingsProblem()
@@ -138,7 +138,8 @@ bool CGleanerEngine::ImportDownloadList(const QString &path, DownloadListFile *r
         QStringList numbers;
         for (int line : list.m_badLines)
             numbers.append(QString::number(line));
-        m_host.MessageBox(QStringLiteral("下载文件第%1行不是网址，已跳过").arg(numbers.join(QStringLiteral("、"))));
+        m_host.MessageBox(
+            QStringLiteral("下载文件第%1行不是网址，已跳过").arg(numbers.join(QStringLiteral("、"))));
     }
     if (lines.isEmpty()) {
         m_host.MessageBox(QStringLiteral("下载文件里没有网址：%1").arg(path));

@@ -3,12 +3,12 @@
 // engine and answers its questions through CEngineHost.
 #pragma once
 
-#include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "EngineHost.h"
 #include "Ini.h"
 #include "JobReport.h"
 #include "PhotoListing.h"
+#include "PictureWorkers.h"
 #include "Records.h"
 #include "Settings.h"
 #include "SiteFamily.h"
@@ -99,9 +99,8 @@ public:
 
     // Called by photo-listing operations once per picture, on the download
     // thread. The address may be normalised in place.
-    void AddPicture(QString &url, const QString &description, const QString &headers,
-                    int albumIndex, const QString &extra = QString(),
-                    const QString &defaultExt = QStringLiteral(".jpg"));
+    void AddPicture(QString &url, const QString &description, const QString &headers, int albumIndex,
+                    const QString &extra = QString(), const QString &defaultExt = QStringLiteral(".jpg"));
 
     // The current site's naming rule and download parameters (factory
     // values for a site index outside the settings block).
@@ -158,10 +157,9 @@ private:
     QStringList ExportedAddresses() const;
 
     // Naming (Naming.cpp).
-    QString BaseName(const QString &url, const QString &description, int albumIndex,
-                     bool &numbered) const;
-    QString PictureName(const QString &url, const QString &description, int albumIndex,
-                        const QString &extra, bool &numbered) const;
+    QString BaseName(const QString &url, const QString &description, int albumIndex, bool &numbered) const;
+    QString PictureName(const QString &url, const QString &description, int albumIndex, const QString &extra,
+                        bool &numbered) const;
     void ReplaceAlbumPlaceholders(QString &text, int albumIndex) const;
     void OpenAlbumFolder(int albumIndex);
     QString UniqueFileName(const QString &stem, const QString &extension);
@@ -180,10 +178,10 @@ private:
     QSet<QString> m_earlierArrivals;
     int m_nAlbumSkipped = 0;
     bool m_bReachedEarlierRun = false;
-    bool m_bRetryRun = false; // the run fetches a report's failures again
+    bool m_bRetryRun = false;   // the run fetches a report's failures again
     QString m_strFolderProblem; // why the album's folder could not be made
-    QSet<QString> m_jobNames; // case-folded file names of the job
-    int m_nNamesCounted = 0;  // job entries already in m_jobNames
+    QSet<QString> m_jobNames;   // case-folded file names of the job
+    int m_nNamesCounted = 0;    // job entries already in m_jobNames
     // Per case-folded "stem/extension": the counter from which a free
     // "stem(k)extension" is looked for.
     QHash<QString, unsigned> m_nextCounter;

@@ -98,7 +98,8 @@ bool AlbumFromJson(const QJsonValue &value, AlbumReport &album)
 {
     const QJsonObject object = value.toObject();
     if (!value.isObject() || !ReadText(object, "name", album.m_strName)
-        || !ReadText(object, "folder", album.m_strFolder) || !ReadText(object, "listError", album.m_strListError)
+        || !ReadText(object, "folder", album.m_strFolder)
+        || !ReadText(object, "listError", album.m_strListError)
         || !ReadCount(object, "listed", album.m_nListed) || !ReadCount(object, "arrived", album.m_nArrived)
         || !ReadCount(object, "skipped", album.m_nSkipped) || album.m_nArrived > album.m_nListed)
         return false;
@@ -180,14 +181,10 @@ QByteArray JobReport::ToJson() const
     for (const AlbumReport &album : m_albums)
         albums.append(AlbumToJson(album));
     const QJsonObject root{
-        {QStringLiteral("version"), kVersion},
-        {QStringLiteral("stopReason"), m_strStopReason},
-        {QStringLiteral("complete"), Complete()},
-        {QStringLiteral("listed"), Listed()},
-        {QStringLiteral("arrived"), Arrived()},
-        {QStringLiteral("skipped"), Skipped()},
-        {QStringLiteral("failed"), Failed()},
-        {QStringLiteral("albums"), albums},
+        {QStringLiteral("version"), kVersion},    {QStringLiteral("stopReason"), m_strStopReason},
+        {QStringLiteral("complete"), Complete()}, {QStringLiteral("listed"), Listed()},
+        {QStringLiteral("arrived"), Arrived()},   {QStringLiteral("skipped"), Skipped()},
+        {QStringLiteral("failed"), Failed()},     {QStringLiteral("albums"), albums},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

@@ -21,11 +21,11 @@ struct PictureFailure {
 
 struct AlbumReport {
     QString m_strName;
-    QString m_strFolder;   // where its pictures go, ending with "/"
-    int m_nDeclared = -1;  // the count the site gave, -1 when it gave none
-    int m_nListed = 0;     // pictures handed to the download
-    int m_nArrived = 0;    // on disk, whole, now
-    int m_nSkipped = 0;    // not fetched: an earlier run brought them
+    QString m_strFolder;    // where its pictures go, ending with "/"
+    int m_nDeclared = -1;   // the count the site gave, -1 when it gave none
+    int m_nListed = 0;      // pictures handed to the download
+    int m_nArrived = 0;     // on disk, whole, now
+    int m_nSkipped = 0;     // not fetched: an earlier run brought them
     QString m_strListError; // why listing the album failed, if it did
     QList<PictureFailure> m_failures;
 

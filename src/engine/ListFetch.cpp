@@ -2,10 +2,10 @@
 // the albums, and restores the window with the count.
 #include "GleanerEngine.h"
 
+#include "HttpClient.h"
 #include "InputText.h"
 #include "SiteContext.h"
 #include "TextToolkit.h"
-#include "HttpClient.h"
 
 #include <system_error>
 

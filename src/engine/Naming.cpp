@@ -35,8 +35,7 @@ QString CutToBytes(const QString &text, qsizetype room)
 {
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size()
-                          && text[i + 1].isLowSurrogate();
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         bytes += Utf8Length(text[i], pair);
         if (bytes > room)
             return text.left(i);

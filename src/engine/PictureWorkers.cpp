@@ -2,9 +2,9 @@
 
 #include "EngineHost.h"
 #include "HostPacing.h"
+#include "HttpClient.h"
 #include "SaveReply.h"
 #include "Sleep.h"
-#include "HttpClient.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,9 @@ Board &TheBoard()
 void WakeCoordinator()
 {
     Board &board = TheBoard();
-    { std::lock_guard lock(board.lock); }
+    {
+        std::lock_guard lock(board.lock);
+    }
     board.changed.notify_all();
 }
 
@@ -200,14 +202,14 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
 }
 
 std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &params,
-                                  const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
+                                  const TransferLimits &limits,
+                                  const std::vector<PlaceholderRule> &placeholders)
 {
     auto run = std::make_shared<AlbumRun>(params, limits, placeholders);
     run->pictures.reserve(size_t(job.Count()));
     for (int i = 0; i < job.Count(); ++i) {
         const PhotoEntry photo = job.At(i);
-        run->pictures.push_back({photo.m_strUrl, job.m_strFolder + photo.m_strFileName,
-                                 photo.m_strHeaders});
+        run->pictures.push_back({photo.m_strUrl, job.m_strFolder + photo.m_strFileName, photo.m_strHeaders});
     }
     run->outcomes.resize(run->pictures.size());
     return run;
@@ -254,9 +256,8 @@ bool FollowProgress(int total, const AlbumRun &run, CEngineHost &host)
     std::unique_lock lock(board.lock);
     for (;;) {
         const auto stopped = [&] { return g_bStopDownload.load() || run.folderFull.load(); };
-        board.changed.wait_for(lock, kProgressEvery, [&] {
-            return stopped() || g_nDownloaded.load() >= total;
-        });
+        board.changed.wait_for(lock, kProgressEvery,
+                               [&] { return stopped() || g_nDownloaded.load() >= total; });
         if (stopped())
             return false;
         if (g_nDownloaded.load() == shown)
@@ -308,7 +309,7 @@ void WaitForIdleWorkers()
 }
 
 AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
-                        const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
+                             const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
 {
     WaitForIdleWorkers();
     g_nDownloaded = 0;
@@ -340,8 +341,8 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
     } else {
         result = NoWorkerResult(total);
     }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now() - started);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     host.AlbumDownloaded(int(seconds.count()), total);
     g_bDownloading = false;
     return result;

@@ -38,7 +38,7 @@ struct PictureOutcome {
 };
 
 struct AlbumResult {
-    int m_nFailed = 0;      // pictures that did not arrive
+    int m_nFailed = 0; // pictures that did not arrive
     bool m_bStopped = false;
     // Why the job stopped by itself: the save folder takes no more files.
     QString m_strStopReason;
@@ -52,8 +52,8 @@ struct AlbumResult {
 // host when the album is done. A picture counts as arrived only once its
 // whole body is in its file.
 AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
-                        const TransferLimits &limits = TransferLimits(),
-                        const std::vector<PlaceholderRule> &placeholders = {});
+                             const TransferLimits &limits = TransferLimits(),
+                             const std::vector<PlaceholderRule> &placeholders = {});
 
 // Waits until the workers of an earlier, stopped album have ended.
 void WaitForIdleWorkers();

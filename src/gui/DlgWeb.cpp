@@ -192,8 +192,8 @@ void CDlgWebOpen::CopyCookiesOut()
         if (domain.isEmpty())
             continue;
         const QString url = QStringLiteral("%1://%2%3")
-                                .arg(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"), domain,
-                                     cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
+                                .arg(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"),
+                                     domain, cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
         SetUrlCookie(url, QString::fromUtf8(cookie.toRawForm(QNetworkCookie::Full)));
     }
     m_added.clear();

@@ -4,9 +4,9 @@
 // SleepMs, while the window thread does the browser's work.
 #include "GleanerDlg.h"
 
-#include "HistoryBox.h"
 #include "DlgWeb.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "Ini.h"
 #include "InputText.h"
 #include "MenuCommands.h"
@@ -200,7 +200,7 @@ QString CGleanerDlg::BrowserPageSource(bool innerHtml)
 }
 
 QString CGleanerDlg::CaptureBrowserPage(const QString &url, const QString &wanted, const QString &loading,
-                                       int number)
+                                        int number)
 {
     BrowserOpen(url);
     QString html;

@@ -1,14 +1,14 @@
 #include "GleanerDlg.h"
 
-#include "SourceDetection.h"
-#include "HistoryBox.h"
 #include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "InputText.h"
 #include "MyGridCtrl.h"
 #include "Settings.h"
 #include "SiteRegistry.h"
+#include "SourceDetection.h"
 #include "SplashScreenEx.h"
 
 #include <QApplication>
@@ -87,8 +87,7 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
 {
     m_pEngine = std::make_unique<CGleanerEngine>(*this, m_strAppDir);
     m_pEngine->SetSiteFamilies(SiteFamilyTable());
-    m_pWindowState =
-        std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
+    m_pWindowState = std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
     BuildControls();
     BuildMenus();
     setAcceptDrops(true);
@@ -150,8 +149,8 @@ void CGleanerDlg::BuildControls()
     m_pUpdateLink->hide();
     m_pContactLink = MakeLink(QStringLiteral("项目主页与问题反馈"), m_pAlbumGroup);
     m_pContactLink->setEnabled(false);
-    for (QWidget *widget : QList<QWidget *>{m_pSelectAll, m_pThumb, m_pFindLink, m_pFilterLink, m_pExportLink,
-                                            m_pUpdateLink})
+    for (QWidget *widget :
+         QList<QWidget *>{m_pSelectAll, m_pThumb, m_pFindLink, m_pFilterLink, m_pExportLink, m_pUpdateLink})
         gridRow->addWidget(widget);
     gridRow->addStretch(1);
     gridRow->addWidget(m_pContactLink);
@@ -451,7 +450,8 @@ void CGleanerDlg::ShowAlbumRow(int index)
     if (m_bThumbMode) {
         const AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
         if (album.m_nImage < 0)
-            cover = LoadCoverThumbnail(m_strAppDir, index, album.m_strCoverUrl, m_nThumbWidth, m_nThumbHeight);
+            cover =
+                LoadCoverThumbnail(m_strAppDir, index, album.m_strCoverUrl, m_nThumbWidth, m_nThumbHeight);
     }
     OnWindowThread([this, index, &cover] { ShowAlbumRowOnWindow(index, cover); });
 }
@@ -556,7 +556,8 @@ void CGleanerDlg::OpenExternally(const QString &target)
 
 QString CGleanerDlg::LinkAddress(const char *key, const char *fallback) const
 {
-    return m_pWindowState->value(QStringLiteral("links/") + QLatin1String(key), QString::fromUtf8(fallback)).toString();
+    return m_pWindowState->value(QStringLiteral("links/") + QLatin1String(key), QString::fromUtf8(fallback))
+        .toString();
 }
 
 // ---- closing, dropping ----------------------------------------------------------

@@ -120,12 +120,12 @@ public:
     void InitHiddenBrowser();
 
     // Controls, for the tests and the screenshots.
-    QComboBox *m_pSite = nullptr;     // 1002
-    QComboBox *m_pSubType = nullptr;  // 1035
-    CHistoryBox *m_pInput = nullptr;   // 1001
-    QPushButton *m_pFetch = nullptr;  // 1004
+    QComboBox *m_pSite = nullptr;       // 1002
+    QComboBox *m_pSubType = nullptr;    // 1035
+    CHistoryBox *m_pInput = nullptr;    // 1001
+    QPushButton *m_pFetch = nullptr;    // 1004
     QPushButton *m_pDownload = nullptr; // 1005
-    CHistoryBox *m_pSavePath = nullptr;  // 1000
+    CHistoryBox *m_pSavePath = nullptr; // 1000
     QPushButton *m_pSetPath = nullptr;  // 1007
     QPushButton *m_pOpenPath = nullptr; // 1008
     QGroupBox *m_pAlbumGroup = nullptr; // 1011
@@ -195,7 +195,8 @@ private:
             QMetaObject::invokeMethod(this, std::forward<Fn>(fn), Qt::BlockingQueuedConnection);
         } else {
             Result result{};
-            QMetaObject::invokeMethod(this, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
             return result;
         }
     }
@@ -216,7 +217,7 @@ private:
     int m_nThumbColumns = 6;
     int m_nThumbWidth = 113;
     int m_nThumbHeight = 120;
-    std::atomic<int> m_nThumbState{0}; // 0 idle, 1 refilling, 2 stop the refill
+    std::atomic<int> m_nThumbState{0};  // 0 idle, 1 refilling, 2 stop the refill
     std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
     std::thread m_startThread;
     std::thread m_refillThread;

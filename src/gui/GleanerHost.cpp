@@ -3,8 +3,8 @@
 // thread and the caller waits for it.
 #include "GleanerDlg.h"
 
-#include "HistoryBox.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "MyGridCtrl.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The window's menus: logins, settings and options, download lists, help.
 #include "GleanerDlg.h"
 
-#include "HistoryBox.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "MenuCommands.h"
 #include "Settings.h"
 #include "SettingsDialogs.h"
@@ -143,7 +143,8 @@ void CGleanerDlg::OnMenuCommand(int id)
         CDlgSaveSet dialog(block.m_rules[size_t(site)], this);
         if (RunDialog(dialog) == QDialog::Accepted)
             SaveSoftDat(m_strAppDir, block);
-    } else if (id == CMD_IMPORT_DOWNLOAD_LIST || id == CMD_EXPORT_DOWNLOAD_LIST || id == CMD_EXPORT_THUNDER_LIST) {
+    } else if (id == CMD_IMPORT_DOWNLOAD_LIST || id == CMD_EXPORT_DOWNLOAD_LIST
+               || id == CMD_EXPORT_THUNDER_LIST) {
         OnListCommand(id);
     } else if (id == CMD_ABOUT) {
         CAboutDlg about(this);
@@ -167,11 +168,12 @@ void CGleanerDlg::OnListCommand(int id)
             MessageBox(QStringLiteral("下载文件里没有可以下载的网址，或者正在下载。"));
         return;
     }
-    const QString path = ChooseSaveFile(m_pSavePath->currentText(), QStringLiteral("*.txt"), QStringLiteral("txt"));
+    const QString path =
+        ChooseSaveFile(m_pSavePath->currentText(), QStringLiteral("*.txt"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    const bool written =
-        id == CMD_EXPORT_DOWNLOAD_LIST ? m_pEngine->ExportDownloadList(path) : m_pEngine->ExportThunderList(path);
+    const bool written = id == CMD_EXPORT_DOWNLOAD_LIST ? m_pEngine->ExportDownloadList(path)
+                                                        : m_pEngine->ExportThunderList(path);
     if (!written)
         MessageBox(QStringLiteral("没有可导出的网址，或者文件无法写入：%1").arg(path));
 }

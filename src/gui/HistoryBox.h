@@ -16,7 +16,7 @@ public:
     static const QString kDataSeparator;
 
     void SetHistory(const QStringList &entries);
-    void AddEntry(const QString &entry);      // at the end
+    void AddEntry(const QString &entry); // at the end
     void InsertEntryAtTop(const QString &entry);
     const QStringList &Entries() const { return m_entries; }
     // The hidden data of an entry ("" when it has none).

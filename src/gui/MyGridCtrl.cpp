@@ -1,8 +1,8 @@
 #include "MyGridCtrl.h"
 
+#include "HttpClient.h"
 #include "Records.h"
 #include "TextToolkit.h"
-#include "HttpClient.h"
 #include "WholeFile.h"
 
 #include <QApplication>
@@ -166,7 +166,8 @@ void CMyGridCtrl::SetThumbCell(const AlbumEntry &album)
         insertRow(rowCount());
         setRowHeight(rowCount() - 1, m_nThumbHeight + 10);
     }
-    auto *cell = ReadOnlyItem(QStringLiteral("%1.%2").arg(i + 1).arg(LeftUnits(album.m_strName, kMaxNameLength)));
+    auto *cell =
+        ReadOnlyItem(QStringLiteral("%1.%2").arg(i + 1).arg(LeftUnits(album.m_strName, kMaxNameLength)));
     cell->setData(Qt::UserRole, i);
     if (album.m_nImage >= 0 && album.m_nImage < m_images.size())
         cell->setData(Qt::DecorationRole, m_images.at(album.m_nImage));
@@ -185,7 +186,8 @@ void CMyGridCtrl::ClearImages()
     m_images.clear();
 }
 
-bool CMyGridCtrl::FindText(const QString &keyword, int startRow, bool forward, bool ignoreCase, bool wholeCell)
+bool CMyGridCtrl::FindText(const QString &keyword, int startRow, bool forward, bool ignoreCase,
+                           bool wholeCell)
 {
     if (keyword.isEmpty()) {
         QMessageBox::information(window(), QApplication::applicationDisplayName(),

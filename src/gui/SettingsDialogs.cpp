@@ -76,7 +76,8 @@ CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(pare
     setWindowTitle(QStringLiteral("设置"));
     auto *group = new QGroupBox(QStringLiteral("下载参数设置"), this);
     auto *form = new QFormLayout(group);
-    const auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this);
+    const auto *digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this);
     auto addEdit = [&](const char *name, const QString &label, quint16 value) {
         auto *edit = new QLineEdit(QString::number(value), group);
         edit->setObjectName(QLatin1String(name));

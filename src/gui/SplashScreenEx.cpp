@@ -73,8 +73,8 @@ std::function<bool()> CSplashScreenEx::s_canFade = [] {
 };
 
 CSplashScreenEx::CSplashScreenEx(QWidget *owner, const QString &text, unsigned style)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint),
-      m_strText(text), m_nStyle(style), m_textColour(Qt::white), m_textRect(QPoint(30, 50), QPoint(290, 159))
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), m_strText(text), m_nStyle(style),
+      m_textColour(Qt::white), m_textRect(QPoint(30, 50), QPoint(290, 159))
 {
     InitGleanerResources();
     setAttribute(Qt::WA_DeleteOnClose);

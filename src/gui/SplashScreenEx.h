@@ -24,7 +24,8 @@ public:
         CSS_HIDEONCLICK = 0x20,
     };
 
-    CSplashScreenEx(QWidget *owner, const QString &text, unsigned style = CSS_FADEIN | CSS_FADEOUT | CSS_CENTERSCREEN);
+    CSplashScreenEx(QWidget *owner, const QString &text,
+                    unsigned style = CSS_FADEIN | CSS_FADEOUT | CSS_CENTERSCREEN);
     // Shows it (fading in over 500 ms where fading is on).
     void ShowSplash();
     // Hides it (fading out over 200 ms where fading is on) and deletes it.

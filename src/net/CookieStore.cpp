@@ -5,10 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -214,10 +214,9 @@ QString GetUrlCookies(const QString &url)
             matching.push_back(cookie);
     }
     // Longer paths first, as browsers send them.
-    std::stable_sort(matching.begin(), matching.end(),
-                     [](const StoredCookie &a, const StoredCookie &b) {
-                         return a.path.size() > b.path.size();
-                     });
+    std::stable_sort(matching.begin(), matching.end(), [](const StoredCookie &a, const StoredCookie &b) {
+        return a.path.size() > b.path.size();
+    });
     QStringList pairs;
     for (const StoredCookie &cookie : matching)
         pairs << (cookie.name.isEmpty() ? cookie.value : cookie.name + QLatin1Char('=') + cookie.value);

@@ -33,8 +33,8 @@ CURLSH *CreateShare()
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, LockShare);
     curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
     curl_share_setopt(share, CURLSHOPT_USERDATA, locks);
-    for (curl_lock_data data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS,
-                                CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT})
+    for (curl_lock_data data :
+         {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT})
         curl_share_setopt(share, CURLSHOPT_SHARE, data);
     return share;
 }

@@ -7,7 +7,6 @@
 #include "SavedBody.h"
 #include "Sleep.h"
 
-
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
@@ -101,8 +100,8 @@ private:
     QByteArray m_postData;
     bool m_bHeadersDone = false;
     bool m_bSetCookie = false;
-    bool m_bFilter = false;   // apply the markers while reading
-    bool m_bStopped = false;  // the stop-at marker arrived
+    bool m_bFilter = false;    // apply the markers while reading
+    bool m_bStopped = false;   // the stop-at marker arrived
     bool m_bSaving = false;    // the body ends up in a file
     bool m_bStreaming = false; // the body goes to m_file, not to memory
     QString m_strFailure;
@@ -243,8 +242,7 @@ bool Transfer::HeadersComplete()
 {
     long status = 0;
     curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-    const bool redirect = status >= 300 && status < 400
-                          && m_headerBlock.toLower().contains("\nlocation:");
+    const bool redirect = status >= 300 && status < 400 && m_headerBlock.toLower().contains("\nlocation:");
     if (status < 200 || redirect)
         return true; // curl reads the next reply
     m_bHeadersDone = true;
@@ -261,7 +259,8 @@ bool Transfer::HeadersComplete()
     if (announced >= 0 && !encoded
         && !(announced >= qint64(m_request.m_nMinSizeK) * 1024
              && (m_request.m_nMaxSizeK == 0 || announced <= qint64(m_request.m_nMaxSizeK) * 1024))) {
-        m_strFailure = QStringLiteral("announced size %1 bytes is outside the accepted window").arg(announced);
+        m_strFailure =
+            QStringLiteral("announced size %1 bytes is outside the accepted window").arg(announced);
         return false;
     }
     m_bFilter = !m_response.m_bGzip && !m_bSaving;
@@ -358,8 +357,8 @@ bool Transfer::SaveBody()
     }
     m_response.m_nBodyLength = m_saved->Written();
     if (!BodyWithinLimits()) {
-        m_response.m_strError = QStringLiteral("body of %1 bytes is outside the accepted size")
-                                    .arg(m_response.m_nBodyLength);
+        m_response.m_strError =
+            QStringLiteral("body of %1 bytes is outside the accepted size").arg(m_response.m_nBodyLength);
         return false;
     }
     QString target = SaveTargetPath(m_request.m_strSavePath, m_response.m_strHeaders);
@@ -380,19 +379,30 @@ QString Transfer::CurlFailure(CURLcode code, const char *errorText) const
     const QString detail = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
     const char *kind = nullptr;
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: kind = "time-out"; break;
-    case CURLE_COULDNT_CONNECT: kind = "could not connect"; break;
+    case CURLE_OPERATION_TIMEDOUT:
+        kind = "time-out";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        kind = "could not connect";
+        break;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: kind = "unknown host"; break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        kind = "unknown host";
+        break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CACERT_BADFILE: kind = "TLS error"; break;
+    case CURLE_SSL_CACERT_BADFILE:
+        kind = "TLS error";
+        break;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE: kind = "connection broken"; break;
-    default: return detail;
+    case CURLE_PARTIAL_FILE:
+        kind = "connection broken";
+        break;
+    default:
+        return detail;
     }
     return QStringLiteral("%1 (%2)").arg(QLatin1String(kind), detail);
 }
@@ -425,8 +435,8 @@ bool Transfer::Run(unsigned flags)
         else if (!transferred)
             m_response.m_strError = CurlFailure(code, errorText);
         else
-            m_response.m_strError = QStringLiteral("body of %1 bytes is outside the accepted size")
-                                        .arg(m_response.m_nBodyLength);
+            m_response.m_strError =
+                QStringLiteral("body of %1 bytes is outside the accepted size").arg(m_response.m_nBodyLength);
         return false;
     }
     // A body that fails the success rules never takes the file's name.
@@ -457,8 +467,7 @@ bool PassesReplyRules(HttpResponse &response, const HttpRequest &request, unsign
         return response.m_nBodyLength > 0;
     }
     // Without HF_CACHE_WRITE a gzip body is checked as it came, compressed.
-    const QByteArray bytes = (flags & HF_CACHE_WRITE) ? GetReplyBytes(response, RF_GUNZIP)
-                                                      : response.m_body;
+    const QByteArray bytes = (flags & HF_CACHE_WRITE) ? GetReplyBytes(response, RF_GUNZIP) : response.m_body;
     if (bytes.size() <= qsizetype(request.m_nMinReplyLength)) {
         response.m_strError = QStringLiteral("reply of %1 bytes is too short").arg(bytes.size());
         return false;
@@ -493,7 +502,8 @@ qint64 RetryAfterSeconds(const QString &headers)
         const qint64 seconds = value.toLongLong(&number);
         if (number)
             return std::max<qint64>(seconds, 0);
-        const QDateTime when = QLocale::c().toDateTime(value, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+        const QDateTime when =
+            QLocale::c().toDateTime(value, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
         if (when.isValid()) {
             QDateTime utc = when;
             utc.setTimeZone(QTimeZone::utc());
@@ -525,7 +535,8 @@ thread_local QString t_pageFailure;
 bool IsSiteOrNetworkFailure(const HttpResponse &response, bool fetched)
 {
     const long status = response.m_nStatus;
-    return status >= 500 || status == 429 || (!fetched && status == 0 && response.m_strError != QLatin1String("stopped"));
+    return status >= 500 || status == 429
+           || (!fetched && status == 0 && response.m_strError != QLatin1String("stopped"));
 }
 
 void NotePageOutcome(const HttpRequest &request, const HttpResponse &response, bool fetched)

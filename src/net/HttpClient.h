@@ -27,8 +27,7 @@ inline constexpr char kIeAgent[] =
     "User-Agent:Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; LCTE; rv:11.0) like Gecko";
 
 struct HttpRequest {
-    explicit HttpRequest(const QString &url = {}, const QString &savePath = {},
-                         int timeoutMs = 20000);
+    explicit HttpRequest(const QString &url = {}, const QString &savePath = {}, int timeoutMs = 20000);
 
     // Back to a fresh GET; keeps m_nMinReplyLength, m_nAttempts and
     // m_nRetryDelay, because adapters set those once for a run of pages.
@@ -39,17 +38,17 @@ struct HttpRequest {
 
     QString m_strUrl;
     QString m_strMethod = QStringLiteral("GET");
-    QString m_strHeaders;           // extra header lines joined by CR LF
-    QByteArray m_skipThrough;    // keep only what follows the last occurrence
-    QByteArray m_stopAt;         // stop reading once it arrives; cut before it
-    QByteArray m_retryIfContains; // a body containing it fails the attempt
-    QString m_strSavePath;          // write the body to this file
+    QString m_strHeaders;                 // extra header lines joined by CR LF
+    QByteArray m_skipThrough;             // keep only what follows the last occurrence
+    QByteArray m_stopAt;                  // stop reading once it arrives; cut before it
+    QByteArray m_retryIfContains;         // a body containing it fails the attempt
+    QString m_strSavePath;                // write the body to this file
     std::optional<QByteArray> m_postData; // sent up to its first NUL byte
-    int m_nReadTimeout = 20000;     // ms without data while reading the body
-    int m_nWaitTimeout = 20000;     // ms for connecting, sending and the reply headers
+    int m_nReadTimeout = 20000;           // ms without data while reading the body
+    int m_nWaitTimeout = 20000;           // ms for connecting, sending and the reply headers
     quint32 m_nMinSizeK = 0;
-    quint32 m_nMaxSizeK = 0;        // 0: no limit
-    quint32 m_nMinReplyLength = 0;  // the body must be longer than this
+    quint32 m_nMaxSizeK = 0;       // 0: no limit
+    quint32 m_nMinReplyLength = 0; // the body must be longer than this
     // Saved bodies only: with it a different file already at the target
     // stays and the body takes a free "name(2).ext"; without it, replaced.
     bool m_bKeepExisting = false;
@@ -61,24 +60,24 @@ struct HttpRequest {
     int m_nDeadlineSeconds = 0;
     // The longest wait a Retry-After of a 429 or 503 reply may ask for.
     int m_nRetryAfterCapSeconds = 60;
-    quint8 m_nAttempts = 1;         // 0: the request is not made
-    quint8 m_nRetryDelay = 1;       // seconds after each failed attempt
+    quint8 m_nAttempts = 1;   // 0: the request is not made
+    quint8 m_nRetryDelay = 1; // seconds after each failed attempt
     // When set and it turns true, the transfer ends within about a second
     // and no further attempt is made (the download's stop button).
     const std::atomic<bool> *m_pCancel = nullptr;
 };
 
 struct HttpResponse {
-    QString m_strHeaders;    // status line and header lines of the final reply, CR LF
-    QByteArray m_body;       // empty when the body went straight to a file
+    QString m_strHeaders;     // status line and header lines of the final reply, CR LF
+    QByteArray m_body;        // empty when the body went straight to a file
     qint64 m_nBodyLength = 0; // bytes received, in memory or on disk
     QByteArray m_skipThrough;
     QByteArray m_stopAt;
-    bool m_bGzip = false;    // the header block mentions gzip
-    QString m_strSavedPath;  // the file the body went to, with its extension
-    QString m_strError;      // why the last attempt failed, for a person to read
-    long m_nStatus = 0;      // HTTP status of the final reply, 0 when none came
-    int m_nSaveErrno = 0;    // the system's error when the body could not be written
+    bool m_bGzip = false;   // the header block mentions gzip
+    QString m_strSavedPath; // the file the body went to, with its extension
+    QString m_strError;     // why the last attempt failed, for a person to read
+    long m_nStatus = 0;     // HTTP status of the final reply, 0 when none came
+    int m_nSaveErrno = 0;   // the system's error when the body could not be written
 };
 
 // The largest page body kept in memory, before and after inflating.

@@ -1,6 +1,6 @@
+#include "HttpClient.h"
 #include "ReplyMarkers.h"
 #include "TextToolkit.h"
-#include "HttpClient.h"
 
 #include <zlib.h>
 

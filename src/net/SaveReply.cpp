@@ -1,7 +1,7 @@
 #include "SaveReply.h"
 
-#include "TextToolkit.h"
 #include "HttpClient.h"
+#include "TextToolkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +28,8 @@ struct ExtensionRule {
 
 // Order matters: "png" is tested before "jpeg".
 constexpr ExtensionRule kExtensionRules[] = {
-    {"png", ".png", ".png"},   {"jpeg", ".jp", ".jpg"},  {"gif", ".gif", ".gif"},
-    {"webp", ".webp", ".webp"}, {"bmp", ".bmp", ".bmp"}, {"mp4", ".mp4", ".mp4"},
-    {"mov", ".mov", ".mov"},
+    {"png", ".png", ".png"}, {"jpeg", ".jp", ".jpg"}, {"gif", ".gif", ".gif"}, {"webp", ".webp", ".webp"},
+    {"bmp", ".bmp", ".bmp"}, {"mp4", ".mp4", ".mp4"}, {"mov", ".mov", ".mov"},
 };
 
 } // namespace
@@ -77,7 +76,7 @@ QString NonPictureKind(const QByteArray &head, bool &needMore)
         return QStringLiteral("JSON");
     if (first != '<')
         return QString();
-    static const char *const kPageStarts[] = {"<!doctype html", "<html", "<head", "<body",
+    static const char *const kPageStarts[] = {"<!doctype html", "<html",   "<head",  "<body",
                                               "<!--",           "<script", "<title", "<meta"};
     const QByteArray rest = head.mid(at, 16).toLower();
     for (const char *start : kPageStarts) {
@@ -100,8 +99,7 @@ QByteArray NativePath(const QString &path)
 bool SameBytes(const QString &a, const QString &b)
 {
     QFile left(a), right(b);
-    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)
-        || left.size() != right.size())
+    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly) || left.size() != right.size())
         return false;
     constexpr qint64 kChunk = 256 * 1024;
     while (!left.atEnd()) {

@@ -40,7 +40,7 @@ private:
     qint64 m_nMaxBytes;
     std::unique_ptr<z_stream_s> m_inflate;
     bool m_bInflateDone = false;
-    QByteArray m_head;     // the first bytes, until they show what the body is
+    QByteArray m_head; // the first bytes, until they show what the body is
     bool m_bChecked = false;
     qint64 m_nWritten = 0;
     QString m_strFailure;

@@ -14,8 +14,7 @@ namespace {
 
 const QString kNotLofterBlog =
     QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取");
-const QString kNoLofterBlogId =
-    QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
+const QString kNoLofterBlogId = QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
 const QString kArchivePrefix = QStringLiteral("归档 - ");
 
 constexpr int kLofterPostsAsked = 50;

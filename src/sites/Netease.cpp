@@ -11,10 +11,9 @@
 namespace {
 
 const QString kWrongAddress = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
-const QString kNotPublic = QStringLiteral(
-    "该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
-const QString kVerifyQuestion =
-    QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+const QString kNotPublic =
+    QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
+const QString kVerifyQuestion = QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
 
 // The album-data service of NetEase: the fixed session and batch values are
 // what the site's own pages send; no session is set up before the call.
@@ -42,14 +41,14 @@ constexpr unsigned kSystemCodePageReply = RF_GUNZIP;
 
 QString DefaultPicture(const char *path)
 {
-    return QStringLiteral("http://%1%2").arg(HostName(hosts::kNeteaseDefaultPicture),
-                                             QString::fromLatin1(path));
+    return QStringLiteral("http://%1%2")
+        .arg(HostName(hosts::kNeteaseDefaultPicture), QString::fromLatin1(path));
 }
 
 QString AlbumDataAddress(const QString &user, const QString &param0, const QString &tail)
 {
-    return QStringLiteral("http://") + HostName(hosts::kNeteasePhoto) + QStringLiteral("/photo/")
-           + user + kAlbumDataCall + param0 + tail;
+    return QStringLiteral("http://") + HostName(hosts::kNeteasePhoto) + QStringLiteral("/photo/") + user
+           + kAlbumDataCall + param0 + tail;
 }
 
 // The user's name as the album and home pages carry it.
@@ -70,10 +69,9 @@ QString WorksHostStart()
 // user's home page.
 QString DataAddressFromHome(const QString &address, const QString &user)
 {
-    const QString home =
-        address.indexOf(WorksHostStart()) > 1
-            ? QStringLiteral("http://%1.%2/album/").arg(user, HostName(hosts::kNeteaseWorks))
-            : QStringLiteral("http://%1/%2").arg(HostName(hosts::kNeteasePhoto), user);
+    const QString home = address.indexOf(WorksHostStart()) > 1
+                             ? QStringLiteral("http://%1.%2/album/").arg(user, HostName(hosts::kNeteaseWorks))
+                             : QStringLiteral("http://%1/%2").arg(HostName(hosts::kNeteasePhoto), user);
     QString page;
     if (!PageRequest(home).Gzip().Fetch(page, kSystemCodePageReply))
         return QString();
@@ -161,8 +159,7 @@ bool ReadNeteaseAlbum(const QString &user, QString piece, AlbumEntry &album)
 
 // The data-file address the album-data service gives for param0, with
 // "http://" in front; false when the answer names no script file.
-bool FreshDataAddress(const QString &user, const QString &param0, const QString &tail,
-                      QString &address)
+bool FreshDataAddress(const QString &user, const QString &param0, const QString &tail, QString &address)
 {
     QString reply;
     if (!PageRequest(AlbumDataAddress(user, param0, tail)).Gzip().Fetch(reply, kSystemCodePageReply))
@@ -289,7 +286,7 @@ QString NeteasePictureAddress(const QString &value)
     const QString server = slash > 0 ? value.left(slash) : QString();
     const QString rest = slash > 0 ? value.mid(slash) : value;
     const char *domain = value.contains(QLatin1String("/photo/")) ? hosts::kNeteaseOldPicture
-                                                                   : hosts::kNeteasePicture;
+                                                                  : hosts::kNeteasePicture;
     return QStringLiteral("http://img") + server + QLatin1Char('.') + HostName(domain) + rest;
 }
 

@@ -2,6 +2,7 @@
 #include "Qzone.h"
 
 #include "CookieStore.h"
+#include "HttpClient.h"
 #include "Ini.h"
 #include "Qq.h"
 #include "Records.h"
@@ -11,7 +12,6 @@
 #include "SiteTokens.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
-#include "HttpClient.h"
 
 #include <QFileInfo>
 #include <QUrl>

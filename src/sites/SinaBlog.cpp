@@ -2,6 +2,7 @@
 // their pictures.
 #include "SinaBlog.h"
 
+#include "HttpClient.h"
 #include "Ini.h"
 #include "Records.h"
 #include "SiteContext.h"
@@ -9,7 +10,6 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
-#include "HttpClient.h"
 
 namespace {
 
@@ -125,8 +125,7 @@ QString FirstArticlePicture(QString text)
     CutThrough(text, QStringLiteral(R"(class="articalContent)"));
     const QString link = QStringLiteral("&url=");
     const QString source = QStringLiteral(R"(real_src =")");
-    const QString &separator =
-        CountOccurrences(text, link) == CountOccurrences(text, source) ? link : source;
+    const QString &separator = CountOccurrences(text, link) == CountOccurrences(text, source) ? link : source;
     QStringList pieces;
     if (SplitText(text, separator, pieces) < 1)
         return QString();

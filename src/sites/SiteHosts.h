@@ -5,10 +5,10 @@
 namespace hosts {
 
 // QQ Zone
-inline constexpr char kQzoneUser[] = "user.qzone.qq.com";    // home pages, album lists
-inline constexpr char kQzoneMain[] = "qzone.qq.com";         // login cookies
-inline constexpr char kQzoneMobile[] = "h5.qzone.qq.com";    // proxy of the picture lists
-inline constexpr char kQzoneRoute[] = "route.store.qq.com";  // storage route service
+inline constexpr char kQzoneUser[] = "user.qzone.qq.com";   // home pages, album lists
+inline constexpr char kQzoneMain[] = "qzone.qq.com";        // login cookies
+inline constexpr char kQzoneMobile[] = "h5.qzone.qq.com";   // proxy of the picture lists
+inline constexpr char kQzoneRoute[] = "route.store.qq.com"; // storage route service
 inline constexpr char kQzoneRawUpload[] = "r.photo.store.qq.com";
 inline constexpr char kQzoneShortPhoto[] = ".photo.qq.com";  // in route values...
 inline constexpr char kQzonePhoto[] = ".photo.qzone.qq.com"; // ...becomes this
@@ -22,7 +22,7 @@ inline constexpr char kTencentWeibo[] = "t.qq.com";
 inline constexpr char kTencentWeiboApi[] = "api.t.qq.com";
 
 // Baidu albums and Tieba
-inline constexpr char kBaiduAlbum[] = "xiangce.baidu.com"; // album service: user pages, lists
+inline constexpr char kBaiduAlbum[] = "xiangce.baidu.com";  // album service: user pages, lists
 inline constexpr char kTieba[] = "tieba.baidu.com";         // forums, forum albums, threads
 inline constexpr char kBaiduPicture[] = "imgsrc.baidu.com"; // full-size forum pictures
 
@@ -35,7 +35,7 @@ inline constexpr char kNeteaseDefaultPicture[] = "b.bst.126.net"; // stand-in al
 inline constexpr char kLofter[] = "www.lofter.com";               // Referer of the archive call
 
 // Renren and Topit
-inline constexpr char kRenrenHome[] = "www.renren.com";   // users' pages by profile name
+inline constexpr char kRenrenHome[] = "www.renren.com";    // users' pages by profile name
 inline constexpr char kRenrenPhoto[] = "photo.renren.com"; // album lists, albums, pictures
 inline constexpr char kRenrenPage[] = "page.renren.com";   // public pages
 inline constexpr char kRenrenSite[] = "zhan.renren.com";   // Renren sites and their posts
@@ -59,23 +59,23 @@ inline constexpr char kYupooVSite[] = "v.yupoo.com";  // classic v-site and its 
 inline constexpr char kYupooNew[] = "x.yupoo.com";    // new-style pages and its users' hosts
 
 // Duitang, Huaban and 51
-inline constexpr char kDuitangDomain[] = "duitang.com";  // how the list fetch knows Duitang input
-inline constexpr char kDuitang[] = "www.duitang.com";    // user and album pages, the JSON interface
-inline constexpr char kHuabanDomain[] = "huaban.com";    // boards; "<bucket>.huaban.com" pictures
-inline constexpr char kHuabanApi[] = "api.huaban.com";   // the pin-list interface of the boards
-inline constexpr char k51Home[] = "home.51.com";         // users' album lists, albums, data views
+inline constexpr char kDuitangDomain[] = "duitang.com"; // how the list fetch knows Duitang input
+inline constexpr char kDuitang[] = "www.duitang.com";   // user and album pages, the JSON interface
+inline constexpr char kHuabanDomain[] = "huaban.com";   // boards; "<bucket>.huaban.com" pictures
+inline constexpr char kHuabanApi[] = "api.huaban.com";  // the pin-list interface of the boards
+inline constexpr char k51Home[] = "home.51.com";        // users' album lists, albums, data views
 
 // ZOL albums, PChome and Moko
-inline constexpr char kZolPhoto[] = "my.zol.com.cn";           // users' album lists and albums
-inline constexpr char kZolProduct[] = "detail.zol.com.cn";     // product pages (the shop family)
-inline constexpr char kPchomePhoto[] = "photo.pchome.com.tw";  // albums, pictures, photo pages
-inline constexpr char kDoubanDomain[] = "douban.com";          // shares site 10 with PChome
-inline constexpr char kMoko[] = "www.moko.cc";                 // post lists, posts
-inline constexpr char kMokoDomain[] = "moko.cc";               // users' addresses end in it
+inline constexpr char kZolPhoto[] = "my.zol.com.cn";          // users' album lists and albums
+inline constexpr char kZolProduct[] = "detail.zol.com.cn";    // product pages (the shop family)
+inline constexpr char kPchomePhoto[] = "photo.pchome.com.tw"; // albums, pictures, photo pages
+inline constexpr char kDoubanDomain[] = "douban.com";         // shares site 10 with PChome
+inline constexpr char kMoko[] = "www.moko.cc";                // post lists, posts
+inline constexpr char kMokoDomain[] = "moko.cc";              // users' addresses end in it
 
 // Babytree, PConline and Hupu
-inline constexpr char kBabytreeHome[] = "home.babytree.com"; // users' album lists, current form
-inline constexpr char kBabytreeMain[] = "www.babytree.com";  // the older user pages and photo pages
+inline constexpr char kBabytreeHome[] = "home.babytree.com";   // users' album lists, current form
+inline constexpr char kBabytreeMain[] = "www.babytree.com";    // the older user pages and photo pages
 inline constexpr char kPconlinePhoto[] = "dp.pconline.com.cn"; // users' photo lists and albums
 inline constexpr char kHupuDomain[] = "hupu.com";              // user addresses end in it
 inline constexpr char kHupuSpace[] = "my.hupu.com";            // personal spaces: albums, photos

@@ -183,8 +183,8 @@ int ReadPages(SiteContext &site, const Paging &paging)
     return pages;
 }
 
-bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text,
-               unsigned decodeFlags, unsigned fetchFlags)
+bool FetchText(const HttpRequest &request, HttpResponse &response, QString &text, unsigned decodeFlags,
+               unsigned fetchFlags)
 {
     text.clear();
     if (!HttpFetch(response, request, fetchFlags))
@@ -209,7 +209,7 @@ bool RequireBrowser(SiteContext &site)
 {
     if (site.HasBrowser())
         return true;
-    site.Tell(QStringLiteral(
-        "这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
+    site.Tell(
+        QStringLiteral("这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
     return false;
 }

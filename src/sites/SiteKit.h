@@ -84,8 +84,8 @@ private:
 // ---- paging -------------------------------------------------------------------
 // What one page told the paging loop.
 struct PageVerdict {
-    bool m_bMore = true;  // false: the family's own end marker was met
-    QString m_strCursor;  // the next page's cursor, for lists paged by one
+    bool m_bMore = true; // false: the family's own end marker was met
+    QString m_strCursor; // the next page's cursor, for lists paged by one
 };
 
 // A list read page after page: page numbers count from m_nFirstPage, and the

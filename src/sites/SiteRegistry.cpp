@@ -26,9 +26,9 @@
 const SiteFamilies &SiteFamilyTable()
 {
     static const SiteFamilies table = {
-        &kQzone,    &kBaidu,  &kNetease,  &kRenren,     &kSina,        &kInstagram,     &kPoco,
-        &kYupoo,    &kHome51, &kZol,      &kPchomeDouban, &kTaobao,    &kMoko,          &kBabytree,
-        &kPconline, &kHupu,   &kJd,       &kWeChatShop, &kDuitangHuaban, &kLofter,      &kTopit,
+        &kQzone,    &kBaidu,  &kNetease, &kRenren,       &kSina,          &kInstagram, &kPoco,
+        &kYupoo,    &kHome51, &kZol,     &kPchomeDouban, &kTaobao,        &kMoko,      &kBabytree,
+        &kPconline, &kHupu,   &kJd,      &kWeChatShop,   &kDuitangHuaban, &kLofter,    &kTopit,
     };
     return table;
 }

@@ -3,8 +3,8 @@
 // page after the time stamp of the last post with pictures.
 #include "WeChatShop.h"
 
-#include "Instagram.h"
 #include "InputText.h"
+#include "Instagram.h"
 #include "MenuCommands.h"
 #include "Records.h"
 #include "SiteContext.h"

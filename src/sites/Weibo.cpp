@@ -79,8 +79,8 @@ QString WeiboPictureAddress(const QString &pid, int counter)
 
 // The pictures of one page. The piece before the second "pid" is no picture
 // of the list. False when the download was stopped.
-bool AddWeiboPage(SiteContext &site, const QString &text, int albumIndex,
-                  const QString &pictureHeaders, int &counter)
+bool AddWeiboPage(SiteContext &site, const QString &text, int albumIndex, const QString &pictureHeaders,
+                  int &counter)
 {
     QStringList pieces;
     SplitText(text, QStringLiteral(R"("pid")"), pieces);

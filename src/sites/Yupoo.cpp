@@ -23,8 +23,7 @@ const QString kNothingFound = QStringLiteral(
     "没有获取到相册，如果你输入的网址正确，可能是因为被杀毒软件阻止了\r\n\r\n请按以下步骤操作\r\n\r\n"
     "1、将下载器添加到杀毒软件信任列表里\r\n2、重新打开下载器");
 const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
-const QString kLoginMessage =
-    QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
+const QString kLoginMessage = QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
 const QString kNoOriginalText = QStringLiteral("无法查看该照片的原图");
 const QString kPasswordMarker = QStringLiteral("album_password\">访问密码");
 const QString kDefaultCover = QStringLiteral("default_set_photo.gif");

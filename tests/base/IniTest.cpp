@@ -85,21 +85,21 @@ TEST_F(IniFileTest, GbkFromNotepadAnsi)
 
 TEST_F(IniFileTest, ParsesLikeThePrivateProfileFunctions)
 {
-    WriteUtf8(QStringLiteral(
-        "orphan=before any section\n"
-        "[ Section ]  \n"
-        "  Key  =  spaced value  \n"
-        "key=second occurrence\n"
-        ";commented=1\n"
-        "no equals sign\n"
-        "quoted=\"  kept inside  \"\n"
-        "single='x'\n"
-        "unbalanced=\"x\n"
-        "empty=\n"
-        "[other]\r"
-        "key=other\r"
-        "[section]\n"
-        "late=merged\n"));
+    WriteUtf8(
+        QStringLiteral("orphan=before any section\n"
+                       "[ Section ]  \n"
+                       "  Key  =  spaced value  \n"
+                       "key=second occurrence\n"
+                       ";commented=1\n"
+                       "no equals sign\n"
+                       "quoted=\"  kept inside  \"\n"
+                       "single='x'\n"
+                       "unbalanced=\"x\n"
+                       "empty=\n"
+                       "[other]\r"
+                       "key=other\r"
+                       "[section]\n"
+                       "late=merged\n"));
     const CIni ini(IniPath());
     ASSERT_TRUE(ini.Exists());
     auto get = [&ini](const char *section, const char *key) {
@@ -158,7 +158,7 @@ TEST_F(IniFileTest, AHugeFileIsReadOnlyUpToOneMegabyte)
     fixture::WarningLog warnings;
     for (int run = 0; run < 2; ++run) {
         const IniSettings settings = LoadIniSettings(m_dir.path());
-        EXPECT_FALSE(settings.m_bInitWeb);   // within the first megabyte
+        EXPECT_FALSE(settings.m_bInitWeb);     // within the first megabyte
         EXPECT_EQ(settings.m_nQzoneBigPic, 0); // beyond it: the default
     }
     ASSERT_EQ(warnings.Lines().size(), 1);
@@ -196,8 +196,8 @@ TEST_F(IniFileTest, CharsetWordsAreCaseSensitivePrefixes)
         const char *value;
         unsigned flags;
     } cases[] = {
-        {"UTF8", RF_UTF8}, {"UTF8-x", RF_UTF8}, {"utf8", 0},     {"AUTO", RF_AUTO},
-        {"BIG5", RF_BIG5}, {"ANSI", 0},         {"UTF-8", 0},    {"", 0},
+        {"UTF8", RF_UTF8}, {"UTF8-x", RF_UTF8}, {"utf8", 0},  {"AUTO", RF_AUTO},
+        {"BIG5", RF_BIG5}, {"ANSI", 0},         {"UTF-8", 0}, {"", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -259,7 +259,7 @@ TEST_F(IniFileTest, InitWebIsOnForEmptyMissingOrOne)
         const char *line;
         bool enabled;
     } cases[] = {
-        {"initWeb=1", true},  {"initWeb=", true},     {"other=1", true}, {"initWeb=0", false},
+        {"initWeb=1", true},  {"initWeb=", true},     {"other=1", true},      {"initWeb=0", false},
         {"initWeb=2", false}, {"initWeb=abc", false}, {"initWeb=257", false},
     };
     for (const auto &c : cases) {

@@ -39,10 +39,11 @@ QString Now()
 TEST(AlbumListTest, NamesLoseControlCharactersAndBidiMarks)
 {
     AlbumList list;
-    EXPECT_EQ(AppendAll(list, {QStringLiteral("\x1B]0;owned\x07Trip"), QString::fromUtf16(u"pic\u202Egpj.exe"),
-                               QString::fromUtf16(u"pic\u2066gpj.exe\u2069")}),
-              QStringList({QStringLiteral("]0;ownedTrip"), QStringLiteral("picgpj.exe"),
-                           QStringLiteral("picgpj.exe (1)")}));
+    EXPECT_EQ(
+        AppendAll(list, {QStringLiteral("\x1B]0;owned\x07Trip"), QString::fromUtf16(u"pic\u202Egpj.exe"),
+                         QString::fromUtf16(u"pic\u2066gpj.exe\u2069")}),
+        QStringList({QStringLiteral("]0;ownedTrip"), QStringLiteral("picgpj.exe"),
+                     QStringLiteral("picgpj.exe (1)")}));
 }
 
 TEST(AlbumListTest, AppendCopiesFieldsAndNumbersEntries)
@@ -110,9 +111,7 @@ TEST(AlbumListTest, UnusableNamesInTheSameSecondBecomeStampAndNumberedStamp)
             continue;
         EXPECT_EQ(list.At(0).m_strName, before);
         EXPECT_EQ(list.At(1).m_strName, before + QStringLiteral(" (1)"));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$"))
-                        .match(list.At(0).m_strName)
-                        .hasMatch());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$")).match(list.At(0).m_strName).hasMatch());
         return;
     }
     FAIL() << "the clock ticked during every attempt";
@@ -133,10 +132,9 @@ TEST(DownloadJobTest, AppendAtAndClearKeepTheArraysInStep)
 {
     DownloadJob job;
     job.m_strFolder = QStringLiteral("/save/");
-    job.Append({QStringLiteral("https://a/1.jpg\r\nhttps://b/1.jpg"), QStringLiteral("1.jpg"),
-                QString()});
-    job.Append({QStringLiteral("https://a/2.jpg"), QStringLiteral("2.jpg"),
-                QStringLiteral("Referer: https://a/")});
+    job.Append({QStringLiteral("https://a/1.jpg\r\nhttps://b/1.jpg"), QStringLiteral("1.jpg"), QString()});
+    job.Append(
+        {QStringLiteral("https://a/2.jpg"), QStringLiteral("2.jpg"), QStringLiteral("Referer: https://a/")});
 
     ASSERT_EQ(job.Count(), 2);
     EXPECT_EQ(job.m_arrFileNames.size(), 2);

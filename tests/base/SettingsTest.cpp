@@ -24,8 +24,14 @@ constexpr int kRuleSize = 484;
 constexpr int kInputHistoryOffset = 11808;
 constexpr int kPathHistoryOffset = 15808;
 
-int ParamsOffset(int site) { return site * 8; }
-int RuleOffset(int site) { return kRulesOffset + site * kRuleSize; }
+int ParamsOffset(int site)
+{
+    return site * 8;
+}
+int RuleOffset(int site)
+{
+    return kRulesOffset + site * kRuleSize;
+}
 
 quint16 U16At(const QByteArray &raw, int offset)
 {
@@ -139,8 +145,8 @@ TEST(FixedTextTest, CutsToRoomForTheNulAndZeroFills)
 
     text.SetText(QStringLiteral("ab"));
     EXPECT_EQ(text.Text(), QStringLiteral("ab"));
-    EXPECT_TRUE(std::all_of(text.units.begin() + 2, text.units.end(),
-                            [](char16_t unit) { return unit == u'\0'; }));
+    EXPECT_TRUE(
+        std::all_of(text.units.begin() + 2, text.units.end(), [](char16_t unit) { return unit == u'\0'; }));
 }
 
 TEST(FixedTextTest, TextStopsAtTheFirstNul)
@@ -324,9 +330,9 @@ TEST(DownloadParamsTest, ValidIsWhatTheDialogAccepts)
         DownloadParams params;
         bool valid;
     } cases[] = {
-        {{0, 0, 1, 10}, true},     {{0, 0, 15, 3600}, true},   {{100, 100, 5, 30}, true},
-        {{500, 0, 5, 30}, true},   {{0, 0, 0, 30}, false},     {{0, 0, 16, 30}, false},
-        {{0, 0, 5, 9}, false},     {{0, 0, 5, 3601}, false},   {{101, 100, 5, 30}, false},
+        {{0, 0, 1, 10}, true},   {{0, 0, 15, 3600}, true}, {{100, 100, 5, 30}, true},
+        {{500, 0, 5, 30}, true}, {{0, 0, 0, 30}, false},   {{0, 0, 16, 30}, false},
+        {{0, 0, 5, 9}, false},   {{0, 0, 5, 3601}, false}, {{101, 100, 5, 30}, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AreValidParams(c.params), c.valid)
@@ -416,8 +422,7 @@ TEST(HistoryTest, SameTextInOtherCaseIsKeptOnce)
     SettingsBlock block;
     EXPECT_TRUE(AddHistory(block, QStringLiteral("D:/Photos/Album"), HISTORY_SAVE_PATH));
     EXPECT_FALSE(AddHistory(block, QStringLiteral("d:/photos/ALBUM"), HISTORY_SAVE_PATH));
-    EXPECT_EQ(HistoryEntries(block, HISTORY_SAVE_PATH),
-              QStringList{QStringLiteral("D:/Photos/Album")});
+    EXPECT_EQ(HistoryEntries(block, HISTORY_SAVE_PATH), QStringList{QStringLiteral("D:/Photos/Album")});
     EXPECT_TRUE(HistoryEntries(block, HISTORY_INPUT).isEmpty());
 }
 
@@ -426,8 +431,7 @@ TEST(HistoryTest, SixthEntryPushesOutTheOldest)
     SettingsBlock block;
     for (const char *text : {"a1", "a2", "a3", "a4", "a5", "a6"})
         EXPECT_TRUE(AddHistory(block, QString::fromLatin1(text), HISTORY_INPUT));
-    EXPECT_EQ(HistoryEntries(block, HISTORY_INPUT),
-              (QStringList{"a6", "a5", "a4", "a3", "a2"}));
+    EXPECT_EQ(HistoryEntries(block, HISTORY_INPUT), (QStringList{"a6", "a5", "a4", "a3", "a2"}));
     // A text that is no longer present can come back.
     EXPECT_TRUE(AddHistory(block, QStringLiteral("A1"), HISTORY_INPUT));
     EXPECT_EQ(HistoryEntries(block, HISTORY_INPUT).first(), QStringLiteral("A1"));
@@ -453,8 +457,7 @@ TEST(HistoryTest, EntriesSkipEmptySlots)
     SettingsBlock block;
     block.m_pathHistory[1].SetText(QStringLiteral("second"));
     block.m_pathHistory[3].SetText(QStringLiteral("fourth"));
-    EXPECT_EQ(HistoryEntries(block, HISTORY_SAVE_PATH),
-              (QStringList{"second", "fourth"}));
+    EXPECT_EQ(HistoryEntries(block, HISTORY_SAVE_PATH), (QStringList{"second", "fourth"}));
 }
 
 TEST(OptionCommandTest, PlainCommandsFlipTheirBit)

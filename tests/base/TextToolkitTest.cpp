@@ -64,8 +64,8 @@ TEST(ExtractBetweenTest, Cases)
         {"", "a", "b", EB_CONSUME | EB_TAKE_REST, "", ""},
     };
     for (const ExtractCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.source << " [" << c.start << "," << c.end
-                                        << "] flags " << c.flags);
+        SCOPED_TRACE(testing::Message()
+                     << c.source << " [" << c.start << "," << c.end << "] flags " << c.flags);
         QString source = U(c.source);
         EXPECT_EQ(ExtractBetween(source, U(c.start), U(c.end), c.flags), U(c.result));
         EXPECT_EQ(source, U(c.sourceAfter));
@@ -125,12 +125,8 @@ struct SplitCase {
 TEST(SplitTextTest, Cases)
 {
     const SplitCase cases[] = {
-        {"abc", ",", 0, {}},
-        {"a,,b", ",", 2, {"a", "", "b"}},
-        {"a,", ",", 1, {"a", ""}},
-        {",a", ",", 1, {"", "a"}},
-        {"a::b::c", "::", 2, {"a", "b", "c"}},
-        {"abc", "", 0, {}},
+        {"abc", ",", 0, {}},       {"a,,b", ",", 2, {"a", "", "b"}},      {"a,", ",", 1, {"a", ""}},
+        {",a", ",", 1, {"", "a"}}, {"a::b::c", "::", 2, {"a", "b", "c"}}, {"abc", "", 0, {}},
     };
     for (const SplitCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " at " << c.separator);
@@ -143,10 +139,8 @@ TEST(SplitTextTest, Cases)
 TEST(ExtractNestedTest, TakesInnerValueOfOuterBlockAndKeepsSource)
 {
     const QString page = U("<a href=\"x\"></a><div id=\"p\"><a href=\"y\">t</a></div>");
-    EXPECT_EQ(ExtractNested(page, U("<div id=\"p\">"), U("</div>"), U("href=\""), U("\"")),
-              U("y"));
-    EXPECT_EQ(ExtractNested(page, U("<div id=\"q\">"), U("</div>"), U("href=\""), U("\"")),
-              QString());
+    EXPECT_EQ(ExtractNested(page, U("<div id=\"p\">"), U("</div>"), U("href=\""), U("\"")), U("y"));
+    EXPECT_EQ(ExtractNested(page, U("<div id=\"q\">"), U("</div>"), U("href=\""), U("\"")), QString());
 }
 
 // ---- Replacing, tags and escapes -----------------------------------------
@@ -269,8 +263,8 @@ TEST(CleanFileNameTest, Cases)
         // real extension ("pic\u202Egpj.exe" shows as "picexe.jpg").
         {U("a\x1B[31mb\x7F"), 0, false, U("a[31mb")},
         {QString::fromUtf16(u"pic\u202Egpj.exe.jpg"), 0, false, U("picgpj.exe.jpg")},
-        {QString::fromUtf16(u"\u0001a\u000E\u0085\u009B\u202A\u202D\u2066\u2069\u200E\u200F\u061Cb"), 0, false,
-         U("ab")},
+        {QString::fromUtf16(u"\u0001a\u000E\u0085\u009B\u202A\u202D\u2066\u2069\u200E\u200F\u061Cb"), 0,
+         false, U("ab")},
         {QString::fromUtf16(u"\u0001\u000E\u202E"), 9, true, U("pic9")},
         {QString::fromUtf16(u"\u200D\u00A0x"), 0, false, QString::fromUtf16(u"\u200D\u00A0x")},
     };
@@ -359,7 +353,8 @@ TEST(BytesToTextTest, EndsAtNulHonoursCountAndFailsEmpty)
 
 TEST(TextToGbkTest, EncodesGbkAndRoundTrips)
 {
-    EXPECT_EQ(TextToGbk(U("中文a")), QByteArray("\xD6\xD0\xCE\xC4" "a"));
+    EXPECT_EQ(TextToGbk(U("中文a")), QByteArray("\xD6\xD0\xCE\xC4"
+                                                "a"));
     const QString text = U("相册 描述");
     EXPECT_EQ(BytesToText(CP_GBK, TextToGbk(text)), text);
 }
@@ -375,8 +370,12 @@ TEST(IsUtf8TextTest, Cases)
         {QByteArray("\xE4\xB8\xAD\xE6\x96\x87"), true},
         {QByteArray("a\xC3\xA9"), true},
         {QByteArray("\xE4\xB8"), false},
-        {QByteArray("\x80" "a"), false},
-        {QByteArray("\xE4" "ab"), false},
+        {QByteArray("\x80"
+                    "a"),
+         false},
+        {QByteArray("\xE4"
+                    "ab"),
+         false},
         {QByteArray("\xD6\xD0\xCE\xC4"), false},
         {QByteArray("\xFF"), false},
         {QByteArray("\xF0\x9F\x98\x80"), true},
@@ -414,7 +413,9 @@ TEST(WriteUtf16TextFileTest, WritesByteOrderMarkThenBytesAndReplacesOldFile)
         old.write(QByteArray(100, 'x'));
     }
     WriteUtf16TextFile(path, Utf16Bytes(U("A中")));
-    EXPECT_EQ(ReadAll(path), QByteArray("\xFF\xFE" "A\0\x2D\x4E", 6));
+    EXPECT_EQ(ReadAll(path), QByteArray("\xFF\xFE"
+                                        "A\0\x2D\x4E",
+                                        6));
 }
 
 TEST(WriteUtf16TextFileTest, EmptyPathWritesOneTxtInCurrentFolder)

@@ -4,8 +4,8 @@
 #include "WebBrowser.h"
 
 #include "BrowserFixture.h"
-#include "TextToolkit.h"
 #include "TestDirs.h"
+#include "TextToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ std::unique_ptr<CWebBrowser> MakeBrowser()
 {
     auto browser = std::make_unique<CWebBrowser>();
     auto ready = std::make_shared<bool>(false);
-    EXPECT_TRUE(browser->CreateBrowser(QRect(1, 1, 1, 1), nullptr, [ready](CWebBrowser &) { *ready = true; }));
+    EXPECT_TRUE(
+        browser->CreateBrowser(QRect(1, 1, 1, 1), nullptr, [ready](CWebBrowser &) { *ready = true; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return *ready; }, 10000));
     return browser;
 }
@@ -105,7 +106,9 @@ TEST(WebBrowser, WithoutAViewEverythingAnswersEmpty)
 
 TEST(WebBrowser, CallbacksRunAfterLoadAndTitle)
 {
-    BrowserServer().Route("title.cb.test", "/", Reply::Text("<html><head><title>相册首页</title></head></html>", "text/html; charset=utf-8"));
+    BrowserServer().Route(
+        "title.cb.test", "/",
+        Reply::Text("<html><head><title>相册首页</title></head></html>", "text/html; charset=utf-8"));
     auto browser = MakeBrowser();
     auto titles = std::make_shared<QStringList>();
     browser->SetCallback(CWebBrowser::CB_TITLE_CHANGED,
@@ -119,8 +122,9 @@ TEST(WebBrowser, CallbacksRunAfterLoadAndTitle)
 
 TEST(WebBrowserCookies, PageCookiesFollowDomainPathAndSecureRules)
 {
-    Reply page = Reply::Text("<html><body><script>document.cookie = 'js=1; path=/account';</script>"
-                             "<p id='done'>ok</p></body></html>");
+    Reply page = Reply::Text(
+        "<html><body><script>document.cookie = 'js=1; path=/account';</script>"
+        "<p id='done'>ok</p></body></html>");
     page.headers = {{"Set-Cookie", "sid=abc; Path=/"}, {"Set-Cookie", "dom=2; Domain=ck.test; Path=/"}};
     BrowserServer().Route("shop.ck.test", "/login", page);
     auto browser = MakeBrowser();
@@ -150,7 +154,9 @@ TEST(WebBrowserCookies, SetCookieReachesTheProfileAndSecureStaysOnHttps)
     browser->SetCookie(QStringLiteral("https://sec.ck2.test/"), QStringLiteral("tok=9; Secure; Path=/"));
     browser->SetCookie(QStringLiteral("http://sec.ck2.test/"), QStringLiteral("plain=1"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return SortedPairs(browser->GetCookies(QStringLiteral("https://sec.ck2.test/x"))).size() == 2; },
+        [&] {
+            return SortedPairs(browser->GetCookies(QStringLiteral("https://sec.ck2.test/x"))).size() == 2;
+        },
         10000));
     EXPECT_EQ(browser->GetCookies(QStringLiteral("http://sec.ck2.test/x")), QStringLiteral("plain=1"));
     bool seen = false;
@@ -205,7 +211,8 @@ TEST(WebBrowserCookies, SessionCookieSurvivesARestart)
         const bool finished = child.waitForFinished(90000);
         const QByteArray output = child.readAll();
         EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-            << childStep << " run failed:\n" << output.toStdString();
+            << childStep << " run failed:\n"
+            << output.toStdString();
     };
     run("set");
     EXPECT_TRUE(QFile::exists(data.File(QStringLiteral("TessTool/MfcEdge1/Cookies"))));
@@ -235,7 +242,8 @@ TEST(WebBrowserPageSource, ScriptWrittenContentIsInTheSource)
         << inner.toStdString();
     // A JSON string literal: quoted, inner quotes escaped.
     EXPECT_TRUE(inner.startsWith(u'"') && inner.endsWith(u'"')) << inner.toStdString();
-    EXPECT_TRUE(inner.contains(QStringLiteral("<div id=\\\"made\\\">written by script</div>"))) << inner.toStdString();
+    EXPECT_TRUE(inner.contains(QStringLiteral("<div id=\\\"made\\\">written by script</div>")))
+        << inner.toStdString();
     EXPECT_FALSE(inner.contains(QStringLiteral("<html")));
 
     const QString outer = PageSource(*browser, false);
@@ -260,7 +268,8 @@ TEST(WebBrowserCapture, FetchAndScriptTagRepliesAreBothCaptured)
 
     auto browser = MakeBrowser();
     browser->SetCookie(QStringLiteral("http://api.shop.test/"), QStringLiteral("_m_h5_tk=abc_123; Path=/"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->GetCookies("http://api.shop.test/").isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !browser->GetCookies("http://api.shop.test/").isEmpty(); }, 10000));
 
     QSignalSpy progress(browser.get(), &CWebBrowser::CaptureProgress);
     browser->CaptureApiReplies(Url("item.shop.test", "/detail"),
@@ -269,7 +278,8 @@ TEST(WebBrowserCapture, FetchAndScriptTagRepliesAreBothCaptured)
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->CaptureComplete(); }, 15000))
         << browser->GetCapturedReply("mtop.detail.get").toStdString() << " / "
         << browser->GetCapturedReply("mtop.price.get").toStdString();
-    EXPECT_EQ(browser->GetCapturedReply("mtop.detail.get"), QStringLiteral("{\"item\":{\"title\":\"连衣裙\"}}"));
+    EXPECT_EQ(browser->GetCapturedReply("mtop.detail.get"),
+              QStringLiteral("{\"item\":{\"title\":\"连衣裙\"}}"));
     EXPECT_EQ(browser->GetCapturedReply("mtop.price.get"), QStringLiteral("cb({\"price\":\"12.50\"})"));
     EXPECT_GE(progress.count(), 2);
     EXPECT_EQ(browser->GetCapturedReply("mtop.other"), QString());
@@ -292,8 +302,9 @@ TEST(WebBrowserCapture, FetchAndScriptTagRepliesAreBothCaptured)
 
 TEST(WebBrowserCapture, ANameNeverRequestedKeepsTheCaptureOpen)
 {
-    BrowserServer().Route("one.shop.test", "/page",
-                          Reply::Text("<html><body><script>fetch('/api/seen.get?x=1');</script></body></html>"));
+    BrowserServer().Route(
+        "one.shop.test", "/page",
+        Reply::Text("<html><body><script>fetch('/api/seen.get?x=1');</script></body></html>"));
     BrowserServer().Route("one.shop.test", "/api/seen.get", Reply::Text("{\"ok\":1}", "application/json"));
     auto browser = MakeBrowser();
     browser->CaptureApiReplies(Url("one.shop.test", "/page"),
@@ -323,8 +334,9 @@ TEST(WebBrowserCapture, BodiesAreCutAtAZeroByteAndGbkIsDecoded)
                           Reply::Text(gbkJsonp.toStdString(), "application/javascript; charset=GBK"));
 
     auto browser = MakeBrowser();
-    browser->CaptureApiReplies(Url("mix.shop.test", "/page"),
-                               {QStringLiteral("gbk.get"), QStringLiteral("zero.get"), QStringLiteral("jsonp.get")});
+    browser->CaptureApiReplies(
+        Url("mix.shop.test", "/page"),
+        {QStringLiteral("gbk.get"), QStringLiteral("zero.get"), QStringLiteral("jsonp.get")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->CaptureComplete(); }, 15000))
         << browser->GetCapturedReply("gbk.get").toStdString() << " / "
         << browser->GetCapturedReply("zero.get").toStdString() << " / "

@@ -76,13 +76,14 @@ TEST(CliDownloadTest, SummaryHasALinePerAlbumThenTheTotals)
     const Finished finished = Finish(report);
 
     EXPECT_EQ(finished.exitCode, 1);
-    EXPECT_EQ(finished.out.toStdString(),
-              "album \"Trip %1\": declared 12, listed 10, arrived 8, skipped 0, failed 2 (HTTP 404 ×2, time-out ×1)\n"
-              "album \"Old\": declared 3, listed 0, arrived 0, skipped 3, failed 0\n"
-              "album \"家\": declared ?, listed 0, arrived 0, skipped 0, failed 0\n"
-              "album \"家\": listing failed: HTTP 403 (login needed)\n"
-              "the run ended early: stopped\n"
-              "8 pictures arrived, 2 failed\n");
+    EXPECT_EQ(
+        finished.out.toStdString(),
+        "album \"Trip %1\": declared 12, listed 10, arrived 8, skipped 0, failed 2 (HTTP 404 ×2, time-out ×1)\n"
+        "album \"Old\": declared 3, listed 0, arrived 0, skipped 3, failed 0\n"
+        "album \"家\": declared ?, listed 0, arrived 0, skipped 0, failed 0\n"
+        "album \"家\": listing failed: HTTP 403 (login needed)\n"
+        "the run ended early: stopped\n"
+        "8 pictures arrived, 2 failed\n");
     EXPECT_TRUE(finished.err.isEmpty());
 }
 
@@ -138,7 +139,8 @@ TEST(CliDownloadTest, AReportThatCannotBeWrittenIsAFailure)
     const Finished finished = Finish(report, {false, path});
 
     EXPECT_EQ(finished.exitCode, 1);
-    EXPECT_TRUE(finished.out.endsWith(QStringLiteral("1 picture arrived, 0 failed\n"))) << finished.out.toStdString();
+    EXPECT_TRUE(finished.out.endsWith(QStringLiteral("1 picture arrived, 0 failed\n")))
+        << finished.out.toStdString();
     EXPECT_TRUE(finished.err.contains(QStringLiteral("could not write the report: ") + path))
         << finished.err.toStdString();
     EXPECT_FALSE(QFile::exists(path));

@@ -61,7 +61,8 @@ TEST_F(CliFaultsTest, FullDiskCountsWhatIsOnDiskAndStopsOnce)
     EXPECT_LT(saved.size(), 10);
     for (const QString &name : saved)
         EXPECT_EQ(fixture::ReadFileBytes(disk.Path() + "/" + name).size(), 400 * 1024) << name.toStdString();
-    EXPECT_EQ(Summary(run), QStringLiteral("%1 pictures arrived, %2 failed").arg(saved.size()).arg(10 - saved.size()));
+    EXPECT_EQ(Summary(run),
+              QStringLiteral("%1 pictures arrived, %2 failed").arg(saved.size()).arg(10 - saved.size()));
     EXPECT_EQ(run.err.count(QStringLiteral("保存图片失败，下载已停止")), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
     EXPECT_TRUE(fixture::SavedFiles(disk.Path()).filter(".part").isEmpty());
@@ -84,7 +85,8 @@ TEST_F(CliFaultsTest, ErrorPagesAndWebPagesAreNotPictures)
     Reply missing = Reply::Text("<html>404</html>");
     missing.status = 404;
     server.Route("pics.example.com", "/2.jpg", missing);
-    server.Route("pics.example.com", "/3.jpg", Reply::Text("<!DOCTYPE html><title>login</title>", "image/jpeg"));
+    server.Route("pics.example.com", "/3.jpg",
+                 Reply::Text("<!DOCTYPE html><title>login</title>", "image/jpeg"));
     WriteFileBytes(list, fixture::ReadFileBytes(list) + "http://pics.example.com/3.jpg\n");
 
     const CliRun run = GetList(save.Path(), list);
@@ -94,7 +96,8 @@ TEST_F(CliFaultsTest, ErrorPagesAndWebPagesAreNotPictures)
     EXPECT_EQ(fixture::SavedFiles(save.Path()), (QStringList{"album/1.jpg", "album/pic.kro"}));
     EXPECT_TRUE(run.err.contains("line 2: http://pics.example.com/2.jpg did not arrive (HTTP 404)"))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("line 3: http://pics.example.com/3.jpg did not arrive (not a picture (HTML))"))
+    EXPECT_TRUE(
+        run.err.contains("line 3: http://pics.example.com/3.jpg did not arrive (not a picture (HTML))"))
         << run.err.toStdString();
 }
 
@@ -106,7 +109,8 @@ TEST_F(CliFaultsTest, FetchFailsOnAnErrorStatus)
         server.Route("www.example.com", "/page", reply);
         const CliRun run = Run({"fetch", "http://www.example.com/page"});
         EXPECT_EQ(run.exitCode, 1) << status;
-        EXPECT_TRUE(run.err.contains(QStringLiteral("answered HTTP %1").arg(status))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("answered HTTP %1").arg(status)))
+            << run.err.toStdString();
         const CliRun saved = Run({"fetch", "--save", work.File("page"), "http://www.example.com/page"});
         EXPECT_EQ(saved.exitCode, 1) << status;
         EXPECT_TRUE(QDir(work.Path()).entryList({"page*"}, QDir::Files).isEmpty());

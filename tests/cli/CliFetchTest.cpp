@@ -36,7 +36,8 @@ TEST_F(CliFetchTest, ListsTheSitesInIndexOrder)
 TEST_F(CliFetchTest, DecodesAGzipGbkPage)
 {
     Reply reply;
-    reply.body = QByteArray(QStringEncoder("GBK").encode(QStringLiteral("<title>我的相册</title>"))).toStdString();
+    reply.body =
+        QByteArray(QStringEncoder("GBK").encode(QStringLiteral("<title>我的相册</title>"))).toStdString();
     reply.gzip = true;
     reply.headers = {{"Content-Type", "text/html"}};
     server.Route("photo.example.com", "/index.html", reply);
@@ -105,9 +106,10 @@ TEST_F(CliFetchTest, ALargeCookieFileLoadsTheNewestCookiesAndBecomesPrivate)
         file += QStringLiteral("h%1.example.com\tFALSE\t/\tFALSE\t0\thost\t%1\n").arg(i).toUtf8();
     for (int i = 0; i < 50000; ++i)
         file += QStringLiteral("busy.example.com\tFALSE\t/\tFALSE\t0\tc%1\tv\n").arg(i).toUtf8();
-    file += "#HttpOnly_busy.example.com\tFALSE\t/\tFALSE\t0\tdup\told\n"
-            "busy.example.com\tFALSE\t/\tFALSE\t0\tdup\tnew\n"
-            "busy.example.com\tFALSE\t/\tFALSE\t1000\tgone\t1\n";
+    file +=
+        "#HttpOnly_busy.example.com\tFALSE\t/\tFALSE\t0\tdup\told\n"
+        "busy.example.com\tFALSE\t/\tFALSE\t0\tdup\tnew\n"
+        "busy.example.com\tFALSE\t/\tFALSE\t1000\tgone\t1\n";
     const QString path = dataHome.File("gleaner/cookies.txt");
     QDir().mkpath(dataHome.File("gleaner"));
     fixture::WriteFileBytes(path, file);
@@ -119,7 +121,9 @@ TEST_F(CliFetchTest, ALargeCookieFileLoadsTheNewestCookiesAndBecomesPrivate)
         server.ClearRequests();
         EXPECT_EQ(Run({"fetch", "https://" + host + "/"}).exitCode, 0);
         const auto seen = server.RequestsTo("/");
-        return seen.empty() ? QStringList() : QString::fromStdString(seen[0].Header("Cookie")).split("; ", Qt::SkipEmptyParts);
+        return seen.empty()
+                   ? QStringList()
+                   : QString::fromStdString(seen[0].Header("Cookie")).split("; ", Qt::SkipEmptyParts);
     };
     const QStringList busy = cookiesSentTo("busy.example.com");
     EXPECT_EQ(busy.size(), kMaxCookiesPerDomain);
@@ -131,7 +135,8 @@ TEST_F(CliFetchTest, ALargeCookieFileLoadsTheNewestCookiesAndBecomesPrivate)
     // In all, the newest kMaxCookies: the oldest hosts lose theirs.
     EXPECT_EQ(cookiesSentTo("h49999.example.com"), QStringList{"host=49999"});
     const int oldestKept = 50000 - (kMaxCookies - kMaxCookiesPerDomain);
-    EXPECT_EQ(cookiesSentTo(QStringLiteral("h%1.example.com").arg(oldestKept)), QStringList{QStringLiteral("host=%1").arg(oldestKept)});
+    EXPECT_EQ(cookiesSentTo(QStringLiteral("h%1.example.com").arg(oldestKept)),
+              QStringList{QStringLiteral("host=%1").arg(oldestKept)});
     EXPECT_EQ(cookiesSentTo(QStringLiteral("h%1.example.com").arg(oldestKept - 1)), QStringList());
     // No reply set a cookie, yet the file is now for its owner only.
     struct stat info {};

@@ -37,8 +37,8 @@ TEST_F(CliGetListTest, GoodPicturesArriveAndBadLinesAreReportedByNumber)
                    "http://127.0.0.1:1/refused.jpg\n"
                    "https://pics.example.com/3.jpg");
 
-    const CliRun run = Run({"get-list", "--app-dir", appDir.Path(), "--save", save.Path(),
-                            work.File("holiday.txt")});
+    const CliRun run =
+        Run({"get-list", "--app-dir", appDir.Path(), "--save", save.Path(), work.File("holiday.txt")});
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_EQ(Saved(), (QStringList{"holiday/1.jpg", "holiday/2.jpg", "holiday/3.jpg", "holiday/pic.kro"}));
@@ -47,7 +47,8 @@ TEST_F(CliGetListTest, GoodPicturesArriveAndBadLinesAreReportedByNumber)
     EXPECT_TRUE(run.err.contains("line 5: http://127.0.0.1:1/refused.jpg did not arrive"))
         << run.err.toStdString();
     // The refused connection's reason is curl's own text.
-    EXPECT_TRUE(run.out.startsWith("album \"holiday\": declared 4, listed 4, arrived 3, skipped 0, failed 1 ("))
+    EXPECT_TRUE(
+        run.out.startsWith("album \"holiday\": declared 4, listed 4, arrived 3, skipped 0, failed 1 ("))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.endsWith(" ×1)\n3 pictures arrived, 1 failed\n")) << run.out.toStdString();
 }
@@ -58,13 +59,14 @@ TEST_F(CliGetListTest, CompleteListExitsZeroWithTheSitesSettings)
     server.Route("pics.example.com", "/a.gif", Reply::Text("GIF89a", "image/gif"));
     WriteFileBytes(work.File("one.lst"), "http://pics.example.com/a.gif\r\n");
 
-    const CliRun run = Run({"get-list", "--app-dir", appDir.Path(), "--site", "4", "--save",
-                            save.Path(), work.File("one.lst")});
+    const CliRun run = Run(
+        {"get-list", "--app-dir", appDir.Path(), "--site", "4", "--save", save.Path(), work.File("one.lst")});
 
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Saved(), (QStringList{"one/a.gif", "one/pic.kro"}));
-    EXPECT_EQ(run.out.toStdString(), "album \"one\": declared 1, listed 1, arrived 1, skipped 0, failed 0\n"
-                                     "1 picture arrived, 0 failed\n");
+    EXPECT_EQ(run.out.toStdString(),
+              "album \"one\": declared 1, listed 1, arrived 1, skipped 0, failed 0\n"
+              "1 picture arrived, 0 failed\n");
     EXPECT_TRUE(run.err.contains("downloaded 1/1")) << run.err.toStdString();
 }
 
@@ -75,12 +77,13 @@ TEST_F(CliGetListTest, InterruptStopsCleanlyAndLeavesNoPartFile)
     stalled.stallAfterBytes = 100000;
     stalled.stallMs = 30000;
     server.Route("pics.example.com", "/slow.jpg", stalled);
-    WriteFileBytes(work.File("list.txt"), "http://pics.example.com/fast.jpg\nhttp://pics.example.com/slow.jpg\n");
+    WriteFileBytes(work.File("list.txt"),
+                   "http://pics.example.com/fast.jpg\nhttp://pics.example.com/slow.jpg\n");
 
     QProcess process;
     process.setProcessEnvironment(fixture::CliEnvironment(dataHome.Path(), &server));
-    process.start(GLEANER_CLI_PATH, {"get-list", "--app-dir", appDir.Path(), "--save", save.Path(),
-                                     work.File("list.txt")});
+    process.start(GLEANER_CLI_PATH,
+                  {"get-list", "--app-dir", appDir.Path(), "--save", save.Path(), work.File("list.txt")});
     QElapsedTimer waited;
     waited.start();
     while (server.RequestsTo("/slow.jpg").empty() && waited.elapsed() < 20000)
@@ -97,7 +100,8 @@ TEST_F(CliGetListTest, InterruptStopsCleanlyAndLeavesNoPartFile)
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(out.startsWith("album \"list\": declared 2, listed 2, arrived 1, skipped 0, failed 1 ("))
         << out.toStdString();
-    EXPECT_TRUE(out.endsWith("\nthe run ended early: stopped\n1 picture arrived, 1 failed\n")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\nthe run ended early: stopped\n1 picture arrived, 1 failed\n"))
+        << out.toStdString();
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains("stopped"));
     // No part file; the marker names only what arrived.
     EXPECT_EQ(Saved(), (QStringList{"list/fast.jpg", "list/pic.kro"}));

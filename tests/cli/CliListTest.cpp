@@ -22,9 +22,11 @@ constexpr char kGroupAddress[] = "http://qun.qzone.qq.com/group#!/123456/photo";
 
 std::string GroupAlbum(const std::string &id, const std::string &title, int count)
 {
-    return R"({"coverurl" : "http:\/\/p.qpic.cn\/)" + id + R"(", "createtime" : "2015-01-02 10:20:30", )"
-           R"("id" : ")" + id + R"(", "title" : ")" + title + R"(", "photocnt" : )"
-           + std::to_string(count) + ", \"x\" : 0},";
+    return R"({"coverurl" : "http:\/\/p.qpic.cn\/)" + id
+           + R"(", "createtime" : "2015-01-02 10:20:30", )"
+             R"("id" : ")"
+           + id + R"(", "title" : ")" + title + R"(", "photocnt" : )" + std::to_string(count)
+           + ", \"x\" : 0},";
 }
 
 std::string GroupPhoto(const std::string &url, const std::string &name)
@@ -80,8 +82,8 @@ TEST_F(CliListTest, ControlsAndBidiMarksInNamesReachNeitherTerminalNorDisk)
     const CliRun run = Run({"list", "--app-dir", appDir.Path(), kGroupAddress});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "1\t2\t\t[31mTripgpj.exe\n2\t1\t\tHome\n");
-    const CliRun download = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--albums", "1",
-                                 kGroupAddress});
+    const CliRun download =
+        Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--albums", "1", kGroupAddress});
     EXPECT_EQ(download.exitCode, 0) << download.err.toStdString();
     for (const QString &text : QStringList{download.out, download.err} + Saved()) {
         EXPECT_FALSE(text.contains(QChar(0x1B))) << text.toStdString();
@@ -128,11 +130,12 @@ TEST_F(CliListTest, NothingFoundOrBadInputExitsOneWithTheMessage)
 
 TEST_F(CliListTest, ShopItemThatNeedsTheBrowserSendsTheUserToTheDesktopProgram)
 {
-    const CliRun run = Run({"list", "--app-dir", appDir.Path(), "--site", "11",
-                            "https://item.taobao.com/item.htm?id=123"});
+    const CliRun run =
+        Run({"list", "--app-dir", appDir.Path(), "--site", "11", "https://item.taobao.com/item.htm?id=123"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains(QStringLiteral("终端版没有浏览器，请用桌面程序 gleaner 下载"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("终端版没有浏览器，请用桌面程序 gleaner 下载")))
+        << run.err.toStdString();
     EXPECT_TRUE(server.Requests().empty());
 }
 
@@ -158,16 +161,16 @@ TEST_F(CliListTest, BadUsageExitsTwo)
 TEST_F(CliListTest, DownloadFetchesTheChosenAlbumsIntoTheGroupFolder)
 {
     ServeGroup();
-    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(),
-                            "--albums", "1-2", "--no", kGroupAddress});
+    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--albums", "1-2",
+                            "--no", kGroupAddress});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.toStdString(), "album \"Trip\": declared 2, listed 2, arrived 2, skipped 0, failed 0\n"
-                                     "album \"Home\": declared 1, listed 1, arrived 1, skipped 0, failed 0\n"
-                                     "3 pictures arrived, 0 failed\n");
+    EXPECT_EQ(run.out.toStdString(),
+              "album \"Trip\": declared 2, listed 2, arrived 2, skipped 0, failed 0\n"
+              "album \"Home\": declared 1, listed 1, arrived 1, skipped 0, failed 0\n"
+              "3 pictures arrived, 0 failed\n");
     // One folder per album under the group's, each with its run marker.
-    EXPECT_EQ(Saved(), (QStringList{"123456/Home/pic.kro", "123456/Home/sofa.jpg",
-                                    "123456/Trip/beach.jpg", "123456/Trip/hill.jpg",
-                                    "123456/Trip/pic.kro"}));
+    EXPECT_EQ(Saved(), (QStringList{"123456/Home/pic.kro", "123456/Home/sofa.jpg", "123456/Trip/beach.jpg",
+                                    "123456/Trip/hill.jpg", "123456/Trip/pic.kro"}));
     EXPECT_EQ(ReadFileBytes(save.File("123456/Trip/hill.jpg")), QByteArray("\xFF\xD8/2.jpg"));
 }
 
@@ -177,8 +180,8 @@ TEST_F(CliListTest, DownloadJsonIsTheReportWithEachAlbumsCountsAndReasons)
     Reply gone = Reply::Text("gone");
     gone.status = 404;
     server.Route("pics.qq.com", "/2.jpg", gone);
-    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--json",
-                            "--no", kGroupAddress});
+    const CliRun run =
+        Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--json", "--no", kGroupAddress});
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     QJsonParseError error;
@@ -196,14 +199,15 @@ TEST_F(CliListTest, DownloadJsonIsTheReportWithEachAlbumsCountsAndReasons)
     EXPECT_EQ(albums[0]["failures"][0]["path"].toString(), save.File("123456/Trip/hill.jpg"));
     EXPECT_EQ(albums[1]["name"].toString(), "Home");
     EXPECT_EQ(albums[1]["arrived"].toInt(), 1);
-    EXPECT_TRUE(run.err.contains("http://pics.qq.com/2.jpg did not arrive (HTTP 404")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("http://pics.qq.com/2.jpg did not arrive (HTTP 404"))
+        << run.err.toStdString();
 }
 
 TEST_F(CliListTest, DownloadRefusesAnAlbumNumberBeyondTheList)
 {
     ServeGroup();
-    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(),
-                            "--albums", "3", kGroupAddress});
+    const CliRun run =
+        Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--albums", "3", kGroupAddress});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("album 3 is not in the list (2 found)")) << run.err.toStdString();
     EXPECT_TRUE(server.RequestsTo(kGroupPhotos).empty());

@@ -65,9 +65,10 @@ TEST_F(CliRetryTest, AReportOfAFailedGetListBringsTheMissingPicturesOnRetry)
     server.Route("pics.example.com", "/1.jpg", Picture("1"));
     server.Route("pics.example.com", "/2.jpg", NotFound());
     server.Route("pics.example.com", "/3.jpg", NotFound());
-    WriteFileBytes(work.File("trip.txt"), "https://pics.example.com/1.jpg\n"
-                                          "https://pics.example.com/2.jpg\n"
-                                          "https://pics.example.com/3.jpg\n");
+    WriteFileBytes(work.File("trip.txt"),
+                   "https://pics.example.com/1.jpg\n"
+                   "https://pics.example.com/2.jpg\n"
+                   "https://pics.example.com/3.jpg\n");
     const QString reportFile = work.File("run.json");
 
     const CliRun first = Run({"get-list", "--app-dir", appDir.Path(), "--save", save.Path(), "--report",
@@ -91,8 +92,10 @@ TEST_F(CliRetryTest, AReportOfAFailedGetListBringsTheMissingPicturesOnRetry)
 
     EXPECT_EQ(retry.exitCode, 0) << retry.err.toStdString();
     EXPECT_TRUE(retry.out.endsWith("\n2 pictures arrived, 0 failed\n")) << retry.out.toStdString();
-    EXPECT_EQ(ReadFileBytes(save.File("trip/2.jpg")), QByteArray("\xFF\xD8" "2"));
-    EXPECT_EQ(ReadFileBytes(save.File("trip/3.jpg")), QByteArray("\xFF\xD8" "3"));
+    EXPECT_EQ(ReadFileBytes(save.File("trip/2.jpg")), QByteArray("\xFF\xD8"
+                                                                 "2"));
+    EXPECT_EQ(ReadFileBytes(save.File("trip/3.jpg")), QByteArray("\xFF\xD8"
+                                                                 "3"));
     EXPECT_EQ(server.RequestsTo("/1.jpg").size(), 1u); // what arrived is not fetched again
     EXPECT_TRUE(ReadReport(reportFile).Complete());
 }
@@ -105,7 +108,8 @@ TEST_F(CliRetryTest, RetrySendsTheRecordedHeaderLinesWithTheStoresCookiesOnly)
     server.Route("pics.example.com", "/pic.jpg", Picture("pic"));
     ASSERT_EQ(Run({"fetch", "https://pics.example.com/login"}).exitCode, 0);
     const QString reportFile = work.File("run.json");
-    WriteFailedReport(reportFile, {{"Trip", "pic.jpg", "Referer: https://pics.example.com/trip\r\nUser-Agent: Test"}});
+    WriteFailedReport(reportFile,
+                      {{"Trip", "pic.jpg", "Referer: https://pics.example.com/trip\r\nUser-Agent: Test"}});
     // A hand-edited Cookie line is not sent.
     QByteArray edited = ReadFileBytes(reportFile);
     edited.replace("User-Agent: Test", "User-Agent: Test\\r\\nCookie: sid=FROM-FILE");
@@ -133,14 +137,18 @@ TEST_F(CliRetryTest, EachPictureGoesBackToItsAlbumsFolderAndWhatStillFailsIsRepo
     const QString reportFile = work.File("run.json");
     WriteFailedReport(reportFile, {{"Trip", "a.jpg", ""}, {"Home", "b.jpg", ""}, {"Zoo", "c.jpg", ""}});
 
-    const CliRun run = Run({"retry", "--app-dir", appDir.Path(), "--report", work.File("again.json"), reportFile});
+    const CliRun run =
+        Run({"retry", "--app-dir", appDir.Path(), "--report", work.File("again.json"), reportFile});
 
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("album \"Trip\": ")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("\nalbum \"Home\": ")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.endsWith("failed 1 (HTTP 404 ×1)\n2 pictures arrived, 1 failed\n")) << run.out.toStdString();
-    EXPECT_EQ(ReadFileBytes(save.File("Trip/a.jpg")), QByteArray("\xFF\xD8" "a"));
-    EXPECT_EQ(ReadFileBytes(save.File("Home/b.jpg")), QByteArray("\xFF\xD8" "b"));
+    EXPECT_TRUE(run.out.endsWith("failed 1 (HTTP 404 ×1)\n2 pictures arrived, 1 failed\n"))
+        << run.out.toStdString();
+    EXPECT_EQ(ReadFileBytes(save.File("Trip/a.jpg")), QByteArray("\xFF\xD8"
+                                                                 "a"));
+    EXPECT_EQ(ReadFileBytes(save.File("Home/b.jpg")), QByteArray("\xFF\xD8"
+                                                                 "b"));
     // The new report holds only what is still missing, ready for the next retry.
     const JobReport again = ReadReport(work.File("again.json"));
     ASSERT_EQ(again.Failed(), 1);

@@ -35,8 +35,8 @@ inline QProcessEnvironment CliEnvironment(const QString &dataHome, const Fixture
     return env;
 }
 
-inline CliRun RunCli(const QStringList &args, const QString &dataHome,
-                     const FixtureServer *server = nullptr, bool trustTestCa = true)
+inline CliRun RunCli(const QStringList &args, const QString &dataHome, const FixtureServer *server = nullptr,
+                     bool trustTestCa = true)
 {
     QProcess process;
     process.setProcessEnvironment(CliEnvironment(dataHome, server, trustTestCa));

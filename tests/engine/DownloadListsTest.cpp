@@ -3,8 +3,8 @@
 #include "GleanerEngine.h"
 #include "RecordingHost.h"
 #include "SmallDisk.h"
-#include "TextToolkit.h"
 #include "TestDirs.h"
+#include "TextToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST(ThunderList, OneGbkLinePerAddress)
     TempDir dir;
     DownloadJob job;
     job.Append({QStringLiteral("http://a.cn/图片.jpg"), QStringLiteral("1.jpg"), QString()});
-    job.Append({QStringLiteral("http://a.cn/2.jpg\r\nhttp://b.cn/2.jpg"), QStringLiteral("2.jpg"), QString()});
+    job.Append(
+        {QStringLiteral("http://a.cn/2.jpg\r\nhttp://b.cn/2.jpg"), QStringLiteral("2.jpg"), QString()});
     ASSERT_TRUE(WriteThunderList(job, dir.File("a.lst")));
     EXPECT_EQ(ReadFileBytes(dir.File("a.lst")),
               QByteArray("http://a.cn/\xCD\xBC\xC6\xAC.jpg\r\nhttp://a.cn/2.jpg\r\nhttp://b.cn/2.jpg\r\n"));
@@ -64,8 +65,10 @@ TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
         const char *name;
         QByteArray bytes;
     } files[] = {
-        {"utf8", "\xEF\xBB\xBFhttp://a.cn/\xE7\x9B\xB8\xE5\x86\x8C.jpg\r\n\r\n   https://b.cn/2.jpg  \r\nnot an address\nftp://c.cn/3.jpg\n"},
-        {"gbk", "http://a.cn/\xCF\xE0\xB2\xE1.jpg\r\n\r\nhttps://b.cn/2.jpg\r\nnot an address\r\nftp://c.cn/3.jpg"},
+        {"utf8",
+         "\xEF\xBB\xBFhttp://a.cn/\xE7\x9B\xB8\xE5\x86\x8C.jpg\r\n\r\n   https://b.cn/2.jpg  \r\nnot an address\nftp://c.cn/3.jpg\n"},
+        {"gbk",
+         "http://a.cn/\xCF\xE0\xB2\xE1.jpg\r\n\r\nhttps://b.cn/2.jpg\r\nnot an address\r\nftp://c.cn/3.jpg"},
     };
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
@@ -98,11 +101,13 @@ TEST(DownloadList, ExportsTheJobOrElseTheAlbumAddresses)
     ASSERT_TRUE(engine.ExportDownloadList(dir.File("albums.txt")));
     EXPECT_EQ(ReadFileBytes(dir.File("albums.txt")), QByteArray("http://a.cn/album?id=1\r\n"));
 
-    engine.m_job.Append({QStringLiteral("http://a.cn/图.jpg\r\nhttp://b.cn/1.jpg"), QStringLiteral("1.jpg"), QString()});
+    engine.m_job.Append(
+        {QStringLiteral("http://a.cn/图.jpg\r\nhttp://b.cn/1.jpg"), QStringLiteral("1.jpg"), QString()});
     ASSERT_TRUE(engine.ExportDownloadList(dir.File("job.txt")));
     EXPECT_EQ(ReadFileBytes(dir.File("job.txt")), QByteArray("http://a.cn/\xE5\x9B\xBE.jpg\r\n"));
     ASSERT_TRUE(engine.ExportThunderList(dir.File("job.lst")));
-    EXPECT_EQ(ReadFileBytes(dir.File("job.lst")), QByteArray("http://a.cn/\xCD\xBC.jpg\r\nhttp://b.cn/1.jpg\r\n"));
+    EXPECT_EQ(ReadFileBytes(dir.File("job.lst")),
+              QByteArray("http://a.cn/\xCD\xBC.jpg\r\nhttp://b.cn/1.jpg\r\n"));
 
     // What was exported imports again.
     DownloadListFile list;

@@ -1,8 +1,8 @@
 // The download thread and the picture coordinator, end to end against the
 // loopback fixture server.
-#include "PictureWorkers.h"
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
+#include "PictureWorkers.h"
 #include "RecordingHost.h"
 #include "ServerTest.h"
 #include "SiteContext.h"
@@ -144,8 +144,8 @@ TEST_F(DownloadTest, SavePathRules)
     WriteFileBytes(saveDir.File("plainfile"), "x");
     host.m_strSavePath = saveDir.File("plainfile") + "/below";
     engine->DownloadAlbums(Lister());
-    EXPECT_EQ(host.Messages().mid(1),
-              (QStringList{"无法创建文件夹：" + saveDir.File("plainfile") + "/below/", "请检测设置的保存路径是否有误"}));
+    EXPECT_EQ(host.Messages().mid(1), (QStringList{"无法创建文件夹：" + saveDir.File("plainfile") + "/below/",
+                                                   "请检测设置的保存路径是否有误"}));
 }
 
 TEST_F(DownloadTest, SubFolderFromTheListPhaseStaysOneComponent)
@@ -219,7 +219,8 @@ TEST_F(DownloadTest, AddressFormsAndFallbacks)
     server->Route("img.topit.me", "/big.jpg", Reply::Text(PictureBody("big", 4000), "image/jpeg"));
     m_albums[album].append("http://img.topit.me/small.jpg\r\nhttp://img.topit.me/big.jpg");
     m_albums[album].append("http://img.topit.me/exact.jpg\r\nhttp://img.topit.me/big.jpg");
-    const SiteFamily topit{.m_site = Site(0), .m_pName = "Topit", .m_pPlaceholderHost = ".topit.", .m_nPlaceholderBytes = 600};
+    const SiteFamily topit{
+        .m_site = Site(0), .m_pName = "Topit", .m_pPlaceholderHost = ".topit.", .m_nPlaceholderBytes = 600};
     engine->SetSiteFamilies({&topit});
 
     engine->DownloadAlbums(Lister());
@@ -330,9 +331,10 @@ TEST_F(DownloadTest, ListOnlyWritesOneListFilePerAlbumAndFetchesNothing)
 
     EXPECT_TRUE(server->Requests().empty());
     EXPECT_EQ(FilesIn(AlbumFolder("one")), QStringList{"one.lst"});
-    EXPECT_EQ(ReadFileBytes(AlbumFolder("one") + "one.lst"),
-              (PictureUrl("/l/1.jpg") + "\r\n" + PictureUrl("/l/2.jpg") + "\r\n" + PictureUrl("/l/3.jpg") + "\r\n")
-                  .toLatin1());
+    EXPECT_EQ(
+        ReadFileBytes(AlbumFolder("one") + "one.lst"),
+        (PictureUrl("/l/1.jpg") + "\r\n" + PictureUrl("/l/2.jpg") + "\r\n" + PictureUrl("/l/3.jpg") + "\r\n")
+            .toLatin1());
     EXPECT_EQ(ReadFileBytes(AlbumFolder("two") + "two.lst").count("\r\n"), 3);
 }
 
@@ -485,7 +487,8 @@ TEST_F(DownloadTest, AFullDiskStopsTheRunWithOneMessage)
     EXPECT_EQ(engine->RunFailed(), 10 - onDisk);
     EXPECT_TRUE(report.m_strStopReason.contains("No space left on device"));
     ASSERT_EQ(host.Messages().size(), 1);
-    EXPECT_TRUE(host.Messages()[0].startsWith(QStringLiteral("保存图片失败，下载已停止："))) << host.Messages()[0].toStdString();
+    EXPECT_TRUE(host.Messages()[0].startsWith(QStringLiteral("保存图片失败，下载已停止：")))
+        << host.Messages()[0].toStdString();
     EXPECT_LE(server->Requests().size(), size_t(onDisk + 1));
 }
 
@@ -516,20 +519,27 @@ TEST_F(DownloadTest, LongChineseAlbumNameStillDownloads)
 
 // The photo-listing table as the sites fill it.
 QStringList g_calls;
-void ListNothing(SiteContext &, int) { g_calls.append("nothing"); }
+void ListNothing(SiteContext &, int)
+{
+    g_calls.append("nothing");
+}
 void ListOne(SiteContext &site, int album)
 {
     g_calls.append("one");
     QString url = PictureUrl("/t/1.jpg");
     site.AddPicture(url, QString(), QString(), album);
 }
-void ListNever(SiteContext &, int) { g_calls.append("never"); }
+void ListNever(SiteContext &, int)
+{
+    g_calls.append("never");
+}
 
 TEST_F(DownloadTest, PhotoListingTableChoosesBySiteAndSubType)
 {
-    const SiteFamily first{.m_site = Site(0),
-                           .m_pName = "first",
-                           .m_photoRows = {{1, {ListOne}}, {SUB_NOT_ZERO, {ListNever}}, {0, {ListNothing, ListOne, ListNever}}}};
+    const SiteFamily first{
+        .m_site = Site(0),
+        .m_pName = "first",
+        .m_photoRows = {{1, {ListOne}}, {SUB_NOT_ZERO, {ListNever}}, {0, {ListNothing, ListOne, ListNever}}}};
     const SiteFamily quiet{.m_site = Site(1), .m_pName = "quiet"};
     const SiteFamily empty{.m_site = Site(3), .m_pName = "empty", .m_photoRows = {{SUB_ANY, {}}}};
     engine->SetSiteFamilies({&first, &quiet, &quiet, &empty});
@@ -567,7 +577,8 @@ void ListWhenReleased(SiteContext &, int)
 
 TEST_F(DownloadTest, DownloadButtonStartsOnceAndThenStops)
 {
-    const SiteFamily family{.m_site = Site(0), .m_pName = "waiting", .m_photoRows = {{SUB_ANY, {ListWhenReleased}}}};
+    const SiteFamily family{
+        .m_site = Site(0), .m_pName = "waiting", .m_photoRows = {{SUB_ANY, {ListWhenReleased}}}};
     engine->SetSiteFamilies({&family});
     AddAlbum(QStringLiteral("one"), {});
     AddAlbum(QStringLiteral("two"), {});

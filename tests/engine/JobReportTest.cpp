@@ -12,8 +12,8 @@ AlbumReport AlbumWithReasons(const QStringList &reasons)
 {
     AlbumReport album;
     for (const QString &reason : reasons)
-        album.m_failures.append({QStringLiteral("http://p.example.com/x.jpg"), QStringLiteral("/tmp/x.jpg"),
-                                 QString(), reason});
+        album.m_failures.append(
+            {QStringLiteral("http://p.example.com/x.jpg"), QStringLiteral("/tmp/x.jpg"), QString(), reason});
     return album;
 }
 
@@ -29,7 +29,8 @@ TEST(JobReportTest, ReasonsGroupByTheirTextBeforeTheDetailMostFrequentFirst)
         {{"time-out (a)", "HTTP 500", "HTTP 404", "HTTP 404", "time-out (b)"},
          "time-out ×2, HTTP 404 ×2, HTTP 500 ×1"},
         // Only " (" starts a detail; a reason with no text still counts.
-        {{"size(1 KB) below minimum", "", "size(1 KB) below minimum"}, "size(1 KB) below minimum ×2, unknown ×1"},
+        {{"size(1 KB) below minimum", "", "size(1 KB) below minimum"},
+         "size(1 KB) below minimum ×2, unknown ×1"},
         {{"磁盘已满 (写入失败)", "磁盘已满"}, "磁盘已满 ×2"},
     };
     for (const Case &c : cases)
@@ -163,15 +164,17 @@ TEST(JobReportTest, CookieLinesNeverReachTheFile)
               QStringLiteral("Referer: http://a.example.com/\r\nX-Cookie-Hint: kept\r\nUser-Agent: UA"));
 
     // A hand-edited file does not bring a Cookie line to a request either.
-    const QByteArray edited = QByteArray(json).replace("User-Agent: UA", "User-Agent: UA\\r\\nCookie: sid=SECRET4");
+    const QByteArray edited =
+        QByteArray(json).replace("User-Agent: UA", "User-Agent: UA\\r\\nCookie: sid=SECRET4");
     ASSERT_TRUE(JobReport::FromJson(edited, read));
     EXPECT_FALSE(read.m_albums[0].m_failures[0].m_strHeaders.contains(QStringLiteral("SECRET")));
 }
 
 TEST(JobReportTest, FromJsonRejectsWhatIsNotAReportAndLeavesTheTargetAlone)
 {
-    const char *album = R"({"name":"A","folder":"/s/A/","declared":null,"listed":2,"arrived":1,"skipped":0,)"
-                        R"("listError":"","failures":[{"url":"http://x/1.jpg","path":"/s/A/1.jpg","headers":"","reason":"HTTP 404"}]})";
+    const char *album =
+        R"({"name":"A","folder":"/s/A/","declared":null,"listed":2,"arrived":1,"skipped":0,)"
+        R"("listError":"","failures":[{"url":"http://x/1.jpg","path":"/s/A/1.jpg","headers":"","reason":"HTTP 404"}]})";
     const QByteArray good = QByteArray(R"({"version":1,"stopReason":"","albums":[)") + album + "]}";
     JobReport check;
     ASSERT_TRUE(JobReport::FromJson(good, check)); // the cases below differ from this in one place

@@ -18,7 +18,7 @@ struct CaseScript {
     QString seenInput;
     int seenSubType = -2;
     int calls = 0;
-    int albums = 0;        // albums to add
+    int albums = 0; // albums to add
     bool autoDownload = false;
     bool untilStopped = false; // keep adding until the stop arrives
     QString saveSubDir;
@@ -101,9 +101,8 @@ TEST_F(ListFetchTest, OtherSitesNeedAnAddressAndEndWithAnEmptyList)
     EXPECT_EQ(g_script.calls, 0);
     ASSERT_EQ(host.Messages().size(), 1);
     EXPECT_TRUE(host.Messages()[0].contains(QStringLiteral("http://")));
-    EXPECT_EQ(host.StatusTexts(LABEL_PHASE),
-              QStringList({QStringLiteral("正在获取相册列表，请稍等..."),
-                           QStringLiteral("获取相册列表完成，共0个")}));
+    EXPECT_EQ(host.StatusTexts(LABEL_PHASE), QStringList({QStringLiteral("正在获取相册列表，请稍等..."),
+                                                          QStringLiteral("获取相册列表完成，共0个")}));
     EXPECT_EQ(host.Events(), QStringList({QStringLiteral("list start"), QStringLiteral("list end 0")}));
 }
 
@@ -117,9 +116,9 @@ TEST_F(ListFetchTest, CaseGetsTrimmedInputAndSubTypeAndTheListEndsWithItsCount)
     EXPECT_EQ(engine->m_strSaveSubDir, QStringLiteral("nick name\\"));
     EXPECT_TRUE(engine->m_strSaveSubDir2.isEmpty());
     EXPECT_EQ(host.StatusTexts(LABEL_PHASE).last(), QStringLiteral("获取相册列表完成，共2个"));
-    EXPECT_EQ(host.Events(), QStringList({QStringLiteral("list start"), QStringLiteral("row 0"),
-                                          QStringLiteral("row 1"), QStringLiteral("list end 2"),
-                                          QStringLiteral("history 12345")}));
+    EXPECT_EQ(host.Events(),
+              QStringList({QStringLiteral("list start"), QStringLiteral("row 0"), QStringLiteral("row 1"),
+                           QStringLiteral("list end 2"), QStringLiteral("history 12345")}));
     EXPECT_EQ(engine->m_nListState.load(), LIST_IDLE);
 
     SettingsBlock saved;

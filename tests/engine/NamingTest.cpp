@@ -1,10 +1,10 @@
 // Picture names, album folders and the post-processing of downloaded files.
+#include "Naming.h"
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
-#include "Naming.h"
 #include "RecordingHost.h"
-#include "TextToolkit.h"
 #include "TestDirs.h"
+#include "TextToolkit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,13 +113,9 @@ TEST_F(NamingTest, PlaceholdersInNamesAndFolders)
         int site;
         const char *name;
     } cases[] = {
-        {"?9_", 0, "0002_1.jpg"},
-        {"?1-?3-?4-", 0, "人物-2-2-1.jpg"},
-        {"?5_", 0, "2020-01-02_1.jpg"},
+        {"?9_", 0, "0002_1.jpg"},     {"?1-?3-?4-", 0, "人物-2-2-1.jpg"}, {"?5_", 0, "2020-01-02_1.jpg"},
         {"?5_", 4, "5_1.jpg"}, // "?" goes with the cleaning
-        {"?6of?7_", 0, "2of3_1.jpg"},
-        {"?8_?A_", 0, "12345_0001_1.jpg"},
-        {"?B", 0, "B1.jpg"},
+        {"?6of?7_", 0, "2of3_1.jpg"}, {"?8_?A_", 0, "12345_0001_1.jpg"},  {"?B", 0, "B1.jpg"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -139,7 +135,8 @@ TEST_F(NamingTest, PlaceholdersInNamesAndFolders)
     EXPECT_EQ(Add({"same", "same"}), (QStringList{"same_1.jpg", "same_2.jpg"}));
     Rule().m_strFileSuffix.SetText("?B");
     QString url = QStringLiteral("http://p.cn/1.png");
-    engine->AddPicture(url, QStringLiteral("pic"), QString(), 0, QStringLiteral("-extra"), QStringLiteral(".png"));
+    engine->AddPicture(url, QStringLiteral("pic"), QString(), 0, QStringLiteral("-extra"),
+                       QStringLiteral(".png"));
     EXPECT_EQ(engine->m_job.m_arrFileNames.last(), QStringLiteral("pic-extra.png"));
 }
 
@@ -310,7 +307,9 @@ TEST(FixJobFormats, StoresTheNewNamesAndUsesTheFallbackForUnknownContent)
     job.Append({"u2", "2.jpg", ""});
     job.Append({"u3", "3.jpg", ""}); // never arrived
     WriteFileBytes(dir.File("1.jpg"), "\x89PNG\r\n\x1A\n");
-    WriteFileBytes(dir.File("2.jpg"), "\0\0\0\x18" "ftypmp42");
+    WriteFileBytes(dir.File("2.jpg"),
+                   "\0\0\0\x18"
+                   "ftypmp42");
     FixJobFormats(job, QStringLiteral(".mp4"));
     EXPECT_EQ(job.m_arrFileNames, (QStringList{"1.png", "2.mp4", "3.jpg"}));
 

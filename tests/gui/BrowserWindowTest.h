@@ -3,9 +3,9 @@
 #pragma once
 
 #include "BrowserFixture.h"
-#include "HistoryBox.h"
 #include "CookieStore.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "Ini.h"
 #include "Sleep.h"
 #include "TestDirs.h"
@@ -53,9 +53,11 @@ protected:
             WriteFileBytes(appDir.File(QString::fromUtf8(kIniFileName)), "[set]\r\ninitWeb=1\r\n");
         window = std::make_unique<TestWindow>(appDir.Path());
         window->Start(false);
-        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
+        ASSERT_TRUE(
+            WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
         if (hiddenBrowser) {
-            ASSERT_TRUE(WaitUntil([this] { return window->HiddenBrowser() && window->HiddenBrowser()->HasWebView(); }));
+            ASSERT_TRUE(WaitUntil(
+                [this] { return window->HiddenBrowser() && window->HiddenBrowser()->HasWebView(); }));
         }
     }
 
@@ -65,8 +67,8 @@ protected:
         window->m_pSite->setCurrentIndex(site);
         window->m_pInput->setEditText(input);
         window->m_pFetch->click();
-        ASSERT_TRUE(WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; },
-                              60000));
+        ASSERT_TRUE(WaitUntil(
+            [this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }, 60000));
     }
 
     // Runs fn on a worker thread, as the list and download threads call the
@@ -76,7 +78,8 @@ protected:
     {
         auto future = std::async(std::launch::async, fn);
         EXPECT_TRUE(WaitUntil(
-            [&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
+            [&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            60000));
         return future.get();
     }
 

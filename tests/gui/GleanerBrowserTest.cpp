@@ -45,17 +45,20 @@ TEST_F(GleanerBrowserTest, PageCookiesReachTheAdaptersThroughTheHiddenBrowser)
     const QString cookies = OnWorker([this] { return window->Engine().GetEdgeCookies(Url("/x")); });
     EXPECT_EQ(cookies, QStringLiteral("sid=abc"));
     // Another host has none.
-    EXPECT_TRUE(OnWorker([this] { return window->Engine().GetEdgeCookies("http://other.example.com/"); }).isEmpty());
+    EXPECT_TRUE(
+        OnWorker([this] { return window->Engine().GetEdgeCookies("http://other.example.com/"); }).isEmpty());
     // An adapter that asks for them sends them as its Cookie line.
     BrowserServer().Route("huaban.com", "/boards/12345/",
                           Reply::Text(R"(<script>app.page["board"] = {"board_id":12345, "title":"猫咪", )"
                                       R"("pin_count":3, "user":{"username":"bob"}};</script>)"));
     window->HiddenBrowser()->SetCookie("http://huaban.com/", "hb=1; Path=/");
-    ASSERT_TRUE(WaitUntil([this] { return !window->HiddenBrowser()->GetCookies("http://huaban.com/").isEmpty(); }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return !window->HiddenBrowser()->GetCookies("http://huaban.com/").isEmpty(); }));
     window->m_pSite->setCurrentIndex(18);
     window->m_pInput->setEditText(QStringLiteral("http://huaban.com/boards/12345/"));
     window->m_pFetch->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }));
     const auto board = BrowserServer().RequestsTo("/boards/12345/");
     ASSERT_FALSE(board.empty());
     EXPECT_EQ(board.front().Header("Cookie"), "hb=1");
@@ -67,11 +70,13 @@ TEST_F(GleanerBrowserTest, PageCookiesReachTheAdaptersThroughTheHiddenBrowser)
 
 TEST_F(GleanerBrowserTest, CaptureBrowserPageWaitsForTheScriptWrittenMarker)
 {
-    Serve("/item", "<html><body><div id=\"x\"></div><script>setTimeout(function() {"
-                   "document.getElementById('x').innerHTML = '<b>price: 42</b>'; }, 300);</script></body></html>");
+    Serve("/item",
+          "<html><body><div id=\"x\"></div><script>setTimeout(function() {"
+          "document.getElementById('x').innerHTML = '<b>price: 42</b>'; }, 300);</script></body></html>");
     StartWindow(true);
 
-    const QString html = OnWorker([this] { return window->CaptureBrowserPage(Url("/item"), "price: 42", "", 0); });
+    const QString html =
+        OnWorker([this] { return window->CaptureBrowserPage(Url("/item"), "price: 42", "", 0); });
     EXPECT_TRUE(html.contains(QStringLiteral("<b>price: 42</b>"))) << html.toStdString();
     EXPECT_LT(AskedMs(), 20000 + 30000);
     // The page is also left in "<number>.html" as UTF-16 with its mark.
@@ -96,20 +101,24 @@ TEST_F(GleanerBrowserTest, CaptureBrowserPageWithALoadingMarkerThatStaysTakesThe
 TEST_F(GleanerBrowserTest, CaptureApiRepliesTakesFetchAndScriptTagReplies)
 {
     BrowserServer().Route(kSiteHost, "/api/detail", Reply::Text(R"({"title":"商品"})", "application/json"));
-    BrowserServer().Route(kSiteHost, "/api/stock", Reply::Text(R"(cb({"stock":7}))", "application/javascript"));
-    Serve("/shop", "<html><body><script>fetch('/api/detail?id=1').then(r => r.text());</script>"
-                   "<script src=\"/api/stock?callback=cb\"></script></body></html>");
+    BrowserServer().Route(kSiteHost, "/api/stock",
+                          Reply::Text(R"(cb({"stock":7}))", "application/javascript"));
+    Serve("/shop",
+          "<html><body><script>fetch('/api/detail?id=1').then(r => r.text());</script>"
+          "<script src=\"/api/stock?callback=cb\"></script></body></html>");
     StartWindow(true);
 
-    const auto replies =
-        OnWorker([this] { return window->CaptureApiReplies(Url("/shop"), {"api/detail", "api/stock"}); });
+    const auto replies = OnWorker([this] {
+        return window->CaptureApiReplies(Url("/shop"), {"api/detail", "api/stock"});
+    });
     EXPECT_EQ(replies.value("api/detail"), QStringLiteral(R"({"title":"商品"})"));
     EXPECT_EQ(replies.value("api/stock"), QStringLiteral(R"(cb({"stock":7}))"));
     EXPECT_LT(AskedMs(), 15000); // ended as soon as both were in
 
     ResetAskedMs();
-    const auto partial =
-        OnWorker([this] { return window->CaptureApiReplies(Url("/shop"), {"api/detail", "api/never"}); });
+    const auto partial = OnWorker([this] {
+        return window->CaptureApiReplies(Url("/shop"), {"api/detail", "api/never"});
+    });
     EXPECT_EQ(partial.value("api/never"), QString());
     EXPECT_GE(AskedMs(), 15000); // one never seen: the full time
 }
@@ -153,10 +162,10 @@ TEST_F(GleanerBrowserTest, QzoneTokenIsTakenOnlyWhenLongEnough)
     EXPECT_EQ(CDlgWebOpen::QzoneTokenOf(QStringLiteral("no token")), QString());
 
     const std::string token(32, 'k');
-    BrowserServer().Route("user.qzone.qq.com", "/12345",
-                          Reply::Text("<html><body><script>window.g_qzonetoken = \"" + token
-                                          + "\";</script></body></html>",
-                                      "text/html"));
+    BrowserServer().Route(
+        "user.qzone.qq.com", "/12345",
+        Reply::Text("<html><body><script>window.g_qzonetoken = \"" + token + "\";</script></body></html>",
+                    "text/html"));
     g_strQzoneToken.Set(QString());
     StartWindow(false);
     OnWorker([this] { return window->OpenPageWindow("http://user.qzone.qq.com/12345", 1); });
@@ -167,19 +176,24 @@ TEST_F(GleanerBrowserTest, WithoutWebEngineTheProgramSaysSoOnceAndStillDownloads
 {
     const QByteArray helper = qgetenv("QTWEBENGINE_PROCESS_PATH");
     qputenv("QTWEBENGINE_PROCESS_PATH", "/nonexistent/QtWebEngineProcess");
-    const std::string album = R"({"coverurl" : "", "createtime" : "", "id" : "A1", "title" : "Trip", "photocnt" : 1, "x" : 0},)";
-    BrowserServer().Route("h5.qzone.qq.com", "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2",
-                          [album](const RecordedRequest &request) {
-                              const bool first = request.query.find("&start=0&") != std::string::npos;
-                              return Reply::Text(first ? "shine2_Callback({\"data\":{\"album\":[" + album + "]}})"
-                                                       : "shine2_Callback({})");
-                          });
-    BrowserServer().Route("h5.qzone.qq.com", "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2",
-                          [](const RecordedRequest &request) {
-                              const bool first = request.query.find("&start=0&") != std::string::npos;
-                              return Reply::Text(first ? R"(shine4_Callback({"data":{"photos":[{"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/1.jpg", "name" : "beach", "desc" : ""},]}}))"
-                                                       : "shine4_Callback({})");
-                          });
+    const std::string album =
+        R"({"coverurl" : "", "createtime" : "", "id" : "A1", "title" : "Trip", "photocnt" : 1, "x" : 0},)";
+    BrowserServer().Route(
+        "h5.qzone.qq.com", "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2",
+        [album](const RecordedRequest &request) {
+            const bool first = request.query.find("&start=0&") != std::string::npos;
+            return Reply::Text(first ? "shine2_Callback({\"data\":{\"album\":[" + album + "]}})"
+                                     : "shine2_Callback({})");
+        });
+    BrowserServer().Route(
+        "h5.qzone.qq.com", "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2",
+        [](const RecordedRequest &request) {
+            const bool first = request.query.find("&start=0&") != std::string::npos;
+            return Reply::Text(
+                first
+                    ? R"(shine4_Callback({"data":{"photos":[{"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/1.jpg", "name" : "beach", "desc" : ""},]}}))"
+                    : "shine4_Callback({})");
+        });
     BrowserServer().Route("pics.qq.com", "/1.jpg", Reply::Text("\xFF\xD8picture", "image/jpeg"));
 
     StartWindow(false);
@@ -194,7 +208,8 @@ TEST_F(GleanerBrowserTest, WithoutWebEngineTheProgramSaysSoOnceAndStillDownloads
     window->m_pInput->setEditText(QStringLiteral("123456"));
     window->m_pSubType->setCurrentIndex(1);
     window->m_pFetch->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return !window->Engine().ThreadsBusy() && window->Engine().m_nListState == 0; }));
     ASSERT_EQ(window->Engine().m_pAlbums->Count(), 1);
     window->m_pSelectAll->click();
     window->m_pDownload->click();
@@ -230,12 +245,14 @@ TEST(LoginTargetTest, StartPagesAndWindowsOfTheLoginMenu)
         {32794, "", true, 0, "https://weibo.com/login.php", true},
         {32794, "https://weibo.com/u/1", true, 0, "https://weibo.com/u/1", true},
         {32790, "", true, 0, "", true},
-        {32793, "x", true, 0, "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false},
+        {32793, "x", true, 0, "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/",
+         false},
         {32815, "", true, 0, "https://passport.hupu.com/login", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " " + c.box);
-        const LoginTarget target = LoginTargetFor(c.command, QString::fromUtf8(c.box), c.qzoneSubType, c.loginMode);
+        const LoginTarget target =
+            LoginTargetFor(c.command, QString::fromUtf8(c.box), c.qzoneSubType, c.loginMode);
         EXPECT_EQ(target.m_strUrl, QString::fromUtf8(c.url));
         EXPECT_EQ(target.m_bBrowserWindow, c.browserWindow);
     }

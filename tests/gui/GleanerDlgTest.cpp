@@ -1,9 +1,9 @@
 // The main window, driven offscreen as a user drives it, against QQ Zone
 // and QQ group replies from the fixture server.
-#include "HistoryBox.h"
-#include "DlgFind.h"
 #include "GleanerDlg.h"
+#include "DlgFind.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "MyGridCtrl.h"
 #include "ServerTest.h"
 #include "TestWindow.h"
@@ -11,20 +11,20 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,16 +52,16 @@ constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/
 std::string QzoneAlbum(const std::string &id, const std::string &name, const std::string &priv, int total)
 {
     return R"({"allowAccess" : 1, "id" : ")" + id + R"(", "lastuploadtime" : 1, "name" : ")" + name
-           + R"(", "order" : 0, "pre" : "https:\/\/covers.qq.com\/)" + id + R"(", "priv" : )" + priv + R"(, "total" : )" + std::to_string(total)
-           + R"(, "viewtype" : 0})";
+           + R"(", "order" : 0, "pre" : "https:\/\/covers.qq.com\/)" + id + R"(", "priv" : )" + priv
+           + R"(, "total" : )" + std::to_string(total) + R"(, "viewtype" : 0})";
 }
 
 // Three albums: public with 7 pictures, encrypted with an unknown count,
 // friends-only with 12.
 std::string QzoneAlbumPage()
 {
-    return R"(shine5_Callback({"code" : 0, "data" : {"albumList" : [)" + QzoneAlbum("A1", "旅行", "1", 7) + ","
-           + QzoneAlbum("A2", "日记", "5", -1) + "," + QzoneAlbum("A3", "朋友", "4", 12) + "]}});";
+    return R"(shine5_Callback({"code" : 0, "data" : {"albumList" : [)" + QzoneAlbum("A1", "旅行", "1", 7)
+           + "," + QzoneAlbum("A2", "日记", "5", -1) + "," + QzoneAlbum("A3", "朋友", "4", 12) + "]}});";
 }
 
 constexpr char kNoAlbumsPage[] = R"(shine5_Callback({"code" : 0, "data" : {"albumsInUser" : 0}});)";
@@ -99,7 +99,8 @@ protected:
     void StartWindow()
     {
         window->Start(false);
-        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
+        ASSERT_TRUE(
+            WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
     }
 
     // A window on the same folder, as the next start of the program.
@@ -153,7 +154,8 @@ protected:
     {
         return WaitUntil([this] {
             CGleanerEngine &engine = window->Engine();
-            return engine.m_nListState.load() == 0 && engine.m_nDownState.load() == 0 && !engine.ThreadsBusy();
+            return engine.m_nListState.load() == 0 && engine.m_nDownState.load() == 0
+                   && !engine.ThreadsBusy();
         });
     }
 
@@ -249,7 +251,9 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
         selection->select(window->Grid().model()->index(row, 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     window->m_pDownload->click();
-    ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text() == "下载完毕"; }));
+    ASSERT_TRUE(WaitUntil([this] {
+        return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text() == "下载完毕";
+    }));
     ASSERT_TRUE(WaitForIdle());
 
     EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕"));
@@ -303,7 +307,8 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
 
     window->OnExportLink();
 
-    EXPECT_EQ(window->m_messages.value(0), QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
+    EXPECT_EQ(window->m_messages.value(0),
+              QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
     EXPECT_EQ(window->m_messages.value(1), QStringLiteral("是否导出相册网址?"));
     const QByteArray expected =
         TextToGbk(QStringLiteral("0001,日记,未知,加密相册,,,idcNum=12&hostUin=12345&albumid=A2,\r\n"));
@@ -324,7 +329,8 @@ TEST_F(GleanerDlgTest, AnExportThatCannotBeWrittenIsTold)
     ASSERT_NE(link, nullptr);
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     ASSERT_EQ(window->m_messages.size(), 3);
-    EXPECT_TRUE(window->m_messages[2].startsWith(QStringLiteral("导出失败："))) << window->m_messages[2].toStdString();
+    EXPECT_TRUE(window->m_messages[2].startsWith(QStringLiteral("导出失败：")))
+        << window->m_messages[2].toStdString();
     EXPECT_TRUE(window->m_messages[2].contains(QStringLiteral("albums.csv")));
 }
 
@@ -333,7 +339,8 @@ TEST_F(GleanerDlgTest, ADamagedSettingsFileIsToldOnceTheWindowIsUp)
     WriteFileBytes(appDir.File("soft.dat"), QByteArray(19808, '\xEE'));
     Restart();
     ASSERT_EQ(window->m_messages.size(), 1);
-    EXPECT_TRUE(window->m_messages[0].contains(QStringLiteral("设置文件已损坏"))) << window->m_messages[0].toStdString();
+    EXPECT_TRUE(window->m_messages[0].contains(QStringLiteral("设置文件已损坏")))
+        << window->m_messages[0].toStdString();
     Restart(); // repaired: nothing more to say
     EXPECT_TRUE(window->m_messages.isEmpty());
 }
@@ -428,7 +435,8 @@ TEST_F(GleanerDlgTest, ClipboardTextBecomesTheInputUnlessItIsLong)
         QString clip;
         QString input;
     } cases[] = {
-        {QStringLiteral("  https://user.qzone.qq.com/12345  "), QStringLiteral("https://user.qzone.qq.com/12345")},
+        {QStringLiteral("  https://user.qzone.qq.com/12345  "),
+         QStringLiteral("https://user.qzone.qq.com/12345")},
         {QString(199, QLatin1Char('x')), QString(199, QLatin1Char('x'))},
         {QString(200, QLatin1Char('x')), QString()},
     };
@@ -514,7 +522,8 @@ namespace {
 TEST(HistoryBoxTest, TypingFiltersTheHistoryAndHidesTheData)
 {
     CHistoryBox box;
-    box.SetHistory({QStringLiteral("Alice Albums"), QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
+    box.SetHistory({QStringLiteral("Alice Albums"),
+                    QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
                     QStringLiteral("ALICE 2")});
     EXPECT_EQ(box.itemText(1), QStringLiteral("bob"));
     EXPECT_EQ(CHistoryBox::HiddenData(box.itemData(1).toString()), QStringLiteral("secret"));

@@ -1,5 +1,5 @@
-#include "DlgFind.h"
 #include "MyGridCtrl.h"
+#include "DlgFind.h"
 #include "Records.h"
 #include "ServerTest.h"
 #include "SmallDisk.h"
@@ -338,9 +338,9 @@ TEST_F(GridTest, CsvLinesEscapeEveryField)
     ShowList({{"a,b", 3, 0, "http://x.example.com/a?p=1,2"},
               {"it's \"big\"", -1, 1, "http://x.example.com/it's"},
               {"plain", 12, 0, ""}});
-    EXPECT_EQ(grid.CsvLines(albums, false),
-              (QStringList{"0001,a','b,   3,,,,", "0002,its \"\"big\"\",未知,加密相册,,,",
-                           "0003,plain,  12,,,,"}));
+    EXPECT_EQ(
+        grid.CsvLines(albums, false),
+        (QStringList{"0001,a','b,   3,,,,", "0002,its \"\"big\"\",未知,加密相册,,,", "0003,plain,  12,,,,"}));
     const QStringList withUrls = grid.CsvLines(albums, true);
     ASSERT_EQ(withUrls.size(), 3);
     EXPECT_EQ(withUrls[0], "0001,a','b,   3,,,,http://x.example.com/a?p=1','2,");

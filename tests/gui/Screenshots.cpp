@@ -1,11 +1,11 @@
 // Renders the main window (list and thumbnail views) and each dialog into
 // PNG files, offscreen, with covers served by the loopback fixture server:
 //   gui_screenshots OUTPUT_DIR
-#include "HistoryBox.h"
 #include "DlgFind.h"
 #include "FixtureServer.h"
 #include "GleanerDlg.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "MyGridCtrl.h"
 #include "Settings.h"
 #include "SettingsDialogs.h"
@@ -28,8 +28,8 @@
 namespace {
 
 const char *const kAlbumNames[] = {
-    "春日西湖", "毕业旅行", "家里的猫", "周末爬山", "海边日落", "老街小吃",
-    "樱花季", "宝宝一周岁", "秋天的银杏", "雪后故宫", "夜跑路线", "厨房手记",
+    "春日西湖", "毕业旅行",   "家里的猫",   "周末爬山", "海边日落", "老街小吃",
+    "樱花季",   "宝宝一周岁", "秋天的银杏", "雪后故宫", "夜跑路线", "厨房手记",
 };
 
 // A cover of its own for every album: a gradient with a sun and hills.
@@ -139,7 +139,8 @@ int main(int argc, char **argv)
     CAboutDlg about(&window);
     about.show();
     ok &= Save(about, out + QStringLiteral("screenshot-about.png"));
-    auto *splash = new CSplashScreenEx(nullptr, QStringLiteral("岚雀正在启动，请稍候……\n\n按 Esc 键可退出。"));
+    auto *splash =
+        new CSplashScreenEx(nullptr, QStringLiteral("岚雀正在启动，请稍候……\n\n按 Esc 键可退出。"));
     splash->ShowSplash();
     ok &= Save(*splash, out + QStringLiteral("screenshot-splash.png"));
     splash->HideSplash();

@@ -130,21 +130,20 @@ TEST_P(DownSetTest, OkStoresValidValuesAndRefusesOthers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DownSetTest,
-    ::testing::Values(DownSetCase{"16", "30", "0", "0", false, {}},
-                      DownSetCase{"0", "30", "0", "0", false, {}},
-                      DownSetCase{"5", "9", "0", "0", false, {}},
-                      DownSetCase{"", "30", "0", "0", false, {}},
-                      // Too big for 16 bits: refused, not wrapped round to 1.
-                      DownSetCase{"65537", "30", "0", "0", false, {}},
-                      DownSetCase{"5", "30", "0", "70000", false, {}},
-                      // What a load would take for a damaged file.
-                      DownSetCase{"5", "3601", "0", "0", false, {}},
-                      DownSetCase{"5", "30", "3001", "3000", false, {}},
-                      DownSetCase{"15", "10", "20", "3000", true, {20, 3000, 15, 10}},
-                      DownSetCase{"1", "3600", "500", "", true, {500, 0, 1, 3600}},
-                      DownSetCase{"1", "3600", "", " 7 ", true, {0, 7, 1, 3600}}));
+INSTANTIATE_TEST_SUITE_P(Cases, DownSetTest,
+                         ::testing::Values(DownSetCase{"16", "30", "0", "0", false, {}},
+                                           DownSetCase{"0", "30", "0", "0", false, {}},
+                                           DownSetCase{"5", "9", "0", "0", false, {}},
+                                           DownSetCase{"", "30", "0", "0", false, {}},
+                                           // Too big for 16 bits: refused, not wrapped round to 1.
+                                           DownSetCase{"65537", "30", "0", "0", false, {}},
+                                           DownSetCase{"5", "30", "0", "70000", false, {}},
+                                           // What a load would take for a damaged file.
+                                           DownSetCase{"5", "3601", "0", "0", false, {}},
+                                           DownSetCase{"5", "30", "3001", "3000", false, {}},
+                                           DownSetCase{"15", "10", "20", "3000", true, {20, 3000, 15, 10}},
+                                           DownSetCase{"1", "3600", "500", "", true, {500, 0, 1, 3600}},
+                                           DownSetCase{"1", "3600", "", " 7 ", true, {0, 7, 1, 3600}}));
 
 TEST(DownSet, CloseBoxLeavesTheRecordAlone)
 {
@@ -249,7 +248,8 @@ TEST(SaveSet, HelpLinkShowsThePlaceholderList)
     const QStringList lines = PrefixSuffixHelpText().split('\n');
     const QStringList expected{
         QStringLiteral("相册名那里前后缀一样"),
-        QStringLiteral("同时，支持转义字符，当前后缀中含有转义字符时，程序会将转义字符转换为转义字符所表示的字符串"),
+        QStringLiteral(
+            "同时，支持转义字符，当前后缀中含有转义字符时，程序会将转义字符转换为转义字符所表示的字符串"),
         QStringLiteral("转义字符如下（问号为英文的问号，相册名的转义字符只支持?1,?3,?9）："),
         QStringLiteral("?1:相册名称"),
         QStringLiteral("?2:图片在相册中的序号"),
@@ -430,8 +430,8 @@ TEST_F(SplashTest, DisplayTimeHidesAndDeletesIt)
 TEST_F(SplashTest, ShowsCentredFadingInAndFadesOutOnHide)
 {
     CSplashScreenEx::s_canFade = [] { return true; };
-    QPointer<CSplashScreenEx> splash = Make(CSplashScreenEx::CSS_FADEIN | CSplashScreenEx::CSS_FADEOUT
-                                            | CSplashScreenEx::CSS_CENTERSCREEN);
+    QPointer<CSplashScreenEx> splash =
+        Make(CSplashScreenEx::CSS_FADEIN | CSplashScreenEx::CSS_FADEOUT | CSplashScreenEx::CSS_CENTERSCREEN);
     splash->ShowSplash();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((splash->geometry().center() - area.center()).manhattanLength(), 2);

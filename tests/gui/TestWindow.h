@@ -32,7 +32,10 @@ protected:
         return box.standardButtons().testFlag(QMessageBox::Yes) ? m_nAnswer : QMessageBox::Ok;
     }
     int RunDialog(QDialog &) override { return QDialog::Rejected; }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return m_strSaveFile; }
+    QString ChooseSaveFile(const QString &, const QString &, const QString &) override
+    {
+        return m_strSaveFile;
+    }
     void OpenExternally(const QString &target) override { m_opened.append(target); }
 };
 

@@ -1,8 +1,8 @@
 #include "CookieStore.h"
+#include "HttpClient.h"
 #include "ServerTest.h"
 #include "SmallDisk.h"
 #include "WarningLog.h"
-#include "HttpClient.h"
 
 #include <QFile>
 #include <QFileInfo>

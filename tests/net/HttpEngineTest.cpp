@@ -1,5 +1,5 @@
-#include "ServerTest.h"
 #include "HttpClient.h"
+#include "ServerTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-using fixture::Reply;
 using fixture::RecordedRequest;
+using fixture::Reply;
 
 namespace {
 
@@ -49,9 +49,8 @@ TEST_F(HttpEngineTest, RetriesWhileReplyAsksToTryAgain)
 TEST_F(HttpEngineTest, RetryStopsAtFirstGoodReply)
 {
     int calls = 0;
-    server->Route("*", "/flaky", [&](const RecordedRequest &) {
-        return Reply::Text(++calls < 2 ? "busy" : "content");
-    });
+    server->Route("*", "/flaky",
+                  [&](const RecordedRequest &) { return Reply::Text(++calls < 2 ? "busy" : "content"); });
     HttpRequest request;
     request.SetAttemptWord(2563);
     request.m_retryIfContains = "busy";
@@ -341,7 +340,8 @@ TEST_F(HttpEngineTest, UntrustedCertificateFails)
     qunsetenv("GLEANER_CA_FILE");
     HttpRequest request;
     EXPECT_FALSE(Fetch("https://www.example.com/page", request));
-    EXPECT_TRUE(response.m_strError.contains("certificate", Qt::CaseInsensitive)) << response.m_strError.toStdString();
+    EXPECT_TRUE(response.m_strError.contains("certificate", Qt::CaseInsensitive))
+        << response.m_strError.toStdString();
     EXPECT_TRUE(server->RequestsTo("/page").empty());
 }
 

@@ -1,16 +1,16 @@
 // A body saved as a picture counts only when it is one, whole, on disk:
 // error statuses, pages, encodings, endless and trickling bodies, busy
 // servers and disks that take no more, each made for real.
+#include "HttpClient.h"
 #include "SaveReply.h"
 #include "ServerTest.h"
 #include "SmallDisk.h"
-#include "HttpClient.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using fixture::Reply;
@@ -189,7 +189,8 @@ TEST_F(PictureTransferTest, AFolderThatTakesNoFileFailsWithTheSystemReasonBefore
     request.m_strSavePath = dir.File("missing/pic.jpg");
     EXPECT_FALSE(Save("/a.jpg", request));
     EXPECT_EQ(response.m_nSaveErrno, ENOENT);
-    EXPECT_TRUE(response.m_strError.startsWith("cannot write the file: ")) << response.m_strError.toStdString();
+    EXPECT_TRUE(response.m_strError.startsWith("cannot write the file: "))
+        << response.m_strError.toStdString();
     EXPECT_TRUE(server->Requests().empty());
 
     fixture::SmallDisk readOnly(1024, true);

@@ -1,5 +1,5 @@
-#include "ServerTest.h"
 #include "HttpClient.h"
+#include "ServerTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +16,14 @@ TEST(ExtensionFromHeadersTest, PicksTheExtensionFromTypeOrFileName)
     } cases[] = {
         {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n", ".png"},
         {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-         "Content-Disposition: attachment; filename=\"PIC.GIF\"\r\n", ".gif"},
+         "Content-Disposition: attachment; filename=\"PIC.GIF\"\r\n",
+         ".gif"},
         {"HTTP/1.1 200 OK\r\nContent-Type: video/quicktime\r\n", ".mp4"},
         {"HTTP/1.1 200 OK\r\n", ".jpg"},
         {"HTTP/1.1 200 OK\r\nContent-Type: image/svg+xml\r\n", ".jpg"},
         {"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n"
-         "Content-Disposition: inline; filename=\"a.png\"\r\n", ".png"},
+         "Content-Disposition: inline; filename=\"a.png\"\r\n",
+         ".png"},
         {"HTTP/1.1 200 OK\r\nContent-Type: image/webp\r\n", ".webp"},
         {"HTTP/1.1 200 OK\r\nContent-Type: image/bmp\r\n", ".bmp"},
         {"HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\n", ".mp4"},

@@ -55,8 +55,8 @@ std::string BabyAlbum(const std::string &id, const std::string &title, const std
 std::string BabyListPage(const std::string &albums, bool next, const std::string &tail = "")
 {
     return "<html><head><title>宝宝妈的相册_宝宝树</title></head><body><div id=\"albums\"></div>"
-           "<script>var album_list = [" + albums + "];</script>"
-           + (next ? "<a href=\"?pg=2\">下一页</a>" : "")
+           "<script>var album_list = ["
+           + albums + "];</script>" + (next ? "<a href=\"?pg=2\">下一页</a>" : "")
            + "<img style=\"vertical-align:middle\" src=\"x.gif\" />" + tail + "</body></html>";
 }
 
@@ -126,8 +126,8 @@ TEST_F(BabytreeTest, InputWithoutWebAddressGetsTheDispatcherMessage)
 
 TEST_F(BabytreeTest, ListsTheCurrentFormToTheLastPage)
 {
-    Reply first = Reply::Text(BabyListPage(
-        BabyAlbum("11", R"(\u6625\u6e38)", "12") + "," + BabyAlbum("12", "满月", "3"), true));
+    Reply first = Reply::Text(
+        BabyListPage(BabyAlbum("11", R"(\u6625\u6e38)", "12") + "," + BabyAlbum("12", "满月", "3"), true));
     first.gzip = true; // the stop marker applies to the inflated page
     // Past the stop marker: a pager that must never be read.
     const std::string second =
@@ -160,8 +160,9 @@ TEST_F(BabytreeTest, OlderFormIsFoundAndDownloadedWithItsOwnPhotoListing)
         const std::string view = QueryValue(request, "view");
         const bool first = QueryValue(request, "pg") == "1";
         if (view == "album_list")
-            return Reply::Text(first ? OldPage(OldAlbum("7", "游乐园", "8") + OldAlbum("8", "海边", " 2 "), true)
-                                     : OldPage(OldAlbum("9", "公园", "1"), false, OldAlbum("99", "页尾", "1")));
+            return Reply::Text(
+                first ? OldPage(OldAlbum("7", "游乐园", "8") + OldAlbum("8", "海边", " 2 "), true)
+                      : OldPage(OldAlbum("9", "公园", "1"), false, OldAlbum("99", "页尾", "1")));
         if (view == "album")
             return Reply::Text(first ? OldPage(OldPhoto("71", "滑梯") + OldPhoto("72", "秋千"), true)
                                      : OldPage(OldPhoto("73", "沙坑"), false, OldPhoto("79", "页尾")));
@@ -170,8 +171,8 @@ TEST_F(BabytreeTest, OlderFormIsFoundAndDownloadedWithItsOwnPhotoListing)
             return Broken();
         if (photo == "73") // the large picture only past the stop marker
             return Reply::Text(OldPage("", false, "<img src=\"https://pic.babytree.com/b73.jpg\" />"));
-        return Reply::Text("<div class=\"photo\"><img src=\"https://pic.babytree.com/b" + photo + ".jpg\" /></div>"
-                           + OldPage("", false));
+        return Reply::Text("<div class=\"photo\"><img src=\"https://pic.babytree.com/b" + photo
+                           + ".jpg\" /></div>" + OldPage("", false));
     });
 
     FetchList(QStringLiteral("https://home.babytree.com/123456/"), kBabytree, -1);
@@ -226,10 +227,14 @@ TEST_F(BabytreePhotosTest, ListsEveryPageUntilOneBringsNothingNew)
     server->Route(kBabyHome, "/u123/albumAjax/11", [=](const RecordedRequest &request) {
         return Reply::Text(QueryValue(request, "pg") == "1" ? page1 : page2);
     });
-    server->Route(kBabyHome, "/u123/photo/91",
-                  Reply::Text(R"(<script>var photo = {"big":{"url":"https:\/\/pic.babytree.com\/b91.jpg"}};</script>)"));
-    server->Route(kBabyHome, "/u123/photo/92",
-                  Reply::Text(R"(<div class="mytree-tooltips"></div>{"big":{"url":"https:\/\/pic.babytree.com\/b92.jpg"}})"));
+    server->Route(
+        kBabyHome, "/u123/photo/91",
+        Reply::Text(
+            R"(<script>var photo = {"big":{"url":"https:\/\/pic.babytree.com\/b91.jpg"}};</script>)"));
+    server->Route(
+        kBabyHome, "/u123/photo/92",
+        Reply::Text(
+            R"(<div class="mytree-tooltips"></div>{"big":{"url":"https:\/\/pic.babytree.com\/b92.jpg"}})"));
     server->Route(kBabyHome, "/u123/photo/93", Broken());
 
     ListPhotos(AddListedAlbum(kBabytree, 0, "春游", "https://home.babytree.com/u123/album/11"));
@@ -335,7 +340,8 @@ TEST_F(BabytreeTest, APageRepeatedForEverEndsEachList)
 
 TEST_F(BabytreeTest, AStopEndsTheListAfterTheAlbumInHand)
 {
-    const std::string list = BabyListPage(BabyAlbum("11", "一", "1") + "," + BabyAlbum("12", "二", "1"), true);
+    const std::string list =
+        BabyListPage(BabyAlbum("11", "一", "1") + "," + BabyAlbum("12", "二", "1"), true);
     server->Route(kBabyHome, "/u123/photo/list", [&](const RecordedRequest &) {
         engine->StopListFetch();
         return Reply::Text(list);

@@ -46,7 +46,8 @@ void PrintTo(const BadInputCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class DuitangHuabanBadInputTest : public fixture::SiteTest, public ::testing::WithParamInterface<BadInputCase> {};
+class DuitangHuabanBadInputTest : public fixture::SiteTest,
+                                  public ::testing::WithParamInterface<BadInputCase> {};
 
 TEST_P(DuitangHuabanBadInputTest, ListsNothingAndAsksNoInterface)
 {
@@ -63,12 +64,19 @@ TEST_P(DuitangHuabanBadInputTest, ListsNothingAndAsksNoInterface)
 
 INSTANTIATE_TEST_SUITE_P(
     DuitangHuaban, DuitangHuabanBadInputTest,
-    ::testing::Values(
-        BadInputCase{"Duitang page without its user", "https://www.duitang.com/blog/?id=5",
-                     Reply::Text("<html>nobody</html>"), {kDuitangHelp}},
-        // the server failed: that is what is said, and no input help
-        BadInputCase{"Duitang page fails", "https://www.duitang.com/blog/?id=5", Failed(),
-                     {QStringLiteral("获取相册列表失败：HTTP 500: https://www.duitang.com/blog/")}},
-        BadInputCase{"Huaban without a board", "https://huaban.com/user/bob/", Reply::Text(""), {kHuabanHelp}}));
+    ::testing::Values(BadInputCase{"Duitang page without its user",
+                                   "https://www.duitang.com/blog/?id=5",
+                                   Reply::Text("<html>nobody</html>"),
+                                   {kDuitangHelp}},
+                      // the server failed: that is what is said, and no input help
+                      BadInputCase{
+                          "Duitang page fails",
+                          "https://www.duitang.com/blog/?id=5",
+                          Failed(),
+                          {QStringLiteral("获取相册列表失败：HTTP 500: https://www.duitang.com/blog/")}},
+                      BadInputCase{"Huaban without a board",
+                                   "https://huaban.com/user/bob/",
+                                   Reply::Text(""),
+                                   {kHuabanHelp}}));
 
 } // namespace

@@ -35,16 +35,16 @@ std::string DuitangUserPage(const std::string &userId)
 
 std::string DuitangAlbumPage(const std::string &title, const std::string &count)
 {
-    return "<html><body><a class=\"owner\" href=\"/people/?id=777\">bob</a><h1 class=\"album-title\">"
-           + title + "</h1><span class=\"count\">" + count + "张</span></body></html>";
+    return "<html><body><a class=\"owner\" href=\"/people/?id=777\">bob</a><h1 class=\"album-title\">" + title
+           + "</h1><span class=\"count\">" + count + "张</span></body></html>";
 }
 
 // One album of the list interface, with its owner as the site nests it.
 std::string DuitangAlbum(int id, const std::string &name, int count)
 {
-    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","count":)"
-           + std::to_string(count) + R"(,"covers":["https://c-ssl.duitang.com/uploads/)"
-           + std::to_string(id) + R"(.jpg"],"user":{"id":777,"username":"bob"}})";
+    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","count":)" + std::to_string(count)
+           + R"(,"covers":["https://c-ssl.duitang.com/uploads/)" + std::to_string(id)
+           + R"(.jpg"],"user":{"id":777,"username":"bob"}})";
 }
 
 std::string DuitangAlbumsReply(const std::vector<std::string> &albums, int more)
@@ -52,8 +52,8 @@ std::string DuitangAlbumsReply(const std::vector<std::string> &albums, int more)
     std::string list;
     for (const std::string &album : albums)
         list += (list.empty() ? "" : ",") + album;
-    return R"({"status":1,"data":{"total":99,"more":)" + std::to_string(more)
-           + R"(,"object_list":[)" + list + "]}}";
+    return R"({"status":1,"data":{"total":99,"more":)" + std::to_string(more) + R"(,"object_list":[)" + list
+           + "]}}";
 }
 
 std::string DuitangBlog(const std::string &path, const std::string &msg)
@@ -164,7 +164,8 @@ TEST_P(DuitangSingleAlbumTest, ListsTheAlbumFromItsPageAndDownloadsAtOnce)
 INSTANTIATE_TEST_SUITE_P(
     Duitang, DuitangSingleAlbumTest,
     ::testing::Values(SingleAlbumCase{"https://www.duitang.com/album/?id=98765", "id=98765"},
-                      SingleAlbumCase{"https://www.duitang.com/album/?id=98765&spm=2.1#top", "id=98765&spm=2.1"}));
+                      SingleAlbumCase{"https://www.duitang.com/album/?id=98765&spm=2.1#top",
+                                      "id=98765&spm=2.1"}));
 
 TEST_F(DuitangTest, ListsEveryAlbumPageOfTheUser)
 {
@@ -269,9 +270,9 @@ TEST_F(DuitangTest, PagesThroughTheAlbumsPicturesWithTheStamp)
     ListPhotos(0);
 
     const qint64 after = QDateTime::currentSecsSinceEpoch();
-    EXPECT_EQ(JobUrls(),
-              QStringList({"https://c-ssl.duitang.com/uploads/a.jpg", "https://c-ssl.duitang.com/uploads/b.jpg",
-                           "https://c-ssl.duitang.com/uploads/c.jpg"}));
+    EXPECT_EQ(JobUrls(), QStringList({"https://c-ssl.duitang.com/uploads/a.jpg",
+                                      "https://c-ssl.duitang.com/uploads/b.jpg",
+                                      "https://c-ssl.duitang.com/uploads/c.jpg"}));
     EXPECT_EQ(JobNames(), QStringList({"一.jpg", "二.jpg", "三.jpg"}));
     EXPECT_EQ(engine->m_job.m_arrHeaders, QStringList({"", "", ""}));
     EXPECT_EQ(Pauses(), (std::vector<int>{2500, 2500}));
@@ -329,9 +330,13 @@ TEST_P(DuitangLastPageTest, EndsThePictureListing)
 INSTANTIATE_TEST_SUITE_P(
     Duitang, DuitangLastPageTest,
     ::testing::Values(
-        DuitangPageCase{"no more pages", DuitangBlogsReply({DuitangBlog("https://c-ssl.duitang.com/uploads/b.jpg", "二")}, 0), 2},
+        DuitangPageCase{"no more pages",
+                        DuitangBlogsReply({DuitangBlog("https://c-ssl.duitang.com/uploads/b.jpg", "二")}, 0),
+                        2},
         DuitangPageCase{"empty reply", "", 2},
         // would otherwise be asked for again and again
-        DuitangPageCase{"same page again", DuitangBlogsReply({DuitangBlog("https://c-ssl.duitang.com/uploads/a.jpg", "一")}, 1), 2},
+        DuitangPageCase{"same page again",
+                        DuitangBlogsReply({DuitangBlog("https://c-ssl.duitang.com/uploads/a.jpg", "一")}, 1),
+                        2},
         DuitangPageCase{"no pictures but more claimed", DuitangBlogsReply({}, 1), 2}));
 } // namespace

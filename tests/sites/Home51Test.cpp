@@ -70,9 +70,10 @@ protected:
     void ServeAlbumList()
     {
         server->Route(k51Host, "/alice/photo",
-                      Reply::Text(AlbumListPage(AlbumItem("http://img.51.com/c1.jpg", "/alice/photo/album/1", "春游", "12")
-                                                + AlbumItem("http://img.51.com/c2.jpg", "/alice/photo/album/2", "", "3")
-                                                + AlbumItem("http://img.51.com/c3.jpg", "alice/photo/album/3", "家人", "7"))));
+                      Reply::Text(AlbumListPage(
+                          AlbumItem("http://img.51.com/c1.jpg", "/alice/photo/album/1", "春游", "12")
+                          + AlbumItem("http://img.51.com/c2.jpg", "/alice/photo/album/2", "", "3")
+                          + AlbumItem("http://img.51.com/c3.jpg", "alice/photo/album/3", "家人", "7"))));
     }
 
     void ListAlbums()
@@ -130,8 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Home51, Home51InputTest,
 TEST_F(Home51Test, ABusyPageIsAskedForAgainTenSecondsLater)
 {
     int served = 0;
-    const std::string busy = TextToGbk(QStringLiteral("<html><body>系统繁忙，请稍候再试</body></html>")).toStdString();
-    const std::string list = AlbumListPage(AlbumItem("http://img.51.com/c1.jpg", "/alice/photo/album/1", "春游", "12"));
+    const std::string busy =
+        TextToGbk(QStringLiteral("<html><body>系统繁忙，请稍候再试</body></html>")).toStdString();
+    const std::string list =
+        AlbumListPage(AlbumItem("http://img.51.com/c1.jpg", "/alice/photo/album/1", "春游", "12"));
     server->Route(k51Host, "/alice/photo", [&](const RecordedRequest &) {
         return ++served == 1 ? Reply::Text(busy, "text/html; charset=GBK") : Reply::Text(list);
     });
@@ -151,8 +154,9 @@ TEST_F(Home51Test, ListsThePicturesOfTheDataView)
     engine->m_settings.m_rules[kSite51].m_nNameSource = 0;
     server->Route(k51Host, "//alice/photo/album/1", Reply::Text(PhotoPage("5551")));
     server->Route(k51Host, "/alice/photo/getdataview/",
-                  Reply::Text(R"({"total":3,"rows":[)" + Row("5551", R"(\u6625\u6e38)", R"(http:\/\/img.51.com\/b\/1.jpg)")
-                                  + "," + Row("5552", "x", R"(\/\/img.51.com\/b\/2.jpg)") + ","
+                  Reply::Text(R"({"total":3,"rows":[)"
+                                  + Row("5551", R"(\u6625\u6e38)", R"(http:\/\/img.51.com\/b\/1.jpg)") + ","
+                                  + Row("5552", "x", R"(\/\/img.51.com\/b\/2.jpg)") + ","
                                   + Row("5553", "y", "") + "]}",
                               "application/json"));
 
@@ -229,12 +233,13 @@ TEST_P(Home51NoPictureTest, ListsNothingQuietly)
 
 INSTANTIATE_TEST_SUITE_P(
     Home51, Home51NoPictureTest,
-    ::testing::Values(NoPicture51Case{"album page fails", Failed(), R"({"rows":[]})", 3},
-                      NoPicture51Case{"no photo list on the page", Reply::Text("<html><body>相册已删除</body></html>"),
-                                      R"({"rows":[]})", 1},
-                      NoPicture51Case{"data view without rows", Reply::Text(PhotoPage("5551")), R"({"error":1})", 2},
-                      NoPicture51Case{"data view empty", Reply::Text(PhotoPage("5551")), "", 4},
-                      NoPicture51Case{"busy text at the very start", Reply::Text(PhotoPage("5551")), R"({"rows":请稍候再试})",
-                                      2}));
+    ::testing::Values(
+        NoPicture51Case{"album page fails", Failed(), R"({"rows":[]})", 3},
+        NoPicture51Case{"no photo list on the page", Reply::Text("<html><body>相册已删除</body></html>"),
+                        R"({"rows":[]})", 1},
+        NoPicture51Case{"data view without rows", Reply::Text(PhotoPage("5551")), R"({"error":1})", 2},
+        NoPicture51Case{"data view empty", Reply::Text(PhotoPage("5551")), "", 4},
+        NoPicture51Case{"busy text at the very start", Reply::Text(PhotoPage("5551")),
+                        R"({"rows":请稍候再试})", 2}));
 
 } // namespace

@@ -164,9 +164,8 @@ TEST_F(HuabanTest, PagesByTheLastPinAndStopsAtThePinCount)
 
     ListPhotos(0);
 
-    EXPECT_EQ(JobUrls(),
-              QStringList({"https://hbimg.huaban.com/key105", "https://hbimg.huaban.com/key104",
-                           "https://hbimg.huaban.com/key103", "https://hbimg.huaban.com/key102"}));
+    EXPECT_EQ(JobUrls(), QStringList({"https://hbimg.huaban.com/key105", "https://hbimg.huaban.com/key104",
+                                      "https://hbimg.huaban.com/key103", "https://hbimg.huaban.com/key102"}));
     EXPECT_EQ(JobNames(), QStringList({"猫105.jpg", "猫104.jpg", "猫103.jpg", "猫102.jpg"}));
     EXPECT_EQ(PinQueries(), (std::vector<std::string>{"limit=20", "limit=20&max=104"}));
     EXPECT_EQ(Pauses(), std::vector<int>{2000});

@@ -25,15 +25,16 @@ const QString kHupuPasswordMessage = QStringLiteral("请先在IE里输入密码�
 
 std::string HupuListPage(const std::string &items, bool next)
 {
-    return "<html><body><ul class=\"nav\"><li><a href=\"/\">首页</a></li></ul><ul class=\"album_list\">" + items
-           + "</ul>" + (next ? "<a id=\"j_next\" href=\"photo-2\">下一页</a>" : "") + "</body></html>";
+    return "<html><body><ul class=\"nav\"><li><a href=\"/\">首页</a></li></ul><ul class=\"album_list\">"
+           + items + "</ul>" + (next ? "<a id=\"j_next\" href=\"photo-2\">下一页</a>" : "")
+           + "</body></html>";
 }
 
 std::string HupuPhotoPage(const std::string &pictures, bool next)
 {
     return "<html><body><div class=\"albumlist_info\"><img src=\"https://i.hupu.com/c11.jpg\" alt=\"球赛\" />"
-           "<span>共12张</span></div><ul class=\"albumlist_list\">" + pictures + "</ul>"
-           + (next ? "<a class=\"next\" href=\"a11-2.html\">下一页</a>" : "")
+           "<span>共12张</span></div><ul class=\"albumlist_list\">"
+           + pictures + "</ul>" + (next ? "<a class=\"next\" href=\"a11-2.html\">下一页</a>" : "")
            + "<ul><li><img src=\"https://i.hupu.com/ad_small.jpg\" title=\"广告\" /></li></ul></body></html>";
 }
 
@@ -73,7 +74,8 @@ TEST_F(HupuTest, ListsAUsersAlbumsToTheLastPage)
         "<span>(共5张)</span></li>",
         true);
     const std::string page2 = HupuListPage(
-        "<li><a href=\"alice/photo/a13-1.html\"><img src=\"c13.jpg\" /></a><b title=\"训练\"></b>(共0张)</li>", false);
+        "<li><a href=\"alice/photo/a13-1.html\"><img src=\"c13.jpg\" /></a><b title=\"训练\"></b>(共0张)</li>",
+        false);
     server->Route(kHupuSpace, "/alice/photo-1", Reply::Text(page1));
     server->Route(kHupuSpace, "/alice/photo-2", Reply::Text(page2));
 
@@ -92,8 +94,9 @@ TEST_F(HupuTest, ListsAUsersAlbumsToTheLastPage)
 
 TEST_F(HupuTest, MaintenancePagesEndTheListQuietly)
 {
-    const std::string maintenance = "<html><body><h1>当前页面正在维护中</h1><ul class=\"album_list\">"
-                                    "<li><a href=\"/alice/photo/a9.html\" title=\"假\"></a></li></ul></body></html>";
+    const std::string maintenance =
+        "<html><body><h1>当前页面正在维护中</h1><ul class=\"album_list\">"
+        "<li><a href=\"/alice/photo/a9.html\" title=\"假\"></a></li></ul></body></html>";
     const std::string albums = HupuListPage(
         "<li><a href=\"/alice/photo/a11.html\"><img src=\"c.jpg\" title=\"球赛\" /></a>(共1张)</li>", true);
 

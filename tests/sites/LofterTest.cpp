@@ -15,8 +15,8 @@
 
 namespace {
 
-using fixture::RecordedRequest;
 using fixture::ReadFileBytes;
+using fixture::RecordedRequest;
 using fixture::Reply;
 
 constexpr char kBlogHost[] = "someone.lofter.com";
@@ -113,10 +113,10 @@ TEST_F(LofterTest, ArchiveListsTheNewestFiftyPostsAsAlbums)
     EXPECT_EQ(call.Header("Content-Type"), "text/plain");
     const QStringList lines = QString::fromStdString(call.body).split("\r\n");
     ASSERT_EQ(lines.size(), 12);
-    EXPECT_EQ(lines.mid(0, 8),
-              QStringList({"callCount=1", "scriptSessionId=${scriptSessionId}187", "httpSessionId=",
-                           "c0-scriptName=ArchiveBean", "c0-methodName=getArchivePostByTime",
-                           "c0-id=0", "c0-param0=boolean:false", "c0-param1=number:12345"}));
+    EXPECT_EQ(lines.mid(0, 8), QStringList({"callCount=1", "scriptSessionId=${scriptSessionId}187",
+                                            "httpSessionId=", "c0-scriptName=ArchiveBean",
+                                            "c0-methodName=getArchivePostByTime", "c0-id=0",
+                                            "c0-param0=boolean:false", "c0-param1=number:12345"}));
     EXPECT_EQ(lines.mid(9), QStringList({"c0-param3=number:50", "c0-param4=boolean:false", "batchId=1"}));
     // Posts older than now, in milliseconds.
     ASSERT_TRUE(lines[8].startsWith("c0-param2=number:") && lines[8].endsWith("000"));
@@ -131,7 +131,8 @@ TEST_F(LofterTest, AnArchiveWithoutTheBlogIdSaysSoAndAsksNothingMore)
 
     FetchList(QStringLiteral("http://someone.lofter.com"), 19, -1);
 
-    EXPECT_EQ(host.Messages(), QStringList{QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取")});
+    EXPECT_EQ(host.Messages(),
+              QStringList{QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取")});
     EXPECT_EQ(AlbumCount(), 0);
     EXPECT_EQ(server->RequestsTo("/view").size(), 1u); // "/" was appended to the input
     EXPECT_TRUE(server->RequestsTo(kArchivePath).empty());
@@ -184,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lofter, LofterBadInputTest,
     ::testing::Values(
         BadInputCase{"someone.lofter.com", kNoAddress},
-        BadInputCase{"http://www.example.com/post/1",
-                     QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取")}));
+        BadInputCase{
+            "http://www.example.com/post/1",
+            QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取")}));
 
 struct LofterPostCase {
     const char *name;
@@ -224,18 +226,25 @@ const std::string kOtherPosts =
 INSTANTIATE_TEST_SUITE_P(
     Lofter, LofterPostTest,
     ::testing::Values(
-        LofterPostCase{"thumbnail first",
-                       kHeader + R"(<div class="m-detail m-detail-photo">)"
-                           R"(<a bigimgsrc="http://imglf1.nosdn.127.net/t.jpg?imageView&thumbnail=90x0x90.jpg">)"
-                           R"(<a bigimgsrc="http://imglf2.nosdn.127.net/big.jpg?imageView&thumbnail=1680x0">)"
-                           R"(<a bigimgsrc="http://imglf3.nosdn.127.net/third.jpg">)" + kOtherPosts,
-                       {"http://imglf2.nosdn.127.net/big.jpg"}},
-        LofterPostCase{"text post",
-                       kHeader + R"(<div class="content"><p>hi</p><img class="x" src="http://imglf.nosdn.127.net/dir/">)"
-                           R"(<img src="http://imglf.nosdn.127.net/text.jpg?imageView">)" + kOtherPosts,
-                       {"http://imglf.nosdn.127.net/text.jpg"}},
+        LofterPostCase{
+            "thumbnail first",
+            kHeader
+                + R"(<div class="m-detail m-detail-photo">)"
+                  R"(<a bigimgsrc="http://imglf1.nosdn.127.net/t.jpg?imageView&thumbnail=90x0x90.jpg">)"
+                  R"(<a bigimgsrc="http://imglf2.nosdn.127.net/big.jpg?imageView&thumbnail=1680x0">)"
+                  R"(<a bigimgsrc="http://imglf3.nosdn.127.net/third.jpg">)"
+                + kOtherPosts,
+            {"http://imglf2.nosdn.127.net/big.jpg"}},
+        LofterPostCase{
+            "text post",
+            kHeader
+                + R"(<div class="content"><p>hi</p><img class="x" src="http://imglf.nosdn.127.net/dir/">)"
+                  R"(<img src="http://imglf.nosdn.127.net/text.jpg?imageView">)"
+                + kOtherPosts,
+            {"http://imglf.nosdn.127.net/text.jpg"}},
         LofterPostCase{"pictures of other posts only",
-                       kHeader + R"(<div class="content"><p>no pictures</p></div>)" + kOtherPosts, {}},
+                       kHeader + R"(<div class="content"><p>no pictures</p></div>)" + kOtherPosts,
+                       {}},
         LofterPostCase{"empty reply", "", {}}));
 
 TEST_F(LofterTest, DownloadsEachPostsPictureIntoTheBlogsFolder)
@@ -244,8 +253,8 @@ TEST_F(LofterTest, DownloadsEachPostsPictureIntoTheBlogsFolder)
     const std::string pictures = "imglf.nosdn.127.net";
     for (const char *id : {"p0", "p1"})
         server->Route(kBlogHost, std::string("/post/") + id,
-                      Reply::Text(R"(<div class="m-detail m-detail-photo"><a bigimgsrc="http://)"
-                                  + pictures + "/" + id + R"(.jpg?imageView">)"));
+                      Reply::Text(R"(<div class="m-detail m-detail-photo"><a bigimgsrc="http://)" + pictures
+                                  + "/" + id + R"(.jpg?imageView">)"));
     for (const char *path : {"/p0.jpg", "/p1.jpg"})
         server->Route(pictures, path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
 

@@ -25,10 +25,9 @@ constexpr char kAlbumDataPath[] = "/photo/someone/dwr/call/plaincall/AlbumBean.g
 const QString kWrongAddress = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
 const QString kNoAddress =
     QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
-const QString kNotPublic = QStringLiteral(
-    "该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
-const QString kVerifyQuestion =
-    QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+const QString kNotPublic =
+    QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
+const QString kVerifyQuestion = QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
 
 // NetEase pages and data files come in the system code page.
 Reply Gbk(const QString &text)
@@ -47,8 +46,7 @@ Reply Failed()
 // The album-data service's answer naming a data file.
 Reply DataCallAnswer(const std::string &file)
 {
-    return Reply::Text("//#DWR-REPLY\ndwr.engine._remoteHandleCallback('530377','0',\"" + file
-                       + "\");\n");
+    return Reply::Text("//#DWR-REPLY\ndwr.engine._remoteHandleCallback('530377','0',\"" + file + "\");\n");
 }
 
 class NeteaseTest : public fixture::SiteTest {
@@ -107,11 +105,11 @@ TEST(NeteasePictureAddressTest, ServerPartAndDomainFromTheValue)
 
 TEST_F(NeteaseTest, AlbumPageListsEveryAlbumOfItsDataFile)
 {
-    FetchAlbums(QStringLiteral(
-        "var g_a$1d=[{id:101,name:'海边',s:0,desc:'第一行\\r\\n第二行',st:1,au:0,count:12,"
-        "t:1300000000000,curl:'12/photo/c/101.jpg',purl:'s1.ph.126.net/someone/101.js'},"
-        "{id:102,name:'空',desc:'',au:0,count:0,curl:'',purl:'s1.ph.126.net/someone/102.js'},"
-        "{id:103,name:'密码',desc:'',au:8,count:5,curl:'',purl:''}];"));
+    FetchAlbums(
+        QStringLiteral("var g_a$1d=[{id:101,name:'海边',s:0,desc:'第一行\\r\\n第二行',st:1,au:0,count:12,"
+                       "t:1300000000000,curl:'12/photo/c/101.jpg',purl:'s1.ph.126.net/someone/101.js'},"
+                       "{id:102,name:'空',desc:'',au:0,count:0,curl:'',purl:'s1.ph.126.net/someone/102.js'},"
+                       "{id:103,name:'密码',desc:'',au:8,count:5,curl:'',purl:''}];"));
 
     ASSERT_EQ(AlbumNames(), QStringList({"海边", "空", "密码"}));
     const AlbumEntry &shore = Album(0);
@@ -155,12 +153,12 @@ TEST_F(NeteaseTest, NonPublicAlbumsAskTheAlbumDataServiceForTheirAddress)
             return Reply::Text("dwr.engine._remoteHandleCallback('530377','0',null);");
         return Failed(); // 209: the album is left out
     });
-    FetchAlbums(QStringLiteral(
-        "[{id:201,name:'a',desc:'',au:0,count:3,curl:'3/photo/c.jpg',purl:''},"
-        "{id:202,name:'b',desc:'',au:2,count:3,curl:'',purl:''},"
-        "{id:204,name:'c',desc:'',au: 4 ,count:3,curl:'',purl:''},"
-        "{id:207,name:'d',desc:'',au:7,count:3,curl:'3/photo/c.jpg',purl:''},"
-        "{id:209,name:'e',desc:'',au:0,count:3,curl:'',purl:''}]"));
+    FetchAlbums(
+        QStringLiteral("[{id:201,name:'a',desc:'',au:0,count:3,curl:'3/photo/c.jpg',purl:''},"
+                       "{id:202,name:'b',desc:'',au:2,count:3,curl:'',purl:''},"
+                       "{id:204,name:'c',desc:'',au: 4 ,count:3,curl:'',purl:''},"
+                       "{id:207,name:'d',desc:'',au:7,count:3,curl:'3/photo/c.jpg',purl:''},"
+                       "{id:209,name:'e',desc:'',au:0,count:3,curl:'',purl:''}]"));
 
     struct Expected {
         const char *name, *url, *cover;
@@ -170,8 +168,7 @@ TEST_F(NeteaseTest, NonPublicAlbumsAskTheAlbumDataServiceForTheirAddress)
         {"a", "s2.ph.126.net/x/201.js", "http://img3.bimg.126.net/photo/c.jpg", 0},
         {"b", "202", "", AK_PRIVATE}, // the service named no file
         {"c", "s2.ph.126.net/x/204.js", "http://b.bst.126.net/image/default/fwxhy.gif", AK_FRIENDS},
-        {"d", "s2.ph.126.net/x/207.js", "http://b.bst.126.net/photo/image/default/fwxmm.gif",
-         AK_PASSWORD},
+        {"d", "s2.ph.126.net/x/207.js", "http://b.bst.126.net/photo/image/default/fwxmm.gif", AK_PASSWORD},
     };
     ASSERT_EQ(AlbumCount(), int(expected.size()));
     for (int i = 0; i < AlbumCount(); ++i) {
@@ -190,11 +187,16 @@ TEST_F(NeteaseTest, NonPublicAlbumsAskTheAlbumDataServiceForTheirAddress)
     EXPECT_EQ(call.Header("Accept-Encoding"), "gzip, deflate");
     EXPECT_NE(call.query.find("&scriptSessionId=%24%7BscriptSessionId%7D187&"), std::string::npos);
     const std::vector<std::pair<const char *, const char *>> values = {
-        {"callCount", "1"},           {"scriptSessionId", "${scriptSessionId}187"},
-        {"c0-scriptName", "AlbumBean"}, {"c0-methodName", "getAlbumData"},
-        {"c0-id", "0"},               {"c0-param0", "number:201"},
-        {"c0-param1", "string:"},     {"c0-param2", "string:"},
-        {"c0-param3", "number:24881696"}, {"c0-param4", "boolean:false"},
+        {"callCount", "1"},
+        {"scriptSessionId", "${scriptSessionId}187"},
+        {"c0-scriptName", "AlbumBean"},
+        {"c0-methodName", "getAlbumData"},
+        {"c0-id", "0"},
+        {"c0-param0", "number:201"},
+        {"c0-param1", "string:"},
+        {"c0-param2", "string:"},
+        {"c0-param3", "number:24881696"},
+        {"c0-param4", "boolean:false"},
         {"batchId", "530377"},
     };
     for (const auto &[key, value] : values)
@@ -221,8 +223,7 @@ TEST_F(NeteaseTest, HomePageFindsTheDataFileOnTheUsersAlbumPage)
 
 TEST_F(NeteaseTest, AnAddressOnThePhotographyHostFindsTheDataFileThere)
 {
-    server->Route("someone.pp.163.com", "/x/",
-                  Gbk(QStringLiteral("photo163HostName:'someone',")));
+    server->Route("someone.pp.163.com", "/x/", Gbk(QStringLiteral("photo163HostName:'someone',")));
     server->Route("someone.pp.163.com", "/album/",
                   Gbk(QStringLiteral("albumUrl : 'http://s1.ph.126.net/someone/albums.js'")));
     server->Route(kDataHost, kDataPath,
@@ -297,8 +298,9 @@ INSTANTIATE_TEST_SUITE_P(Netease, NeteaseBadInputTest,
 
 TEST_F(NeteaseTest, PublicAlbumListsEveryPictureOfItsDataFile)
 {
-    FetchAlbums(QStringLiteral("[{id:101,name:'海边',desc:'',au:0,count:4,curl:'',"
-                               "purl:'s1.ph.126.net/someone/101.js'}]"));
+    FetchAlbums(
+        QStringLiteral("[{id:101,name:'海边',desc:'',au:0,count:4,curl:'',"
+                       "purl:'s1.ph.126.net/someone/101.js'}]"));
     server->Route(kDataHost, "/someone/101.js",
                   Gbk(QStringLiteral("var g_p$101=[{id:1,s:2,ourl:'12/photo/a/1.jpg',"
                                      "murl:'12/photo/a/1m.jpg',desc:'日出'},"
@@ -309,9 +311,9 @@ TEST_F(NeteaseTest, PublicAlbumListsEveryPictureOfItsDataFile)
 
     ListPhotos(0);
 
-    EXPECT_EQ(JobUrls(), QStringList({"http://img12.bimg.126.net/photo/a/1.jpg",
-                                      "http://img7.ph.126.net/Xy==/2.jpg",
-                                      "http://img.bimg.126.net/photo/b/3.jpg"}));
+    EXPECT_EQ(JobUrls(),
+              QStringList({"http://img12.bimg.126.net/photo/a/1.jpg", "http://img7.ph.126.net/Xy==/2.jpg",
+                           "http://img.bimg.126.net/photo/b/3.jpg"}));
     EXPECT_EQ(JobNames(), QStringList({"日出.jpg", "海边.jpg", "夜.jpg"}));
     const auto asked = server->RequestsTo("/someone/101.js");
     ASSERT_EQ(asked.size(), 1u);
@@ -402,10 +404,10 @@ TEST_F(NeteaseTest, PhotographyAddressListsTheWorksOfItsPage)
 {
     const std::string works = "http://pp.163.com/someone/pp/";
     server->Route("someone.pp.163.com", "/",
-                  Gbk(QString::fromStdString(
-                      "<script>var u = {nickName : ' 小: 明 ', id : 1};</script><ul>"
-                      + WorkItem(works + "1.html", "山", "12") + R"(<li class="w-cover"><a>x</a></li>)"
-                      + WorkItem(works + "2.html", "水", "3") + "</ul>")));
+                  Gbk(QString::fromStdString("<script>var u = {nickName : ' 小: 明 ', id : 1};</script><ul>"
+                                             + WorkItem(works + "1.html", "山", "12")
+                                             + R"(<li class="w-cover"><a>x</a></li>)"
+                                             + WorkItem(works + "2.html", "水", "3") + "</ul>")));
 
     FetchList(QStringLiteral("http://someone.pp.163.com/"), 2, -1);
 
@@ -425,12 +427,12 @@ TEST_F(NeteaseTest, WorkPicturesComeFromThePicturesListOfThePageOnly)
 {
     server->Route("someone.pp.163.com", "/",
                   Gbk(QString::fromStdString(WorkItem("http://pp.163.com/someone/pp/1.html", "山", "2"))));
-    server->Route("pp.163.com", "/someone/pp/1.html",
-                  Gbk(QStringLiteral(
-                      "var cover = {id:0,url:'http://img1.ph.126.net/cover.jpg'};"
-                      "window.picList = [{id:1,url:'http://img1.ph.126.net/p/1.jpg',picDesc:'晨'},"
-                      "{id:2,url:'http://img2.ph.126.net/p/2.jpg',picDesc:''}];"
-                      "var photoidsList = [{id:3,url:'http://img3.ph.126.net/p/3.jpg'}];")));
+    server->Route(
+        "pp.163.com", "/someone/pp/1.html",
+        Gbk(QStringLiteral("var cover = {id:0,url:'http://img1.ph.126.net/cover.jpg'};"
+                           "window.picList = [{id:1,url:'http://img1.ph.126.net/p/1.jpg',picDesc:'晨'},"
+                           "{id:2,url:'http://img2.ph.126.net/p/2.jpg',picDesc:''}];"
+                           "var photoidsList = [{id:3,url:'http://img3.ph.126.net/p/3.jpg'}];")));
     FetchList(QStringLiteral("http://someone.pp.163.com/"), 2, -1);
     ASSERT_EQ(AlbumCount(), 1);
 
@@ -442,8 +444,9 @@ TEST_F(NeteaseTest, WorkPicturesComeFromThePicturesListOfThePageOnly)
 
 TEST_F(NeteaseTest, AStopEndsTheListsAfterTheCurrentItem)
 {
-    ServeAlbumPage(QStringLiteral("[{id:1,name:'a',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/1.js'},"
-                                  "{id:2,name:'b',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/2.js'}]"));
+    ServeAlbumPage(
+        QStringLiteral("[{id:1,name:'a',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/1.js'},"
+                       "{id:2,name:'b',desc:'',au:0,count:1,curl:'',purl:'s1.ph.126.net/someone/2.js'}]"));
     engine->m_nListState = LIST_STOP;
     SiteContext site(*engine);
     ListNeteaseAlbums(site, QStringLiteral("http://photo.163.com/someone/list/"));

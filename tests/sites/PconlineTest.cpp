@@ -91,16 +91,18 @@ TEST_F(PconlineTest, AddressesAreListedFromPageOne)
 
 TEST_F(PconlineTest, ListsToTheLastPageWithListFormAddresses)
 {
-    Reply first = Reply::Text(PcListPage(
-        "【摄影作品】阿丽_太平洋电脑网",
-        PcAlbum("//dp.pconline.com.cn/photo/123.html", "春", "//img.pconline.com.cn/c123.jpg")
-            + PcAlbum("https://dp.pconline.com.cn/photo/124.html", "夏", "https://img.pconline.com.cn/c124.jpg"),
-        true));
+    Reply first = Reply::Text(
+        PcListPage("【摄影作品】阿丽_太平洋电脑网",
+                   PcAlbum("//dp.pconline.com.cn/photo/123.html", "春", "//img.pconline.com.cn/c123.jpg")
+                       + PcAlbum("https://dp.pconline.com.cn/photo/124.html", "夏",
+                                 "https://img.pconline.com.cn/c124.jpg"),
+                   true));
     first.gzip = true;
     server->Route(kPcPhoto, "/alice/myphoto_p1_n15.html", first);
-    server->Route(kPcPhoto, "/alice/myphoto_p2_n15.html",
-                  Reply::Text(PcListPage("【摄影作品】阿丽_太平洋电脑网",
-                                         PcAlbum("//dp.pconline.com.cn/photo/125.html", "秋", "c125.jpg"), false)));
+    server->Route(
+        kPcPhoto, "/alice/myphoto_p2_n15.html",
+        Reply::Text(PcListPage("【摄影作品】阿丽_太平洋电脑网",
+                               PcAlbum("//dp.pconline.com.cn/photo/125.html", "秋", "c125.jpg"), false)));
 
     FetchList(QStringLiteral("https://dp.pconline.com.cn/alice/myphoto_p2_n15.html"), kPconline, -1);
 
@@ -143,8 +145,9 @@ TEST_F(PconlineTest, PicturesAreNumberedAfterTheirAlbum)
 
     ListPhotos(AddListedAlbum(kPconline, -1, "春", "http://dp.pconline.com.cn/photo/list_123.html"));
 
-    EXPECT_EQ(JobUrls(), QStringList({"https://img.pconline.com.cn/p1.jpg", "https://img.pconline.com.cn/p2.jpg",
-                                      "https://img.pconline.com.cn/p3.jpg"}));
+    EXPECT_EQ(JobUrls(),
+              QStringList({"https://img.pconline.com.cn/p1.jpg", "https://img.pconline.com.cn/p2.jpg",
+                           "https://img.pconline.com.cn/p3.jpg"}));
     EXPECT_EQ(JobNames(), QStringList({"春 (1).jpg", "春 (2).jpg", "春 (3).jpg"}));
     ExpectPictureHeadersEmpty();
     const std::vector<RecordedRequest> requests = server->Requests();

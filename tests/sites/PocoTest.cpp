@@ -32,8 +32,7 @@ constexpr char kWorkPath[] = "/works/detail";
 constexpr char kPictureHost[] = "img.pocoimg.cn";
 constexpr int kSite = 6;
 
-const QString kEmptyInput =
-    QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册");
+const QString kEmptyInput = QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册");
 const QString kNoAddress =
     QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
 const QString kUserInput = QStringLiteral("https://www.poco.cn/user/user_center?user_id=123456");
@@ -64,8 +63,8 @@ const std::string kLast = R"(,"has_more":false)";
 
 // What the interface checks: the signature of the parameters it was sent,
 // worked out here from their values.
-std::string ExpectedSignature(const std::string &userId, const std::string &start,
-                              const std::string &prefix, const std::string &suffix)
+std::string ExpectedSignature(const std::string &userId, const std::string &start, const std::string &prefix,
+                              const std::string &suffix)
 {
     const std::string source = prefix + R"({"user_id":null,"visited_user_id":)" + userId
                                + R"(,"year":0,"length":18,"start":)" + start + "}" + suffix;
@@ -101,8 +100,7 @@ protected:
     // Serves pages by start offset (page k at 18 * k); a request whose
     // signature does not match the one worked out here gets the interface's
     // refusal and no works.
-    void ServeWorks(std::vector<Reply> pages, std::string prefix = "vkre_",
-                    std::string suffix = "_zqt")
+    void ServeWorks(std::vector<Reply> pages, std::string prefix = "vkre_", std::string suffix = "_zqt")
     {
         server->Route(kApiHost, kWorksPath, [=](const RecordedRequest &request) {
             const QJsonObject sent = RequestObject(request);
@@ -139,10 +137,11 @@ protected:
 
 TEST_F(PocoTest, ListsEveryPageOfWorksWithSignedRequests)
 {
-    ServeWorks({Reply::Text(WorksReply({Work(5001, R"(\u6d77\u8fb9)", 12), Work(5002, "Sunset", 3)}, kMore)),
-                Reply::Text(WorksReply({Work(5003, "Three", 1)}, kMoreWithBlank)),
-                Reply::Text(WorksReply({Work(5004, "Four", 4, "https:\\/\\/avatar.pocoimg.cn\\/x.jpg")}, kMore)),
-                Reply::Text(WorksReply({Work(5005, "Five", 5)}, ""))});
+    ServeWorks(
+        {Reply::Text(WorksReply({Work(5001, R"(\u6d77\u8fb9)", 12), Work(5002, "Sunset", 3)}, kMore)),
+         Reply::Text(WorksReply({Work(5003, "Three", 1)}, kMoreWithBlank)),
+         Reply::Text(WorksReply({Work(5004, "Four", 4, "https:\\/\\/avatar.pocoimg.cn\\/x.jpg")}, kMore)),
+         Reply::Text(WorksReply({Work(5005, "Five", 5)}, ""))});
 
     FetchList(kUserInput, kSite, -1);
 
@@ -187,8 +186,7 @@ TEST_F(PocoTest, SendsTheFormTheInterfaceExpects)
         "%22ctime%22%3A1518794347184%2C%22param%22%3A%7B%22user_id%22%3Anull%2C"
         "%22visited_user_id%22%3A123456%2C%22year%22%3A0%2C%22length%22%3A18%2C"
         "%22start%22%3A0%7D%2C%22sign_code%22%3A%22"
-        + ExpectedSignature("123456", "0", "vkre_", "_zqt")
-        + "%22%7D&host_port=http%3A%2F%2Fwww.poco.cn";
+        + ExpectedSignature("123456", "0", "vkre_", "_zqt") + "%22%7D&host_port=http%3A%2F%2Fwww.poco.cn";
     EXPECT_EQ(requests[0].body, expected);
     EXPECT_EQ(AlbumCount(), 1);
     EXPECT_TRUE(Pauses().empty());
@@ -276,8 +274,8 @@ class PocoSecondPageTest : public PocoTest, public ::testing::WithParamInterface
 // asked and the user is not bothered.
 TEST_P(PocoSecondPageTest, EndsTheListingQuietly)
 {
-    ServeWorks({Reply::Text(WorksReply({Work(5001, "One", 1), Work(5002, "Two", 1)}, kMore)),
-                GetParam().reply});
+    ServeWorks(
+        {Reply::Text(WorksReply({Work(5001, "One", 1), Work(5002, "Two", 1)}, kMore)), GetParam().reply});
 
     FetchList(kUserInput, kSite, -1);
 
@@ -289,12 +287,12 @@ TEST_P(PocoSecondPageTest, EndsTheListingQuietly)
 
 INSTANTIATE_TEST_SUITE_P(
     Poco, PocoSecondPageTest,
-    ::testing::Values(SecondPageCase{"server error", Failed(), {2000, 1000}},
-                      SecondPageCase{"empty reply", Reply::Text(""), {2000, 1000}},
-                      SecondPageCase{"refusal", Reply::Text(R"({"code":10002,"message":"sign error","data":[]})"),
-                                     {2000}},
-                      // would otherwise be asked for page after page
-                      SecondPageCase{"no works but more claimed", Reply::Text(WorksReply({}, kMore)), {2000}}));
+    ::testing::Values(
+        SecondPageCase{"server error", Failed(), {2000, 1000}},
+        SecondPageCase{"empty reply", Reply::Text(""), {2000, 1000}},
+        SecondPageCase{"refusal", Reply::Text(R"({"code":10002,"message":"sign error","data":[]})"), {2000}},
+        // would otherwise be asked for page after page
+        SecondPageCase{"no works but more claimed", Reply::Text(WorksReply({}, kMore)), {2000}}));
 
 // ---- the input -----------------------------------------------------------
 
@@ -357,8 +355,7 @@ TEST_P(PocoBadInputTest, AsksNothingAndListsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Poco, PocoBadInputTest,
-    ::testing::Values(BadInputCase{"   ", {kEmptyInput}},
-                      BadInputCase{"123456", {kNoAddress}},
+    ::testing::Values(BadInputCase{"   ", {kEmptyInput}}, BadInputCase{"123456", {kNoAddress}},
                       // no user id in the address: nothing that could be sent as one
                       BadInputCase{"https://www.poco.cn/", {}},
                       BadInputCase{"https://www.poco.cn/user/user_center?user_id=12%2C3", {}}));
@@ -411,8 +408,9 @@ TEST_F(PocoPhotoTest, ListsThePicturesOfTheBlockUnderTheWorksName)
 
 TEST_F(PocoPhotoTest, AStopEndsTheListingAfterThePicture)
 {
-    ASSERT_NO_FATAL_FAILURE(ListOneWork(Reply::Text(WorkPage(R"(<img data-src="http://img.pocoimg.cn/w/1.jpg">)"
-                                                             R"(<img data-src="http://img.pocoimg.cn/w/2.jpg">)"))));
+    ASSERT_NO_FATAL_FAILURE(
+        ListOneWork(Reply::Text(WorkPage(R"(<img data-src="http://img.pocoimg.cn/w/1.jpg">)"
+                                         R"(<img data-src="http://img.pocoimg.cn/w/2.jpg">)"))));
     engine->m_nDownState = DOWN_STOP;
 
     ListPhotos(0);
@@ -446,8 +444,7 @@ TEST_P(PocoNoPictureTest, ListsNothing)
 INSTANTIATE_TEST_SUITE_P(
     Poco, PocoNoPictureTest,
     ::testing::Values(NoPictureCase{"pictures only outside the block", Reply::Text(WorkPage("<p>text</p>"))},
-                      NoPictureCase{"page fails", Failed()},
-                      NoPictureCase{"empty page", Reply::Text("")}));
+                      NoPictureCase{"page fails", Failed()}, NoPictureCase{"empty page", Reply::Text("")}));
 
 TEST_F(PocoTest, DownloadsAWorkEndToEnd)
 {

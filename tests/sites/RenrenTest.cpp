@@ -23,9 +23,9 @@ constexpr char kSiteHost[] = "zhan.renren.com";
 constexpr char kPictureHost[] = "fmn.rrimg.com";
 constexpr int kRenren = 3;
 
-const QString kNothingFound =
-    QStringLiteral("错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
-                   "2.你没有该相册的访问权限.");
+const QString kNothingFound = QStringLiteral(
+    "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
+    "2.你没有该相册的访问权限.");
 const QString kSiteNothingFound =
     QStringLiteral("1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
 const QString kNoAddressMessage =
@@ -92,8 +92,8 @@ std::string PageAlbumsPage(const std::string &items, bool next)
 // A classic album page: the heading gives the album's name.
 std::string AlbumPage(const std::string &name, const std::string &rest = "")
 {
-    return "<html><body><ul class=\"nav-tabs\"><li><a>王五</a></li></ul><div class=\"ablum-infor\"><h1>" + name
-           + "<span class=\"num\">\">(3张)</span></h1></div>" + rest + "</body></html>";
+    return "<html><body><ul class=\"nav-tabs\"><li><a>王五</a></li></ul><div class=\"ablum-infor\"><h1>"
+           + name + "<span class=\"num\">\">(3张)</span></h1></div>" + rest + "</body></html>";
 }
 
 // A by-link reply holding the given positions; picture k links to photo-k.

@@ -75,8 +75,8 @@ std::string CategoryUrl(int n)
 // Categories with a name in escapes, without a name, with a count that is
 // no number, and cut short.
 const std::string kCategories =
-    R"({"code":"A00006","data":[{"category":"\u65c5\u884c","pic_cnt":"12","ctg_url":")"
-    + CategoryUrl(1) + R"(","big_url":"http:\/\/s1.sinaimg.cn\/bmiddle\/cover1"},)"
+    R"({"code":"A00006","data":[{"category":"\u65c5\u884c","pic_cnt":"12","ctg_url":")" + CategoryUrl(1)
+    + R"(","big_url":"http:\/\/s1.sinaimg.cn\/bmiddle\/cover1"},)"
     + R"({"category":"","pic_cnt":"3","ctg_url":")" + CategoryUrl(2) + R"("},)"
     + R"({"category":"Family","pic_cnt":"0x","ctg_url":")" + CategoryUrl(3)
     + R"(","big_url":"http:\/\/s1.sinaimg.cn\/bmiddle\/cover3"},)" + R"({"category":"broken"}]})";
@@ -89,13 +89,11 @@ TEST_F(SinaBlogTest, BlogAddressListsThePhotoCategoriesOfTheBlog)
     FetchList(QStringLiteral("http://blog.sina.com.cn/u/1234567890"), 4, -1);
 
     ASSERT_EQ(Names(), QStringList({QStringLiteral("旅行"), QStringLiteral("Family")}));
-    EXPECT_EQ(Album(0).m_strUrl,
-              QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/1"));
+    EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/1"));
     EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("http://s1.sinaimg.cn/bmiddle/cover1"));
     EXPECT_EQ(Album(0).m_nPicCount, 12);
     EXPECT_EQ(Album(0).m_nKind, 0);
-    EXPECT_EQ(Album(1).m_strUrl,
-              QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/3"));
+    EXPECT_EQ(Album(1).m_strUrl, QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/3"));
     EXPECT_EQ(Album(1).m_nPicCount, 0);
     EXPECT_EQ(engine->m_nSubType, 0);
     EXPECT_EQ(SiteContext(*engine).Family<SinaBlogState>().m_strUid, QStringLiteral("1234567890"));
@@ -126,8 +124,7 @@ TEST_F(SinaBlogTest, CategoryListStopsAfterTheAlbumWhenAskedTo)
 
 // ---- Sina blog category pictures --------------------------------------
 
-const QString kCategoryUrl =
-    QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/1");
+const QString kCategoryUrl = QStringLiteral("http://photo.blog.sina.com.cn/category/u/1234567890/s/1");
 constexpr char kCategoryPath[] = "/category/u/1234567890/s/1";
 
 struct Thumbnail {
@@ -141,9 +138,8 @@ std::string CategoryPage(const std::vector<Thumbnail> &thumbnails, bool more)
 {
     std::string page = "<html><body>";
     for (const Thumbnail &thumbnail : thumbnails)
-        page += R"(<div class="pt_border"><a href="#"><img src="http://s1.sinaimg.cn/small/)"
-                + thumbnail.id + R"(&amp;690" alt="" title=")" + thumbnail.title
-                + R"(" /></a></div>)";
+        page += R"(<div class="pt_border"><a href="#"><img src="http://s1.sinaimg.cn/small/)" + thumbnail.id
+                + R"(&amp;690" alt="" title=")" + thumbnail.title + R"(" /></a></div>)";
     if (more)
         page += R"(<a href="http://photo.blog.sina.com.cn/next">下一页&gt;</a>)";
     return page + "</body></html>";
@@ -155,14 +151,13 @@ TEST_F(SinaBlogTest, BlogPicturesArePagedToThePageWithoutANextLink)
     const std::string base = kCategoryPath;
     server->Route(kPhotoHost, base + "/page1",
                   Reply::Text(CategoryPage({{"sea", "sea"}, {"hill", "hill"}}, true)));
-    server->Route(kPhotoHost, base + "/page2",
-                  Reply::Text(CategoryPage({{"lake", "lake"}}, false)));
+    server->Route(kPhotoHost, base + "/page2", Reply::Text(CategoryPage({{"lake", "lake"}}, false)));
 
     ListPhotos(album);
 
-    EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/sea&690",
-                                      "http://s1.sinaimg.cn/orignal/hill&690",
-                                      "http://s1.sinaimg.cn/orignal/lake&690"}));
+    EXPECT_EQ(JobUrls(),
+              QStringList({"http://s1.sinaimg.cn/orignal/sea&690", "http://s1.sinaimg.cn/orignal/hill&690",
+                           "http://s1.sinaimg.cn/orignal/lake&690"}));
     EXPECT_EQ(JobNames(), QStringList({"sea.jpg", "hill.jpg", "lake.jpg"}));
     EXPECT_EQ(Headers(), QStringList({"", "", ""}));
     EXPECT_EQ(Paths(kPhotoHost), (std::vector<std::string>{base + "/page1", base + "/page2"}));
@@ -181,9 +176,8 @@ TEST_F(SinaBlogTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
     // of the name stays.
     server->Route(
         kPhotoHost, std::string(kCategoryPath) + "/page1",
-        Reply::Text(
-            R"(<div class="pt_border"><img src="http://s1.sinaimg.cn/small/campus&amp;amp;690")"
-            R"( title="campus" />)"));
+        Reply::Text(R"(<div class="pt_border"><img src="http://s1.sinaimg.cn/small/campus&amp;amp;690")"
+                    R"( title="campus" />)"));
     ListPhotos(album);
     EXPECT_EQ(JobUrls(), QStringList({"http://s1.sinaimg.cn/orignal/campus&690"}));
 }
@@ -214,8 +208,7 @@ TEST_F(SinaBlogTest, FailedBlogPageIsAskedAgainAfterAPauseUpToThreeTimes)
 
 constexpr char kListPrefix[] = "/s/articlelist_1234567890_0_";
 
-std::string ArticleLink(const std::string &marker, const std::string &attributes,
-                        const std::string &text)
+std::string ArticleLink(const std::string &marker, const std::string &attributes, const std::string &text)
 {
     return R"(<span )" + marker + R"(<a )" + attributes + ">" + text + "</a></span>";
 }
@@ -225,24 +218,21 @@ TEST_F(SinaBlogTest, ArticleListIsReadPageByPageToTheLastPage)
     const std::string atc = R"(class="atc_title">)";
     server->Route(
         kBlogHost, std::string(kListPrefix) + "1.html",
-        Reply::Text("<title>小王的博客_新浪博客</title>"
-                    + ArticleLink(atc,
-                                  R"(title="春游" href="http://blog.sina.com.cn/s/blog_a1.html")",
-                                  "春游")
-                    + ArticleLink(atc, R"(href="http://blog.sina.com.cn/s/blog_a2.html")", "夏至")
-                    + ArticleLink(atc, R"(href="http://blog.sina.com.cn/s/blog_a3.html")", "")
-                    + R"(<a href="_2.html">下一页&gt;</a>)"));
+        Reply::Text(
+            "<title>小王的博客_新浪博客</title>"
+            + ArticleLink(atc, R"(title="春游" href="http://blog.sina.com.cn/s/blog_a1.html")", "春游")
+            + ArticleLink(atc, R"(href="http://blog.sina.com.cn/s/blog_a2.html")", "夏至")
+            + ArticleLink(atc, R"(href="http://blog.sina.com.cn/s/blog_a3.html")", "")
+            + R"(<a href="_2.html">下一页&gt;</a>)"));
     server->Route(
         kBlogHost, std::string(kListPrefix) + "2.html",
-        Reply::Text("<title>other_新浪博客</title>"
-                    + ArticleLink(atc,
-                                  R"(title="秋叶" href="http://blog.sina.com.cn/s/blog_a4.html")",
-                                  "x")));
+        Reply::Text(
+            "<title>other_新浪博客</title>"
+            + ArticleLink(atc, R"(title="秋叶" href="http://blog.sina.com.cn/s/blog_a4.html")", "x")));
 
     FetchList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0_3.html"), 4, -1);
 
-    ASSERT_EQ(Names(), QStringList({QStringLiteral("春游"), QStringLiteral("夏至"),
-                                    QStringLiteral("秋叶")}));
+    ASSERT_EQ(Names(), QStringList({QStringLiteral("春游"), QStringLiteral("夏至"), QStringLiteral("秋叶")}));
     EXPECT_EQ(Album(1).m_strUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_a2.html"));
     EXPECT_EQ(Album(2).m_strUrl, QStringLiteral("http://blog.sina.com.cn/s/blog_a4.html"));
     EXPECT_EQ(Album(0).m_nPicCount, -1);
@@ -259,18 +249,16 @@ TEST_F(SinaBlogTest, ArticleListInTheNewerStyleIsReadSoOnEveryPage)
     const std::string line = R"(class="SG_j_linedot1">)";
     server->Route(
         kBlogHost, std::string(kListPrefix) + "1.html",
-        Reply::Text(
-            "<title>新版_新浪博客</title>"
-            + ArticleLink(line, R"(title="一" href="http://blog.sina.com.cn/s/blog_b1.html")", "一")
-            + R"(<a href="_2.html">下一页&gt;</a>)"));
+        Reply::Text("<title>新版_新浪博客</title>"
+                    + ArticleLink(line, R"(title="一" href="http://blog.sina.com.cn/s/blog_b1.html")", "一")
+                    + R"(<a href="_2.html">下一页&gt;</a>)"));
     // Page 2 also shows an older-style link (a side box); it is no article
     // of this list.
     server->Route(
         kBlogHost, std::string(kListPrefix) + "2.html",
-        Reply::Text(
-            ArticleLink(line, R"(title="二" href="http://blog.sina.com.cn/s/blog_b2.html")", "二")
-            + ArticleLink(R"(class="atc_title">)",
-                          R"(title="推荐" href="http://blog.sina.com.cn/s/blog_x.html")", "推荐")));
+        Reply::Text(ArticleLink(line, R"(title="二" href="http://blog.sina.com.cn/s/blog_b2.html")", "二")
+                    + ArticleLink(R"(class="atc_title">)",
+                                  R"(title="推荐" href="http://blog.sina.com.cn/s/blog_x.html")", "推荐")));
 
     FetchList(QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0_1.html"), 4, -1);
 
@@ -280,13 +268,12 @@ TEST_F(SinaBlogTest, ArticleListInTheNewerStyleIsReadSoOnEveryPage)
 TEST_F(SinaBlogTest, ArticleListStopsAfterTheAlbumWhenAskedTo)
 {
     const std::string atc = R"(class="atc_title">)";
-    server->Route(kBlogHost, std::string(kListPrefix) + "1.html",
-                  [&, this](const RecordedRequest &) {
-                      engine->m_nListState = LIST_STOP;
-                      return Reply::Text(ArticleLink(atc, R"(title="a" href="u1")", "a")
-                                         + ArticleLink(atc, R"(title="b" href="u2")", "b")
-                                         + R"(<a href="_2.html">下一页&gt;</a>)");
-                  });
+    server->Route(kBlogHost, std::string(kListPrefix) + "1.html", [&, this](const RecordedRequest &) {
+        engine->m_nListState = LIST_STOP;
+        return Reply::Text(ArticleLink(atc, R"(title="a" href="u1")", "a")
+                           + ArticleLink(atc, R"(title="b" href="u2")", "b")
+                           + R"(<a href="_2.html">下一页&gt;</a>)");
+    });
     engine->m_nListState = LIST_RUNNING;
     SiteContext site(*engine);
     ListSinaArticleAlbums(site, QStringLiteral("http://blog.sina.com.cn/s/articlelist_1234567890_0"));
@@ -348,9 +335,8 @@ TEST_F(SinaBlogTest, ArticleWithoutLinksForEveryPictureUsesTheirSourcesAndKeepsT
 TEST_F(SinaBlogTest, ArticleThatShowsNoPictureOrFailsAddsNothing)
 {
     const int album = PhotoAlbum(SINA_BLOG_ARTICLES, QStringLiteral("夏至"), kArticleUrl);
-    server->Route(
-        kBlogHost, "/s/blog_a1.html",
-        Reply::Text(R"(<h2 class="titName">夏至</h2><div class="articalContent">只有文字</div>)"));
+    server->Route(kBlogHost, "/s/blog_a1.html",
+                  Reply::Text(R"(<h2 class="titName">夏至</h2><div class="articalContent">只有文字</div>)"));
     ListPhotos(album);
     EXPECT_TRUE(JobUrls().isEmpty());
 
@@ -384,8 +370,7 @@ TEST_F(SinaBlogTest, BlogCategoryDownloadsWithItsNameFile)
     server->Route(kPhotoHost, std::string(kCategoryPath) + "/page1",
                   Reply::Text(CategoryPage({{"p1", "海边"}, {"p2", "山/顶"}}, false)));
     for (const char *path : {"/orignal/p1&690", "/orignal/p2&690"})
-        server->Route("s1.sinaimg.cn", path,
-                      Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
+        server->Route("s1.sinaimg.cn", path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
     engine->m_settings.m_rules[4].m_nOptions = OPT_NAME_FILE;
 
     FetchList(QStringLiteral("http://blog.sina.com.cn/u/1234567890"), 4, -1);
@@ -395,10 +380,8 @@ TEST_F(SinaBlogTest, BlogCategoryDownloadsWithItsNameFile)
     engine->WaitForDownload();
 
     const QString folder = saveDir.Path() + QStringLiteral("/小王的博客/旅行/");
-    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("海边.jpg")),
-              QByteArray("\xFF\xD8/orignal/p1&690"));
-    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("山顶.jpg")),
-              QByteArray("\xFF\xD8/orignal/p2&690"));
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("海边.jpg")), QByteArray("\xFF\xD8/orignal/p1&690"));
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("山顶.jpg")), QByteArray("\xFF\xD8/orignal/p2&690"));
     const QByteArray names = ReadFileBytes(folder + QStringLiteral("旅行.txt"));
     EXPECT_EQ(names, QByteArray("\xFF\xFE") + Utf16Bytes(QStringLiteral("海边\r\n山/顶\r\n")));
     EXPECT_EQ(engine->RunPictures(), 2);

@@ -27,8 +27,7 @@ class SinaTest : public fixture::SiteTest {};
 TEST_F(SinaTest, NothingFoundShowsTheLoginHintForEveryKindOfAddress)
 {
     server->Route(kBlogHost, "/u/1", Failed());
-    server->Route(kBlogHost, "/s/articlelist_1_0_1.html",
-                  Reply::Text("<title>空_新浪博客</title>"));
+    server->Route(kBlogHost, "/s/articlelist_1_0_1.html", Reply::Text("<title>空_新浪博客</title>"));
     server->Route(kWeiboHost, kInfoPath, Reply::Text(R"({"ok":0,"msg":"这里还没有内容"})"));
     const struct {
         const char *input;
@@ -61,10 +60,9 @@ TEST_F(SinaTest, InputThatIsNotAnAddressGetsTheDispatchersMessageAndNoRequest)
     }
     EXPECT_EQ(
         host.Messages(),
-        QStringList(
-            {QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
-             QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
-             QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册")}));
+        QStringList({QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
+                     QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册"),
+                     QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册")}));
     EXPECT_TRUE(server->Requests().empty());
 }
 

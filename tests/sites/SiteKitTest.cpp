@@ -1,7 +1,7 @@
 // The adapters' toolkit: the request builder and the paging loop, against
 // the loopback server.
-#include "SiteContext.h"
 #include "SiteKit.h"
+#include "SiteContext.h"
 #include "SiteTest.h"
 
 namespace fixture {
@@ -80,16 +80,15 @@ TEST_F(SiteKitTest, PagesThatBringNothingNewEndTheList)
         bool endWhenNothingAdded;
         int pages, albums;
     } cases[] = {
-        {"repeated page", [](const RecordedRequest &) { return Reply::Text("<a>same</a> next"); }, true, 1, 1},
+        {"repeated page", [](const RecordedRequest &) { return Reply::Text("<a>same</a> next"); }, true, 1,
+         1},
         {"empty page",
          [](const RecordedRequest &r) {
              return Reply::Text(r.query == "page=1" ? "<a>one</a> next" : "next, page " + r.query);
          },
          true, 2, 1},
         {"same cursor",
-         [](const RecordedRequest &r) {
-             return Reply::Text("<a>" + r.query + "</a> next cursor=c1;");
-         },
+         [](const RecordedRequest &r) { return Reply::Text("<a>" + r.query + "</a> next cursor=c1;"); },
          false, 2, 2},
     };
     for (const auto &c : cases) {
@@ -105,7 +104,8 @@ TEST_F(SiteKitTest, PagesThatBringNothingNewEndTheList)
 
 TEST_F(SiteKitTest, TheStopButtonEndsThePaging)
 {
-    server->Route(kHost, "/list", [](const RecordedRequest &r) { return Reply::Text("<a>" + r.query + "</a> next"); });
+    server->Route(kHost, "/list",
+                  [](const RecordedRequest &r) { return Reply::Text("<a>" + r.query + "</a> next"); });
     Paging paging = NumberedPages();
     paging.m_read = [this](int page, QString &text) {
         const PageVerdict verdict = AddAlbumsOf(text);

@@ -1,10 +1,10 @@
 // The family table as a whole: every site index has one family, the
 // families' detection rules lead back to them, and every photo listing a
 // family names is reachable.
-#include "SourceDetection.h"
+#include "SiteRegistry.h"
 #include "MenuCommands.h"
 #include "Settings.h"
-#include "SiteRegistry.h"
+#include "SourceDetection.h"
 
 #include <QFileInfo>
 
@@ -37,7 +37,8 @@ TEST(SiteRegistryTest, EveryDetectionDomainDetectsItsOwnSite)
 {
     for (const SiteFamily *family : SiteFamilyTable())
         for (const char *domain : family->m_domains) {
-            const QString input = QStringLiteral("https://www.%1/x").arg(QString::fromUtf8(domain)).replace("..", ".");
+            const QString input =
+                QStringLiteral("https://www.%1/x").arg(QString::fromUtf8(domain)).replace("..", ".");
             SCOPED_TRACE(input.toStdString());
             const int other = SiteIndex(family->m_site) == 0 ? 1 : 0;
             EXPECT_EQ(DetectSource(SiteFamilyTable(), input, other).m_nSite, SiteIndex(family->m_site));
@@ -116,26 +117,25 @@ TEST_P(DetectSourceTest, PicksTheSiteOfTheAddress)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DetectSourceTest,
-    ::testing::Values(
-        DetectCase{"123456789", 4, 4, -1},                          // not an address: site stays
-        DetectCase{"123456789", 0, 0, -1},                          // ...sub-type too
-        DetectCase{"user.qzone.qq.com/123", 3, 3, -1},              // no scheme: nothing changes
-        DetectCase{"https://user.qzone.qq.com/123", 4, 0, 0},
-        DetectCase{"http://qun.qzone.qq.com/group#!/123/photo", 0, 0, 1},
-        DetectCase{"http://t.qq.com/someone", 5, 0, 2},
-        DetectCase{"http://photo.163.com/x?from=qq.com/", 0, 2, -1}, // QQ and NetEase: NetEase
-        DetectCase{"https://www.zol.com.cn/u/1", 0, 16, -1},
-        DetectCase{"https://weibo.com/u/1", 0, 4, -1},
-        DetectCase{"https://someone.lofter.com/", 0, 19, -1},
-        DetectCase{"http://www.topit.me/user/1", 0, 20, -1},
-        DetectCase{"https://tieba.baidu.com/f?kw=x", 0, 1, -1},
-        DetectCase{"http://photo.renren.com/photo/1/album-2", 0, 3, -1},
-        DetectCase{"http://blog.sina.com.cn/s/articlelist_1_0_1.html", 0, 4, -1},
-        DetectCase{"https://www.poco.cn/user/user_center?user_id=1", 0, 6, -1},
-        DetectCase{"https://bob.x.yupoo.com/albums", 0, 7, -1},
-        DetectCase{"https://www.duitang.com/album/?id=1", 0, 18, -1},
-        DetectCase{"https://bbs.hupu.com/x", 0, 15, -1},
-        DetectCase{"https://unknown.example/x", 7, 7, -1},          // unknown address: site stays
-        DetectCase{"https://unknown.example/x", 0, 0, 0}));
+    ::testing::Values(DetectCase{"123456789", 4, 4, -1},             // not an address: site stays
+                      DetectCase{"123456789", 0, 0, -1},             // ...sub-type too
+                      DetectCase{"user.qzone.qq.com/123", 3, 3, -1}, // no scheme: nothing changes
+                      DetectCase{"https://user.qzone.qq.com/123", 4, 0, 0},
+                      DetectCase{"http://qun.qzone.qq.com/group#!/123/photo", 0, 0, 1},
+                      DetectCase{"http://t.qq.com/someone", 5, 0, 2},
+                      DetectCase{"http://photo.163.com/x?from=qq.com/", 0, 2, -1}, // QQ and NetEase: NetEase
+                      DetectCase{"https://www.zol.com.cn/u/1", 0, 16, -1},
+                      DetectCase{"https://weibo.com/u/1", 0, 4, -1},
+                      DetectCase{"https://someone.lofter.com/", 0, 19, -1},
+                      DetectCase{"http://www.topit.me/user/1", 0, 20, -1},
+                      DetectCase{"https://tieba.baidu.com/f?kw=x", 0, 1, -1},
+                      DetectCase{"http://photo.renren.com/photo/1/album-2", 0, 3, -1},
+                      DetectCase{"http://blog.sina.com.cn/s/articlelist_1_0_1.html", 0, 4, -1},
+                      DetectCase{"https://www.poco.cn/user/user_center?user_id=1", 0, 6, -1},
+                      DetectCase{"https://bob.x.yupoo.com/albums", 0, 7, -1},
+                      DetectCase{"https://www.duitang.com/album/?id=1", 0, 18, -1},
+                      DetectCase{"https://bbs.hupu.com/x", 0, 15, -1},
+                      DetectCase{"https://unknown.example/x", 7, 7, -1}, // unknown address: site stays
+                      DetectCase{"https://unknown.example/x", 0, 0, 0}));
 
 } // namespace

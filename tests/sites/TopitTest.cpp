@@ -1,8 +1,8 @@
 // Topit albums against the loopback server that answers for the site's
 // real hosts: the requests sent, the albums and pictures read, paging and
 // bad input.
-#include "SiteTest.h"
 #include "Topit.h"
+#include "SiteTest.h"
 
 #include <gtest/gtest.h>
 

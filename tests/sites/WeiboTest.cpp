@@ -55,13 +55,12 @@ protected:
 const std::string kUserInfo = R"({"ok":1,"data":{"user":{"id":5566778899,"idstr":"5566778899",)"
                               R"("screen_name":"小/王?","verified":false}}})";
 
-const std::string kAlbumWall =
-    R"({"ok":1,"data":{"album_list":[)"
-    R"({"pic_title":"头像相册","containerid":"1078035566778899_-_avatar",)"
-    R"("pic":"https:\/\/wx1.sinaimg.cn\/orj360\/a.jpg"},)"
-    R"({"pic_title":"旅行","containerid":"1078035566778899_-_trip",)"
-    R"("pic":"https:\/\/wx2.sinaimg.cn\/orj360\/b.jpg"}],)"
-    R"("list":[{"pid":"x1"}],"since_id":"4890_1"}})";
+const std::string kAlbumWall = R"({"ok":1,"data":{"album_list":[)"
+                               R"({"pic_title":"头像相册","containerid":"1078035566778899_-_avatar",)"
+                               R"("pic":"https:\/\/wx1.sinaimg.cn\/orj360\/a.jpg"},)"
+                               R"({"pic_title":"旅行","containerid":"1078035566778899_-_trip",)"
+                               R"("pic":"https:\/\/wx2.sinaimg.cn\/orj360\/b.jpg"}],)"
+                               R"("list":[{"pid":"x1"}],"since_id":"4890_1"}})";
 
 TEST_F(WeiboTest, AddressListsTheUsersAlbumsAndThenThePostPictures)
 {
@@ -71,8 +70,8 @@ TEST_F(WeiboTest, AddressListsTheUsersAlbumsAndThenThePostPictures)
 
     FetchList(input, 4, -1);
 
-    ASSERT_EQ(Names(), QStringList({QStringLiteral("头像相册"), QStringLiteral("旅行"),
-                                    QStringLiteral("博文配图")}));
+    ASSERT_EQ(Names(),
+              QStringList({QStringLiteral("头像相册"), QStringLiteral("旅行"), QStringLiteral("博文配图")}));
     EXPECT_EQ(Album(0).m_strUrl, QStringLiteral("1078035566778899_-_avatar"));
     EXPECT_EQ(Album(0).m_strCoverUrl, QStringLiteral("https://wx1.sinaimg.cn/orj360/a.jpg"));
     EXPECT_EQ(Album(1).m_nPicCount, -1);
@@ -132,13 +131,11 @@ std::string WeiboPage(const std::vector<std::string> &pids, const std::string &s
         const std::string pid = video ? entry.substr(2) : entry;
         list += (list.empty() ? "" : ",") + std::string(R"({"pid":")") + pid + R"(","mid":"1")";
         if (video)
-            list +=
-                R"(,"type":"livephoto","video":"https:\/\/video.weibo.com\/media\/play?livephoto=)"
-                + pid + R"(")";
+            list += R"(,"type":"livephoto","video":"https:\/\/video.weibo.com\/media\/play?livephoto=)" + pid
+                    + R"(")";
         list += "}";
     }
-    return R"({"ok":1,"data":{"album":{"pid":"cover"},"list":[)" + list + R"(],"since_id":)" + since
-           + "}}";
+    return R"({"ok":1,"data":{"album":{"pid":"cover"},"list":[)" + list + R"(],"since_id":)" + since + "}}";
 }
 
 class WeiboPhotoTest : public WeiboTest {
@@ -153,8 +150,7 @@ protected:
         });
     }
 
-    std::vector<std::string> AskedSince(const char *path = kImageWallPath,
-                                        const char *key = "sinceid") const
+    std::vector<std::string> AskedSince(const char *path = kImageWallPath, const char *key = "sinceid") const
     {
         std::vector<std::string> values;
         for (const RecordedRequest &request : server->RequestsTo(path))
@@ -164,7 +160,8 @@ protected:
 
     int WallAlbum()
     {
-        SiteContext(*engine).Family<WeiboState>().m_strAddress = QStringLiteral("https://weibo.com/u/5566778899");
+        SiteContext(*engine).Family<WeiboState>().m_strAddress =
+            QStringLiteral("https://weibo.com/u/5566778899");
         return PhotoAlbum(QStringLiteral("博文配图"),
                           QStringLiteral("https://weibo.com/ajax/profile/getImageWall?uid=5566778899"));
     }
@@ -179,12 +176,11 @@ TEST_F(WeiboPhotoTest, ImageWallIsPagedUntilTheValueRepeatsAndPicturesGoRoundThe
 
     ListPhotos(album);
 
-    EXPECT_EQ(JobUrls(),
-              QStringList(
-                  {"https://wx2.sinaimg.cn/large/p1.jpg", "https://wx3.sinaimg.cn/large/p2.jpg",
-                   "https://wx1.sinaimg.cn/large/p3.jpg",
-                   "https://video.weibo.com/media/play?livephoto=p4",
-                   "https://wx2.sinaimg.cn/large/p5.jpg", "https://wx3.sinaimg.cn/large/p6.jpg"}));
+    EXPECT_EQ(
+        JobUrls(),
+        QStringList({"https://wx2.sinaimg.cn/large/p1.jpg", "https://wx3.sinaimg.cn/large/p2.jpg",
+                     "https://wx1.sinaimg.cn/large/p3.jpg", "https://video.weibo.com/media/play?livephoto=p4",
+                     "https://wx2.sinaimg.cn/large/p5.jpg", "https://wx3.sinaimg.cn/large/p6.jpg"}));
     // No default extension: the reply's type gives it when the file is saved.
     EXPECT_EQ(JobNames(), QStringList({"p1", "p2", "p3", "p4.mov", "p5", "p6"}));
     for (const QString &headers : Headers())
@@ -212,8 +208,7 @@ TEST_F(WeiboPhotoTest, AlbumIsPagedByContainerUntilTheValueIsTooShort)
 
         ListPhotos(album);
 
-        EXPECT_EQ(AskedSince(kAlbumDetailPath, "since_id"),
-                  (std::vector<std::string>{"0", "4890123"}))
+        EXPECT_EQ(AskedSince(kAlbumDetailPath, "since_id"), (std::vector<std::string>{"0", "4890123"}))
             << last;
         EXPECT_EQ(JobNames(), QStringList({"a", "b", "c"})) << last;
         const RecordedRequest first = server->RequestsTo(kAlbumDetailPath).at(0);
@@ -309,8 +304,7 @@ TEST_F(WeiboCookieTest, BrowserCookiesGoOnEveryWeiboRequestInPlaceOfTheStoredOne
     const auto requests = server->Requests();
     ASSERT_EQ(requests.size(), 3u);
     for (const RecordedRequest &request : requests) {
-        EXPECT_EQ(CookieLines(request), std::vector<std::string>{"SUB=abc; SUBP=def"})
-            << request.target;
+        EXPECT_EQ(CookieLines(request), std::vector<std::string>{"SUB=abc; SUBP=def"}) << request.target;
         EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
     }
 }

@@ -26,8 +26,7 @@ const QString kNothingFound = QStringLiteral(
 const QString kNoAddressMessage =
     QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
 const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
-const QString kLoginMessage =
-    QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
+const QString kLoginMessage = QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
 
 // ---- classic pages ---------------------------------------------------------
 
@@ -43,8 +42,8 @@ std::string ClassicItem(const std::string &itemClass, const std::string &href,
                         const std::string &coverAttributes, const std::string &name,
                         const std::string &counts)
 {
-    return "<li class=\"" + itemClass + "\"><a href=\"" + href + "\"><img " + coverAttributes
-           + " alt=\"" + name + "\" /></a><p>" + counts + "</p></li>";
+    return "<li class=\"" + itemClass + "\"><a href=\"" + href + "\"><img " + coverAttributes + " alt=\""
+           + name + "\" /></a><p>" + counts + "</p></li>";
 }
 
 std::string AlbumsList(const std::string &items)
@@ -53,18 +52,19 @@ std::string AlbumsList(const std::string &items)
 }
 
 // One picture cell of a classic album page.
-std::string ClassicPhoto(const std::string &cellClass, const std::string &key,
-                         const std::string &script, const std::string &small)
+std::string ClassicPhoto(const std::string &cellClass, const std::string &key, const std::string &script,
+                         const std::string &small)
 {
     return "<td class=\"" + cellClass + "\"><script>photos['" + key + "'] = {" + script
-           + "};</script><a href=\"/photos/alice/" + key + "/\"><img src=\"" + small
-           + "\" /></a></td>";
+           + "};</script><a href=\"/photos/alice/" + key + "/\"><img src=\"" + small + "\" /></a></td>";
 }
 
 std::string OriginalPage(const std::string &image)
 {
-    return ClassicPage("照片", "<img src=\"https://www.yupoo.com/images/logo.png\" /><h2>原图</h2>"
-                                  "<img src=\"" + image + "\" />");
+    return ClassicPage("照片",
+                       "<img src=\"https://www.yupoo.com/images/logo.png\" /><h2>原图</h2>"
+                       "<img src=\""
+                           + image + "\" />");
 }
 
 // ---- new-style pages -------------------------------------------------------
@@ -72,9 +72,9 @@ std::string OriginalPage(const std::string &image)
 std::string NewAlbumItem(const std::string &href, const std::string &cover, const std::string &name,
                          const std::string &count)
 {
-    return "<div class=\"showindex__children\"><a class=\"album__main\" href=\"" + href
-           + "\"><img src=\"" + cover + "\" /><div class=\"album__title\">" + name
-           + "</div><span class=\"album__photonumber\">" + count + "</span></a></div>";
+    return "<div class=\"showindex__children\"><a class=\"album__main\" href=\"" + href + "\"><img src=\""
+           + cover + "\" /><div class=\"album__title\">" + name + "</div><span class=\"album__photonumber\">"
+           + count + "</span></a></div>";
 }
 
 constexpr char kNextDisabled[] =
@@ -82,22 +82,21 @@ constexpr char kNextDisabled[] =
 
 std::string NewListPage(const std::string &items, bool last)
 {
-    return "<html><body><div class=\"alert__title\">Alice 的店</div><div class=\"showindex__main\">"
-           + items + "</div>" + (last ? kNextDisabled : "") + "</body></html>";
+    return "<html><body><div class=\"alert__title\">Alice 的店</div><div class=\"showindex__main\">" + items
+           + "</div>" + (last ? kNextDisabled : "") + "</body></html>";
 }
 
 // One picture cell of a new-style album page; the data path stands first.
 std::string NewPhoto(const std::string &path, const std::string &sources, const std::string &title)
 {
     return "<div class=\"showalbum__children image__main\"><div class=\"image__imagewrap\">"
-           "<img data-path=\"" + path + "\" " + sources + " /></div><h3 title=\"" + title
-           + "\">" + title + "</h3></div>";
+           "<img data-path=\""
+           + path + "\" " + sources + " /></div><h3 title=\"" + title + "\">" + title + "</h3></div>";
 }
 
 std::string NewPhotoPage(const std::string &head, const std::string &photos, bool last)
 {
-    return "<html><head>" + head + "</head><body>" + photos + (last ? kNextDisabled : "")
-           + "</body></html>";
+    return "<html><head>" + head + "</head><body>" + photos + (last ? kNextDisabled : "") + "</body></html>";
 }
 
 std::string Https(const std::string &hostAndPath)
@@ -182,8 +181,8 @@ TEST_F(YupooTest, AddressesAreRebuiltForTheirPageStyle)
         // A user's own v-site host, also without TLS and with "www" in front.
         {"https://bob.v.yupoo.com/", kVSiteHost, "/photos/bob/albums/page1/", ""},
         {"http://bob.v.yupoo.com/collections", kVSiteHost, "/photos/bob/albums/page1/", ""},
-        {"https://www.v.yupoo.com/photos/erin/collections/page4/", kVSiteHost,
-         "/photos/erin/albums/page1/", ""},
+        {"https://www.v.yupoo.com/photos/erin/collections/page4/", kVSiteHost, "/photos/erin/albums/page1/",
+         ""},
         // A user's own host under the main domain.
         {"https://carol.yupoo.com/", kMainHost, "/photos/carol/albums/page1/", ""},
         {"https://www.yupoo.com/photos/dave/albums/page2/", kMainHost, "/photos/dave/albums/page1/", ""},
@@ -230,10 +229,10 @@ TEST_F(YupooTest, ClassicListReadsEveryPageUpToTheFooter)
                               "src=\"https://www.yupoo.com/images/default_set_photo.gif\"", "秘密",
                               "<b>0</b> <strong>7</strong>"))
             + footer);
-    const std::string page2 = ClassicPage(
-        "alice的相册 - 又拍网",
-        AlbumsList(ClassicItem("set-case", "/photos/alice/albums/103/", "src=\"https://pic.yupoo.com/c3.jpg\"",
-                               "秋游", "<b> 5 张</b>")));
+    const std::string page2 =
+        ClassicPage("alice的相册 - 又拍网",
+                    AlbumsList(ClassicItem("set-case", "/photos/alice/albums/103/",
+                                           "src=\"https://pic.yupoo.com/c3.jpg\"", "秋游", "<b> 5 张</b>")));
     server->Route(kMainHost, "/photos/alice/albums/page1/", Reply::Text(page1));
     server->Route(kMainHost, "/photos/alice/albums/page2/", Reply::Text(page2));
     server->Route(kMainHost, "/photos/alice/albums/page3/",
@@ -262,10 +261,10 @@ TEST_F(YupooTest, ClassicListReadsEveryPageUpToTheFooter)
 
 TEST_F(YupooTest, ClassicListOnTheVSiteTakesTheOtherItemClassAndHomeTitle)
 {
-    const std::string page1 = ClassicPage(
-        "bob的主页 - 又拍网",
-        AlbumsList(ClassicItem("SetCase", "/photos/bob/albums/7/", "src=\"https://pic.yupoo.com/b7.jpg\"",
-                               "旧相册", "<b>3</b>")));
+    const std::string page1 =
+        ClassicPage("bob的主页 - 又拍网",
+                    AlbumsList(ClassicItem("SetCase", "/photos/bob/albums/7/",
+                                           "src=\"https://pic.yupoo.com/b7.jpg\"", "旧相册", "<b>3</b>")));
     server->Route(kVSiteHost, "/photos/bob/albums/page1/", Reply::Text(page1));
     // Page 2 gives no reply long enough to count: the list ends quietly.
     server->Route(kVSiteHost, "/photos/bob/albums/page2/", Reply::Text("<html></html>"));
@@ -285,9 +284,9 @@ TEST_F(YupooTest, ClassicListOnTheVSiteTakesTheOtherItemClassAndHomeTitle)
 
 TEST_F(YupooTest, ClassicSingleAlbumIsReadFromItsPage)
 {
-    const std::string page = ClassicPage(
-        "海边 - 又拍_fay的相册 - 又拍网",
-        "<h1><a href=\"/photos/fay/\">fay的相册</a> / 海边</h1><p>(23张照片)</p>");
+    const std::string page =
+        ClassicPage("海边 - 又拍_fay的相册 - 又拍网",
+                    "<h1><a href=\"/photos/fay/\">fay的相册</a> / 海边</h1><p>(23张照片)</p>");
     server->Route(kMainHost, "/photos/fay/albums/123/", Reply::Text(page));
 
     FetchList(QStringLiteral("https://www.yupoo.com/photos/fay/albums/123/?from=home"), kSite, -1);
@@ -339,10 +338,9 @@ TEST_F(YupooTest, NewStyleListPagesUntilTheLastPageMarker)
                 false));
         if (QueryValue(request, "page") != "2")
             return Reply::Text(NewListPage("", false));
-        return Reply::Text(NewListPage(
-            NewAlbumItem("//alice.x.yupoo.com/albums/3?uid=1", "//photo.yupoo.com/alice/c3/medium.jpg",
-                         "秋游", "0"),
-            true));
+        return Reply::Text(NewListPage(NewAlbumItem("//alice.x.yupoo.com/albums/3?uid=1",
+                                                    "//photo.yupoo.com/alice/c3/medium.jpg", "秋游", "0"),
+                                       true));
     });
 
     FetchList(QStringLiteral("https://alice.x.yupoo.com/albums?isSubCate=true"), kSite, -1);
@@ -423,18 +421,18 @@ protected:
     void SetUp() override
     {
         YupooTest::SetUp();
-        const std::string page1 = ClassicPage(
-            "春游", "<div class=\"adescription\"> 第一行<br />第二行 </div><table><tr>"
-                      + ClassicPhoto("photo", "k1", "title:'海浪', description:'不用'", kSmall1)
-                      + ClassicPhoto("photo", "k2", "title:'', description:'沙滩'", kSmall2) + "</tr></table>");
+        const std::string page1 =
+            ClassicPage("春游", "<div class=\"adescription\"> 第一行<br />第二行 </div><table><tr>"
+                                    + ClassicPhoto("photo", "k1", "title:'海浪', description:'不用'", kSmall1)
+                                    + ClassicPhoto("photo", "k2", "title:'', description:'沙滩'", kSmall2)
+                                    + "</tr></table>");
         const std::string page2 = ClassicPage(
             "春游", "<table><tr>" + ClassicPhoto("photo", "k3", "id:3", kSmall3) + "</tr></table>");
         server->Route(kMainHost, "/photos/alice/albums/101/page1/", Reply::Text(page1));
         server->Route(kMainHost, "/photos/alice/albums/101/page2/", Reply::Text(page2));
         server->Route(kMainHost, "/photos/alice/albums/101/page3/",
                       Reply::Text(ClassicPage("春游", "<p>没有更多照片了</p>")));
-        server->Route(kMainHost, "/photos/alice/k1/zoom/original/",
-                      Reply::Text(OriginalPage(kOriginal1)));
+        server->Route(kMainHost, "/photos/alice/k1/zoom/original/", Reply::Text(OriginalPage(kOriginal1)));
         // An original without "https" is not taken; k3's page is not served.
         server->Route(kMainHost, "/photos/alice/k2/zoom/original/",
                       Reply::Text(OriginalPage("http://photo.yupoo.com/alice/k2/original.jpg")));
@@ -463,7 +461,8 @@ TEST_F(YupooClassicPhotosTest, OriginalsReplaceSmallPicturesWhereTheirPageHasThe
     EXPECT_TRUE(host.Messages().isEmpty());
 
     for (int page = 1; page <= 3; ++page) {
-        const auto requests = server->RequestsTo("/photos/alice/albums/101/page" + std::to_string(page) + "/");
+        const auto requests =
+            server->RequestsTo("/photos/alice/albums/101/page" + std::to_string(page) + "/");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].query, "style=detail");
         ExpectPageHeaders(requests[0]);
@@ -505,8 +504,7 @@ class YupooPasswordTest : public YupooTest {
 protected:
     // The album page answers with the password form until the request
     // carries the cookie that typing the password leaves.
-    static Reply Gate(const RecordedRequest &request, const std::string &album,
-                      const std::string &locked)
+    static Reply Gate(const RecordedRequest &request, const std::string &album, const std::string &locked)
     {
         return Reply::Text(request.Header("Cookie").find("pw=ok") != std::string::npos ? album : locked);
     }
@@ -519,8 +517,8 @@ protected:
 
 TEST_F(YupooPasswordTest, ClassicAlbumAsksThenReadsThePageAgain)
 {
-    const std::string locked = ClassicPage(
-        "加密相册", "<div class=\"album_password\">访问密码：<input type=\"password\" /></div>");
+    const std::string locked =
+        ClassicPage("加密相册", "<div class=\"album_password\">访问密码：<input type=\"password\" /></div>");
     const std::string unlocked = ClassicPage(
         "bob", "<table><tr>"
                    + ClassicPhoto("Photo", "p1", "title:'一'", "https://photo.yupoo.com/bob/p1/small.jpg")
@@ -554,8 +552,8 @@ TEST_F(YupooPasswordTest, ClassicAlbumAsksThenReadsThePageAgain)
 
 TEST_F(YupooPasswordTest, NewStyleAlbumAsksOnlyForPasswordAlbums)
 {
-    const std::string locked =
-        "<html><body><div class=\"album_password\">访问密码</div>" + std::string(kNextDisabled) + "</body></html>";
+    const std::string locked = "<html><body><div class=\"album_password\">访问密码</div>"
+                               + std::string(kNextDisabled) + "</body></html>";
     const std::string unlocked = NewPhotoPage(
         "", NewPhoto("/alice/a1/x.jpg", "data-src=\"//photo.yupoo.com/alice/a1/small.jpg\"", "一"), false);
     server->Route(kUserHost, "/albums/9", [=](const RecordedRequest &request) {
@@ -587,34 +585,34 @@ protected:
     void SetUp() override
     {
         YupooTest::SetUp();
-        const std::string head =
-            "<meta name=\"description\" content=\" 海边的<br />照片 \">";
+        const std::string head = "<meta name=\"description\" content=\" 海边的<br />照片 \">";
         const std::string cover =
             "<div class=\"showalbumheader__gallerycover\"><img src=\"//photo.yupoo.com/alice/cov9/medium.jpg\" />"
             "</div><div class=\"showalbumheader__main\"></div>";
         const std::string page1 = NewPhotoPage(
-            head, cover
-                      + NewPhoto("/alice/a1/x.jpg",
-                                 "data-origin-src=\"//photo.yupoo.com/alice/a1/x.jpg\" "
-                                 "data-src=\"//photo.yupoo.com/alice/a1/small.jpg\"",
-                                 "第一张")
-                      // A video before any real one: nothing to take its folder from.
-                      + NewPhoto("/alice/v0/v.mp4", "data-src=\"data:image/png;base64,AAAA\"", "视频零")
-                      + NewPhoto("/alice/v1/v.mp4", "data-src=\"//photo.yupoo.com/alice/v1/small.jpg\"",
-                                 "视频一")
-                      + NewPhoto("/alice/v2/v.mp4", "data-src=\"data:image / png; base64,BBBB\"", "视频二")
-                      + NewPhoto("/alice/p3/x.jpg", "data-src=\"data:image/png;base64,CCCC\"", "占位")
-                      + NewPhoto("/alice/cov9/y.jpg",
-                                 "data-origin-src=\"//photo.yupoo.com/alice/cov9/y.jpg\" "
-                                 "data-src=\"//photo.yupoo.com/alice/cov9/small.jpg\"",
-                                 "封面图"),
+            head,
+            cover
+                + NewPhoto("/alice/a1/x.jpg",
+                           "data-origin-src=\"//photo.yupoo.com/alice/a1/x.jpg\" "
+                           "data-src=\"//photo.yupoo.com/alice/a1/small.jpg\"",
+                           "第一张")
+                // A video before any real one: nothing to take its folder from.
+                + NewPhoto("/alice/v0/v.mp4", "data-src=\"data:image/png;base64,AAAA\"", "视频零")
+                + NewPhoto("/alice/v1/v.mp4", "data-src=\"//photo.yupoo.com/alice/v1/small.jpg\"", "视频一")
+                + NewPhoto("/alice/v2/v.mp4", "data-src=\"data:image / png; base64,BBBB\"", "视频二")
+                + NewPhoto("/alice/p3/x.jpg", "data-src=\"data:image/png;base64,CCCC\"", "占位")
+                + NewPhoto("/alice/cov9/y.jpg",
+                           "data-origin-src=\"//photo.yupoo.com/alice/cov9/y.jpg\" "
+                           "data-src=\"//photo.yupoo.com/alice/cov9/small.jpg\"",
+                           "封面图"),
             false);
         // The video folder of page 1 is not carried over.
-        const std::string page2 = NewPhotoPage(
-            "", NewPhoto("/alice/v3/v.mp4", "data-src=\"data:image/png;base64,DDDD\"", "视频三")
-                    + NewPhoto("/alice/a2/z.jpg", "data-src=\"https://photo.yupoo.com/alice/a2/small.jpg\"",
-                               "第二页"),
-            true);
+        const std::string page2 =
+            NewPhotoPage("",
+                         NewPhoto("/alice/v3/v.mp4", "data-src=\"data:image/png;base64,DDDD\"", "视频三")
+                             + NewPhoto("/alice/a2/z.jpg",
+                                        "data-src=\"https://photo.yupoo.com/alice/a2/small.jpg\"", "第二页"),
+                         true);
         server->Route(kUserHost, "/albums/55", [=](const RecordedRequest &request) {
             const std::string page = QueryValue(request, "page");
             return Reply::Text(page == "1" ? page1 : page == "2" ? page2 : NewPhotoPage("", "", false));
@@ -630,13 +628,13 @@ TEST_F(YupooNewPhotosTest, ListsPicturesAndVideosToTheLastPage)
     SetBigPictures(false);
     ListPhotos(album);
 
-    EXPECT_EQ(JobUrls(), QStringList({"https://photo.yupoo.com/alice/a1/x.jpg",
-                                      "https://photo.yupoo.com/720p/alice/v1/v.mp4",
-                                      "https://photo.yupoo.com/720p/alice/v2/v.mp4",
-                                      "https://photo.yupoo.com/alice/cov9/y.jpg",
-                                      "https://photo.yupoo.com/alice/a2/small.jpg"}));
-    EXPECT_EQ(JobNames(), QStringList({"第一张.jpg", "视频一.jpg", "视频二.jpg", "［封面］ 封面图.jpg",
-                                       "第二页.jpg"}));
+    EXPECT_EQ(JobUrls(),
+              QStringList(
+                  {"https://photo.yupoo.com/alice/a1/x.jpg", "https://photo.yupoo.com/720p/alice/v1/v.mp4",
+                   "https://photo.yupoo.com/720p/alice/v2/v.mp4", "https://photo.yupoo.com/alice/cov9/y.jpg",
+                   "https://photo.yupoo.com/alice/a2/small.jpg"}));
+    EXPECT_EQ(JobNames(),
+              QStringList({"第一张.jpg", "视频一.jpg", "视频二.jpg", "［封面］ 封面图.jpg", "第二页.jpg"}));
     for (const QString &headers : engine->m_job.m_arrHeaders)
         EXPECT_EQ(headers, QStringLiteral("Referer: https://alice.x.yupoo.com/albums/55?uid=1"));
     EXPECT_EQ(State().m_strUserBase, QStringLiteral("https://alice.x.yupoo.com/"));
@@ -705,8 +703,8 @@ TEST_F(YupooTest, BrowserCookiesGoInTheirOwnHeaderLine)
     ListYupooPhotos(site, 0);
     EXPECT_EQ(cookieEngine.m_job.Count(), 1);
 
-    EXPECT_EQ(browser.BrowserAsked(), QStringList({"https://alice.x.yupoo.com/albums",
-                                            "https://alice.x.yupoo.com/albums/55?uid=1"}));
+    EXPECT_EQ(browser.BrowserAsked(),
+              QStringList({"https://alice.x.yupoo.com/albums", "https://alice.x.yupoo.com/albums/55?uid=1"}));
     const std::vector<RecordedRequest> requests = server->Requests();
     ASSERT_EQ(requests.size(), 2u);
     for (const RecordedRequest &request : requests) {
@@ -809,10 +807,10 @@ TEST_F(YupooTest, StopRequestsEndListingAfterTheCurrentEntry)
     EXPECT_EQ(AlbumCount(), 1);
     EXPECT_EQ(server->Requests().size(), 1u);
 
-    const std::string photos = NewPhotoPage(
-        "",
-        NewPhoto("/a/1.jpg", "data-src=\"//p/1.jpg\"", "一") + NewPhoto("/a/2.jpg", "data-src=\"//p/2.jpg\"", "二"),
-        true);
+    const std::string photos = NewPhotoPage("",
+                                            NewPhoto("/a/1.jpg", "data-src=\"//p/1.jpg\"", "一")
+                                                + NewPhoto("/a/2.jpg", "data-src=\"//p/2.jpg\"", "二"),
+                                            true);
     server->Route(kUserHost, "/albums/5", [&](const RecordedRequest &) {
         engine->m_nDownState = DOWN_STOP;
         return Reply::Text(photos);
@@ -829,8 +827,9 @@ TEST_F(YupooTest, DownloadsANewStyleAlbumEndToEnd)
 {
     server->Route(kUserHost, "/albums/55", [](const RecordedRequest &request) {
         if (request.query == "uid=1")
-            return Reply::Text("<html><body><span class=\"alert__title\">海边</span>"
-                               "<a class=\"showalbumheader__nickname\">Alice</a></body></html>");
+            return Reply::Text(
+                "<html><body><span class=\"alert__title\">海边</span>"
+                "<a class=\"showalbumheader__nickname\">Alice</a></body></html>");
         if (QueryValue(request, "page") != "1")
             return Reply::Text(NewPhotoPage("", "", true));
         return Reply::Text(NewPhotoPage(

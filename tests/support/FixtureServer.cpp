@@ -139,7 +139,8 @@ public:
         while (!data.empty() && !m_bFailed) {
             long count;
             if (m_pSsl)
-                count = SSL_write(m_pSsl, data.data(), static_cast<int>(std::min<size_t>(data.size(), INT_MAX)));
+                count =
+                    SSL_write(m_pSsl, data.data(), static_cast<int>(std::min<size_t>(data.size(), INT_MAX)));
             else
                 count = send(m_nFd, data.data(), data.size(), MSG_NOSIGNAL);
             if (count < 0 && !m_pSsl && errno == EINTR)
@@ -414,8 +415,7 @@ int Listen(uint16_t &port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0
-        || listen(fd, SOMAXCONN) != 0
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0 || listen(fd, SOMAXCONN) != 0
         || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
         if (fd >= 0)
             close(fd);
@@ -461,7 +461,7 @@ Reply Reply::Text(std::string body, std::string contentType)
 
 struct FixtureServer::Impl {
     struct Connection {
-        int m_nFd = -1;     // -1 once closed
+        int m_nFd = -1;       // -1 once closed
         bool m_bDone = false; // the thread has finished and can be joined
         std::thread m_thread;
     };
@@ -499,9 +499,7 @@ struct FixtureServer::Impl {
     std::thread m_httpsAcceptor;
 };
 
-FixtureServer::Impl::Impl()
-    : m_tempDir(MakeTempDir())
-    , m_strCaFile((m_tempDir / "ca.pem").string())
+FixtureServer::Impl::Impl() : m_tempDir(MakeTempDir()), m_strCaFile((m_tempDir / "ca.pem").string())
 {
     // A client that hangs up mid-reply must not kill the test process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -633,10 +631,7 @@ Handler FixtureServer::Impl::RecordAndRoute(const RecordedRequest &request)
     return found == m_routes.end() ? Handler() : found->second;
 }
 
-FixtureServer::FixtureServer()
-    : m_impl(std::make_unique<Impl>())
-{
-}
+FixtureServer::FixtureServer() : m_impl(std::make_unique<Impl>()) {}
 
 FixtureServer::~FixtureServer() = default;
 

@@ -23,10 +23,10 @@ namespace fixture {
 struct RecordedRequest {
     bool tls = false;
     std::string method;
-    std::string target; // as sent: path and query
-    std::string host;   // Host header without port
-    std::string path;   // target before "?"
-    std::string query;  // target after "?", without it
+    std::string target;                                       // as sent: path and query
+    std::string host;                                         // Host header without port
+    std::string path;                                         // target before "?"
+    std::string query;                                        // target after "?", without it
     std::vector<std::pair<std::string, std::string>> headers; // in order, as sent
     std::string body;
     int connectionId = 0; // which accepted connection carried it (1-based)
@@ -44,17 +44,17 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 
-    bool gzip = false;             // gzip-compress body before sending
-    bool chunked = false;          // Transfer-Encoding: chunked
-    size_t chunkSize = 1024;       // chunk size (also the write size when not chunked)
+    bool gzip = false;              // gzip-compress body before sending
+    bool chunked = false;           // Transfer-Encoding: chunked
+    size_t chunkSize = 1024;        // chunk size (also the write size when not chunked)
     bool omitContentLength = false; // close the connection to end the body
-    bool closeAfter = false;       // Connection: close after this reply
-    bool endless = false;          // chunked, the body repeated until the client leaves
+    bool closeAfter = false;        // Connection: close after this reply
+    bool endless = false;           // chunked, the body repeated until the client leaves
     // Announce this Content-Length instead of the real one (>= 0).
     long long announcedLength = -1;
 
-    int delayMs = 0;          // wait before sending anything
-    int chunkDelayMs = 0;     // wait between writes of the body
+    int delayMs = 0;      // wait before sending anything
+    int chunkDelayMs = 0; // wait between writes of the body
     // After sending stallAfterBytes bytes of the body (0: right after the
     // headers), wait stallMs before sending the rest.
     long long stallAfterBytes = -1;

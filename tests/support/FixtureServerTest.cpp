@@ -60,10 +60,7 @@ public:
 
     CURL *Handle() const { return m_pCurl; }
 
-    void Trust(const std::string &caFile)
-    {
-        curl_easy_setopt(m_pCurl, CURLOPT_CAINFO, caFile.c_str());
-    }
+    void Trust(const std::string &caFile) { curl_easy_setopt(m_pCurl, CURLOPT_CAINFO, caFile.c_str()); }
 
     void AddHeader(const std::string &line)
     {
@@ -294,8 +291,8 @@ TEST_F(FixtureServerTest, ChunkedRepliesArriveWholeAndKeepTheConnection)
 
     Client client(m_server);
     curl_easy_setopt(client.Handle(), CURLOPT_ACCEPT_ENCODING, "");
-    for (const char *url : {"https://a.example.com/plain", "https://a.example.com/zipped",
-                            "https://a.example.com/plain"}) {
+    for (const char *url :
+         {"https://a.example.com/plain", "https://a.example.com/zipped", "https://a.example.com/plain"}) {
         const Result result = client.Fetch(url);
         EXPECT_EQ(result.code, CURLE_OK) << url;
         EXPECT_EQ(result.body, original) << url;
@@ -442,15 +439,16 @@ TEST_F(FixtureServerTest, PostBodiesAreRecordedWhole)
     size_t offset = 0;
     curl_easy_setopt(chunking.Handle(), CURLOPT_POST, 1L);
     curl_easy_setopt(chunking.Handle(), CURLOPT_READDATA, &offset);
-    curl_easy_setopt(chunking.Handle(), CURLOPT_READFUNCTION,
-                     +[](char *buffer, size_t size, size_t count, void *state) -> size_t {
-                         static const std::string data = BinaryBytes(70000);
-                         size_t &sent = *static_cast<size_t *>(state);
-                         const size_t piece = std::min({size * count, data.size() - sent, size_t(5000)});
-                         data.copy(buffer, piece, sent);
-                         sent += piece;
-                         return piece;
-                     });
+    curl_easy_setopt(
+        chunking.Handle(), CURLOPT_READFUNCTION,
+        +[](char *buffer, size_t size, size_t count, void *state) -> size_t {
+            static const std::string data = BinaryBytes(70000);
+            size_t &sent = *static_cast<size_t *>(state);
+            const size_t piece = std::min({size * count, data.size() - sent, size_t(5000)});
+            data.copy(buffer, piece, sent);
+            sent += piece;
+            return piece;
+        });
     EXPECT_EQ(chunking.Fetch("http://a.example.com/upload").body, "stored");
 
     const std::vector<RecordedRequest> requests = m_server.Requests();
@@ -473,7 +471,8 @@ TEST_F(FixtureServerTest, ConcurrentClientsAreAllServed)
         threads.emplace_back([&, c, client = std::make_shared<Client>(m_server)] {
             for (int i = 0; i < kEach; ++i) {
                 const std::string query = std::to_string(c) + "-" + std::to_string(i);
-                if (client->Fetch("https://host" + std::to_string(c) + ".example.com/page?" + query).body != query)
+                if (client->Fetch("https://host" + std::to_string(c) + ".example.com/page?" + query).body
+                    != query)
                     ++failures[c];
             }
         });

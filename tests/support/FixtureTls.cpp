@@ -49,13 +49,11 @@ CertPtr NewCertificate(EVP_PKEY *key, const char *commonName, int days)
     Check(cert != nullptr, "new certificate");
     X509 *x = cert.get();
     SetRandomSerial(x);
-    const bool ok = X509_set_version(x, X509_VERSION_3)
-                    && X509_gmtime_adj(X509_getm_notBefore(x), -kDay)
-                    && X509_gmtime_adj(X509_getm_notAfter(x), days * kDay)
-                    && X509_set_pubkey(x, key)
+    const bool ok = X509_set_version(x, X509_VERSION_3) && X509_gmtime_adj(X509_getm_notBefore(x), -kDay)
+                    && X509_gmtime_adj(X509_getm_notAfter(x), days * kDay) && X509_set_pubkey(x, key)
                     && X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_UTF8,
-                                                  reinterpret_cast<const unsigned char *>(commonName),
-                                                  -1, -1, 0);
+                                                  reinterpret_cast<const unsigned char *>(commonName), -1, -1,
+                                                  0);
     Check(ok, "certificate fields");
     return cert;
 }
@@ -114,8 +112,8 @@ int OnAlpn(SSL *, const unsigned char **out, unsigned char *outLength, const uns
 {
     static const unsigned char kHttp11[] = "\x08http/1.1";
     unsigned char *selected = nullptr;
-    if (SSL_select_next_proto(&selected, outLength, kHttp11, sizeof kHttp11 - 1, offered,
-                              offeredLength) != OPENSSL_NPN_NEGOTIATED)
+    if (SSL_select_next_proto(&selected, outLength, kHttp11, sizeof kHttp11 - 1, offered, offeredLength)
+        != OPENSSL_NPN_NEGOTIATED)
         return SSL_TLSEXT_ERR_NOACK;
     *out = selected;
     return SSL_TLSEXT_ERR_OK;
@@ -130,8 +128,7 @@ std::string Lower(std::string text)
 
 } // namespace
 
-FixtureTls::FixtureTls()
-    : m_pCaKey(NewKey())
+FixtureTls::FixtureTls() : m_pCaKey(NewKey())
 {
     m_pCaCert = NewCertificate(m_pCaKey.get(), "Gleaner Fixture CA", kCaDays);
     X509 *ca = m_pCaCert.get();

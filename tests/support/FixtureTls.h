@@ -17,7 +17,10 @@ namespace fixture {
 template <auto Free>
 struct OpenSslFree {
     template <class T>
-    void operator()(T *object) const { Free(object); }
+    void operator()(T *object) const
+    {
+        Free(object);
+    }
 };
 using KeyPtr = std::unique_ptr<EVP_PKEY, OpenSslFree<EVP_PKEY_free>>;
 using CertPtr = std::unique_ptr<X509, OpenSslFree<X509_free>>;

@@ -39,6 +39,6 @@ private:
 } // namespace fixture
 
 // Skips the test when the disk could not be made.
-#define REQUIRE_SMALL_DISK(disk)                                                                   \
-    if (!(disk).Mounted())                                                                         \
+#define REQUIRE_SMALL_DISK(disk)                                                                             \
+    if (!(disk).Mounted())                                                                                   \
     GTEST_SKIP() << (disk).WhyNot().toStdString()
