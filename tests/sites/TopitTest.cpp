@@ -43,55 +43,7 @@ std::string TopitUserPage(const std::string &items, bool next)
            + (next ? "<a id=\"page-next\" href=\"?p=2\">下一页</a>" : "") + "</body></html>";
 }
 
-class TopitTest : public fixture::SiteTest {
-protected:
-    // A fresh list fetch, as the list-fetch button starts it.
-    void Fetch(const QString &input, int site)
-    {
-        engine->m_pAlbums->Clear();
-        FetchList(input, site, -1);
-    }
-
-    QStringList Headers() const { return engine->m_job.m_arrHeaders; }
-
-    QStringList AlbumUrls() const
-    {
-        QStringList urls;
-        for (int i = 0; i < AlbumCount(); ++i)
-            urls.append(Album(i).m_strUrl);
-        return urls;
-    }
-
-    static QString Query(const RecordedRequest &request, const char *key)
-    {
-        return QString::fromStdString(QueryValue(request, QString::fromLatin1(key)));
-    }
-
-    // Every request carried the family's header line.
-    void ExpectGzipHeaders() const
-    {
-        for (const RecordedRequest &request : server->Requests())
-            EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate") << request.target;
-    }
-
-    std::vector<std::string> Targets() const
-    {
-        std::vector<std::string> targets;
-        for (const RecordedRequest &request : server->Requests())
-            targets.push_back(request.host + request.target);
-        return targets;
-    }
-
-    void ExpectAlbum(int index, const QString &name, const QString &url, int count, int kind = 0) const
-    {
-        SCOPED_TRACE(index);
-        ASSERT_LT(index, AlbumCount());
-        EXPECT_EQ(Album(index).m_strName, name);
-        EXPECT_EQ(Album(index).m_strUrl, url);
-        EXPECT_EQ(Album(index).m_nPicCount, count);
-        EXPECT_EQ(Album(index).m_nKind, kind);
-    }
-};
+class TopitTest : public fixture::ListingTest {};
 
 // ---- albums ------------------------------------------------------------------
 
