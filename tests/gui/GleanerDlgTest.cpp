@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -343,6 +345,43 @@ TEST_F(GleanerDlgTest, ADamagedSettingsFileIsToldOnceTheWindowIsUp)
         << window->m_messages[0].toStdString();
     Restart(); // repaired: nothing more to say
     EXPECT_TRUE(window->m_messages.isEmpty());
+}
+
+// The login menu lists every family's login in its place, and a site's own
+// option is offered only while that site is chosen.
+TEST_F(GleanerDlgTest, MenusShowTheFamiliesLoginsAndTheirOwnOptions)
+{
+    StartWindow();
+    auto menuTexts = [this](const QString &title) {
+        QStringList texts;
+        for (QAction *top : window->menuBar()->actions())
+            if (top->text() == title)
+                for (QAction *item : top->menu()->actions())
+                    if (!item->isSeparator())
+                        texts.append(item->text());
+        return texts;
+    };
+    EXPECT_EQ(menuTexts(QStringLiteral("<登录>")),
+              (QStringList{"登录方式1（如果登录失败，可勾选该项后再登录）", "登录方式2", "QQ空间/QQ群",
+                           "新浪微博（登录时勾上下次自动登录）", "百度", "微商相册", "花瓣网",
+                           "又拍（下载器没弹窗提示你登录，就不要在这里登录）", "Instagram", "京东(jd.com)",
+                           "淘宝（Taobao）", "人人", "美空", "腾讯微博（登录时勾上下次自动登录）", "虎扑",
+                           "自定义登录"}));
+    auto yupooOption = [this] {
+        for (QAction *top : window->menuBar()->actions())
+            if (top->text() == QStringLiteral("<设置>")) {
+                emit top->menu()->aboutToShow();
+                for (QAction *item : top->menu()->actions())
+                    if (item->text().startsWith(QStringLiteral("又拍相册下载大图")))
+                        return item->isEnabled();
+            }
+        return false;
+    };
+    for (const int site : {0, 7, 11}) {
+        SCOPED_TRACE(site);
+        window->m_pSite->setCurrentIndex(site);
+        EXPECT_EQ(yupooOption(), site == 7);
+    }
 }
 
 TEST_F(GleanerDlgTest, SourceDetectionPicksSiteAndSubType)
