@@ -138,10 +138,31 @@ void PrintUsage(FILE *out)
                    "      --header LINE       add a request header line (may be repeated)\n"
                    "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"
                    "      --save PATH         write the body to PATH instead of printing it\n"
+                   "  subscribe [--app-dir DIR] [--site N] [--subtype K] --save DIR [--name NAME] INPUT\n"
+                   "                          save INPUT, its site, save folder and site N's naming\n"
+                   "                          rule as a subscription (named INPUT by default)\n"
+                   "  subscriptions [--json] [--remove NAME] [--rename OLD NEW]\n"
+                   "                          list the subscriptions: name, site, input, folder, last\n"
+                   "                          update, new pictures then; or remove or rename one\n"
+                   "  update [--app-dir DIR] [--yes|--no] [--json] [library options] (--all | NAME...)\n"
+                   "                          list each subscription again and download only the\n"
+                   "                          pictures the library does not have; a summary per\n"
+                   "                          subscription and album; exit 1 when a picture failed\n"
+                   "  library import [--site N] FOLDER\n"
+                   "                          read album folders downloaded before into the library\n"
+                   "  library --json          print the library: subscriptions, albums, counts\n"
+                   "      library options     download and update record every picture in the\n"
+                   "                          library and leave out what it has\n"
+                   "      --refetch-deleted   fetch pictures deleted from disk after they arrived\n"
+                   "      --follow-renames    an album renamed on the site moves to a folder of\n"
+                   "                          its new name (else it keeps its folder)\n"
+                   "      --duplicates MODE   keep (default), link (a hard link to the earlier\n"
+                   "                          file) or skip a picture whose bytes arrived before\n"
                    "\n"
                    "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
-                   "Cookies that sites set are kept in %1.\n")
-                   .arg(QStringLiteral("~/.local/share/gleaner/cookies.txt")));
+                   "Cookies that sites set are kept in %1, the library in %2.\n")
+                   .arg(QStringLiteral("~/.local/share/gleaner/cookies.txt"),
+                        QStringLiteral("~/.local/share/gleaner/library.sqlite")));
 }
 
 int RunSites(FILE *out)

@@ -19,20 +19,6 @@
 
 namespace {
 
-struct ListOptions {
-    QString appDir;
-    QString input;
-    int site = 0;
-    int subType = -1; // the sub-type box's selection; -1 when hidden
-    bool moods = false;
-    bool json = false;
-    // download only
-    QString saveDir;
-    QString albums = QStringLiteral("all");
-    CliHost::Answer answer = CliHost::ANSWER_NO;
-    ReportOutput report;
-};
-
 // The sites whose families have a sub-type box: "site 0".
 QString SitesWithSubTypes()
 {
@@ -53,28 +39,6 @@ QString SubTypeChoices(const QStringList &choices)
     return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-// The site and sub-type as the window would have them: the options when
-// given, else what source detection picks for an address, else the first
-// site.
-QString ChooseSite(const CliArgs &args, ListOptions &options)
-{
-    const SiteFamilies &families = SiteFamilyTable();
-    const SourceChoice detected = DetectSource(families, options.input, 0);
-    options.site = HasWebAddress(options.input) ? detected.m_nSite : 0;
-    if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
-        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
-    const QStringList &choices = FamilyOf(families, options.site)->m_subTypeChoices;
-    if (choices.isEmpty()) {
-        if (args.Has(QStringLiteral("subtype")))
-            return QStringLiteral("--subtype is only for ") + SitesWithSubTypes();
-        return QString();
-    }
-    options.subType = detected.m_nSite == options.site ? qMax(detected.m_nSubType, 0) : 0;
-    if (!args.Number(QStringLiteral("subtype"), 0, int(choices.size()) - 1, options.subType))
-        return QStringLiteral("--subtype takes ") + SubTypeChoices(choices);
-    return QString();
-}
-
 QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
 {
     if (args.Value(QStringLiteral("save")).trimmed().isEmpty())
@@ -84,6 +48,9 @@ QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.albums = args.Value(QStringLiteral("albums"), options.albums);
     options.report = ReportOptions(args);
+    const QString libraryProblem = ReadLibraryOptions(args, options.library);
+    if (!libraryProblem.isEmpty())
+        return libraryProblem;
     if (args.Has(QStringLiteral("yes")))
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
@@ -96,8 +63,8 @@ QString ParseListOptions(const QStringList &argv, bool download, ListOptions &op
     QStringList valued = {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("subtype")};
     QStringList flags = {QStringLiteral("moods"), QStringLiteral("json")};
     if (download) {
-        valued << QStringLiteral("save") << QStringLiteral("albums") << kReportValueOptions;
-        flags << QStringLiteral("yes") << QStringLiteral("no");
+        valued << QStringLiteral("save") << QStringLiteral("albums") << kReportValueOptions << kLibraryValueOptions;
+        flags << QStringLiteral("yes") << QStringLiteral("no") << kLibraryFlags;
     }
     CliArgs args;
     const QString problem = CliArgs::Parse(argv, valued, args, flags);
@@ -163,30 +130,52 @@ int CheckOptions(const QStringList &argv, bool download, ListOptions &options, F
     return -1;
 }
 
-// An engine with the site tables that has run the list fetch, with Ctrl-C
-// watched until the session ends.
-struct ListSession {
-    ListSession(const ListOptions &options, FILE *err) : host(err)
-    {
-        host.m_strInput = options.input;
-        host.m_strSavePath = options.saveDir;
-        host.m_bMoods = options.moods;
-        host.m_answer = options.answer;
-        engine = std::make_unique<CGleanerEngine>(host, options.appDir);
-        engine->ReportSettingsProblem();
-        engine->SetSiteFamilies(SiteFamilyTable());
-        engine->m_bReady = 1;
-        interrupt.Attach(engine.get());
-        engine->FetchAlbumList(options.site, options.subType);
-    }
-    ~ListSession() { interrupt.Attach(nullptr); }
-
-    InterruptWatch interrupt; // first, so it is watching before any engine thread
-    CliHost host;
-    std::unique_ptr<CGleanerEngine> engine;
-};
-
 } // namespace
+
+// The site and sub-type as the window would have them: the options when
+// given, else what source detection picks for an address, else the first
+// site.
+QString ChooseSite(const CliArgs &args, ListOptions &options)
+{
+    const SiteFamilies &families = SiteFamilyTable();
+    const SourceChoice detected = DetectSource(families, options.input, 0);
+    options.site = HasWebAddress(options.input) ? detected.m_nSite : 0;
+    if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
+        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+    const QStringList &choices = FamilyOf(families, options.site)->m_subTypeChoices;
+    if (choices.isEmpty()) {
+        if (args.Has(QStringLiteral("subtype")))
+            return QStringLiteral("--subtype is only for ") + SitesWithSubTypes();
+        return QString();
+    }
+    options.subType = detected.m_nSite == options.site ? qMax(detected.m_nSubType, 0) : 0;
+    if (!args.Number(QStringLiteral("subtype"), 0, int(choices.size()) - 1, options.subType))
+        return QStringLiteral("--subtype takes ") + SubTypeChoices(choices);
+    return QString();
+}
+
+ListSession::ListSession(const ListOptions &options, FILE *err) : host(err)
+{
+    host.m_strInput = options.input;
+    host.m_strSavePath = options.saveDir;
+    host.m_bMoods = options.moods;
+    host.m_answer = options.answer;
+    engine = std::make_unique<CGleanerEngine>(host, options.appDir);
+    engine->ReportSettingsProblem();
+    engine->SetSiteFamilies(SiteFamilyTable());
+    engine->m_bReady = 1;
+    interrupt.Attach(engine.get());
+}
+
+void ListSession::FetchAlbums(const ListOptions &options)
+{
+    engine->FetchAlbumList(options.site, options.subType);
+}
+
+ListSession::~ListSession()
+{
+    interrupt.Attach(nullptr);
+}
 
 bool ParseAlbumSpec(const QString &spec, int count, QList<int> &indices, QString &problem)
 {
@@ -223,6 +212,7 @@ int RunList(const QStringList &argv, FILE *out, FILE *err)
     if (refused >= 0)
         return refused;
     ListSession session(options, err);
+    session.FetchAlbums(options);
     const AlbumList &albums = *session.engine->m_pAlbums;
     if (options.json)
         PrintAlbumsJson(albums, out);
@@ -238,6 +228,7 @@ int RunDownload(const QStringList &argv, FILE *out, FILE *err)
     if (refused >= 0)
         return refused;
     ListSession session(options, err);
+    session.FetchAlbums(options);
     CGleanerEngine &engine = *session.engine;
     const int found = engine.m_pAlbums->Count();
     if (found == 0 || session.interrupt.Interrupted())
@@ -245,6 +236,10 @@ int RunDownload(const QStringList &argv, FILE *out, FILE *err)
     QString problem;
     if (!ParseAlbumSpec(options.albums, found, session.host.m_checked, problem))
         return UsageError(err, problem);
+    // Without the library the download still works, from the marker files
+    // alone; OpenLibrary has said why.
+    if (std::shared_ptr<Library> library = OpenLibrary(err))
+        engine.SetLibrary(std::move(library), options.library);
     engine.StartDownload();
     engine.WaitForDownload();
     PrintFailures(session.host, err);

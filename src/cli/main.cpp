@@ -1,6 +1,7 @@
 // gleaner-cli: the download engine from a terminal.
 #include "CliDownload.h"
 #include "CliFetch.h"
+#include "CliLibrary.h"
 #include "CliList.h"
 #include "CliRetry.h"
 #include "CliSettings.h"
@@ -39,5 +40,13 @@ int main(int argc, char *argv[])
         return RunRetry(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
+    if (command == QLatin1String("update"))
+        return RunUpdate(args, stdout, stderr);
+    if (command == QLatin1String("subscribe"))
+        return RunSubscribe(args, stdout, stderr);
+    if (command == QLatin1String("subscriptions"))
+        return RunSubscriptions(args, stdout, stderr);
+    if (command == QLatin1String("library"))
+        return RunLibrary(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -179,6 +179,7 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
 {
     album.m_strFolder = m_job.m_strFolder;
     album.m_nSkipped = m_nAlbumSkipped;
+    album.m_nDeleted = m_nAlbumDeleted;
     const quint16 options = Rule().m_nOptions;
     if (options & OPT_LIST_ONLY) {
         WriteThunderList(m_job,
@@ -189,9 +190,11 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
     g_bStopDownload = false;
     const AlbumResult result = m_strFolderProblem.isEmpty()
-                                   ? DownloadPictures(m_job, Params(), m_host, m_ini.m_limits, m_placeholders)
+                                   ? DownloadPictures(m_job, Params(), m_host, m_ini.m_limits, m_placeholders,
+                                                      LibrarySink())
                                    : FolderlessResult(m_job.Count(), m_strFolderProblem);
     m_nRunFailed += result.m_nFailed;
+    album.m_nDuplicates = m_albumDuplicates->load();
     RecordOutcomes(result, album);
     WriteAlbumMarker(result, listedWhole);
     if (!result.m_strStopReason.isEmpty()) {
@@ -237,6 +240,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         m_strFolderProblem.clear();
         m_nAlbumSkipped = 0;
         m_bReachedEarlierRun = false;
+        StartLibraryAlbum();
         m_host.SetStatusText(LABEL_PHASE,
                              QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
@@ -246,7 +250,8 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
             continue;
         if (m_job.Count() == 0) {
             album.m_nSkipped = m_nAlbumSkipped;
-            if (m_nAlbumSkipped == 0 && !m_bReachedEarlierRun)
+            album.m_nDeleted = m_nAlbumDeleted;
+            if (m_nAlbumSkipped == 0 && m_nAlbumDeleted == 0 && !m_bReachedEarlierRun)
                 album.m_strListError = LastPageFailure();
             continue;
         }

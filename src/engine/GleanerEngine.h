@@ -3,10 +3,12 @@
 // engine and answers its questions through CEngineHost.
 #pragma once
 
+#include "AlbumLibrary.h"
 #include "DownloadLists.h"
 #include "EngineHost.h"
 #include "Ini.h"
 #include "JobReport.h"
+#include "Library.h"
 #include "PhotoListing.h"
 #include "PictureWorkers.h"
 #include "Records.h"
@@ -116,6 +118,10 @@ public:
     // its header lines, on the download thread. False when the report has
     // no failed picture or a download is running.
     bool StartRetry(const JobReport &failed);
+    // The library that downloads record into and leave out what it has;
+    // without one, only the folder's marker file says what arrived.
+    void SetLibrary(std::shared_ptr<Library> library, const LibraryOptions &options = {});
+
     // A list-fetch or download thread has not yet returned.
     bool ThreadsBusy() const { return m_bListThreadBusy.load() || m_bDownloadThreadBusy.load(); }
 
@@ -166,6 +172,12 @@ private:
     void WriteDescription(const QString &description, int albumIndex, bool first);
     bool ReachedEarlierRun(const QString &url);
     bool ArrivedEarlier(const QString &url);
+
+    // The library (AlbumLibrary.cpp).
+    void StartLibraryAlbum();
+    QString OpenLibraryAlbum(int albumIndex, const QString &root, const QString &folder);
+    bool KnownInLibrary(const QString &url, const QString &fileName);
+    PictureSink LibrarySink();
     int PictureNumber() const;
 
     CEngineHost &m_host;
@@ -185,6 +197,16 @@ private:
     // Per case-folded "stem/extension": the counter from which a free
     // "stem(k)extension" is looked for.
     QHash<QString, unsigned> m_nextCounter;
+    std::shared_ptr<Library> m_library;
+    QString m_strListedInput; // the input the album list came from: the albums' owner
+    LibraryOptions m_libraryOptions;
+    // The album being listed as the library knows it (id 0: not recorded),
+    // what it holds of its pictures, and the identity of each job entry.
+    LibraryAlbum m_libraryAlbum;
+    QHash<QString, KnownPicture> m_knownPictures;
+    QStringList m_jobIdentities;
+    int m_nAlbumDeleted = 0; // listed pictures the user deleted after they arrived
+    std::shared_ptr<std::atomic<int>> m_albumDuplicates = std::make_shared<std::atomic<int>>(0);
     SiteFamilies m_families;
     // What the current family keeps from its list fetch for its download.
     std::any m_familyState;

@@ -55,6 +55,8 @@ QJsonObject AlbumToJson(const AlbumReport &album)
         {QStringLiteral("listed"), album.m_nListed},
         {QStringLiteral("arrived"), album.m_nArrived},
         {QStringLiteral("skipped"), album.m_nSkipped},
+        {QStringLiteral("deleted"), album.m_nDeleted},
+        {QStringLiteral("duplicates"), album.m_nDuplicates},
         {QStringLiteral("failed"), album.Failed()},
         {QStringLiteral("listError"), album.m_strListError},
         {QStringLiteral("reasons"), album.GroupedReasons()},
@@ -71,6 +73,12 @@ bool ReadCount(const QJsonObject &object, const char *key, int &value)
         return false;
     value = int(number);
     return true;
+}
+
+// A count that reports of older versions may lack: a missing key reads as 0.
+bool ReadOptionalCount(const QJsonObject &object, const char *key, int &value)
+{
+    return !object.contains(QLatin1String(key)) || ReadCount(object, key, value);
 }
 
 // A text stored under key; a missing key reads as empty.
@@ -101,7 +109,8 @@ bool AlbumFromJson(const QJsonValue &value, AlbumReport &album)
         || !ReadText(object, "folder", album.m_strFolder)
         || !ReadText(object, "listError", album.m_strListError)
         || !ReadCount(object, "listed", album.m_nListed) || !ReadCount(object, "arrived", album.m_nArrived)
-        || !ReadCount(object, "skipped", album.m_nSkipped) || album.m_nArrived > album.m_nListed)
+        || !ReadCount(object, "skipped", album.m_nSkipped) || !ReadOptionalCount(object, "deleted", album.m_nDeleted)
+        || !ReadOptionalCount(object, "duplicates", album.m_nDuplicates) || album.m_nArrived > album.m_nListed)
         return false;
     const QJsonValue declared = object.value(QLatin1String("declared"));
     if (!declared.isNull() && !ReadCount(object, "declared", album.m_nDeclared))
@@ -160,6 +169,14 @@ int JobReport::Skipped() const
     int sum = 0;
     for (const AlbumReport &album : m_albums)
         sum += album.m_nSkipped;
+    return sum;
+}
+
+int JobReport::Deleted() const
+{
+    int sum = 0;
+    for (const AlbumReport &album : m_albums)
+        sum += album.m_nDeleted;
     return sum;
 }
 

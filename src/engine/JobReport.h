@@ -26,6 +26,8 @@ struct AlbumReport {
     int m_nListed = 0;      // pictures handed to the download
     int m_nArrived = 0;     // on disk, whole, now
     int m_nSkipped = 0;     // not fetched: an earlier run brought them
+    int m_nDeleted = 0;     // not fetched: they arrived once and the user deleted them
+    int m_nDuplicates = 0;  // arrived with bytes the library had: linked or left out
     QString m_strListError; // why listing the album failed, if it did
     QList<PictureFailure> m_failures;
 
@@ -42,6 +44,7 @@ struct JobReport {
     int Listed() const;
     int Arrived() const;
     int Skipped() const;
+    int Deleted() const;
     int Failed() const;
     // Every listed picture arrived or was skipped, no album failed to list
     // and the run was not cut short.

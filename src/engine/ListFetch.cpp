@@ -98,6 +98,7 @@ void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
         return;
     }
     LockForListFetch();
+    m_strListedInput = input;
     bool autoDownload = false;
     const SiteFamily *family = Family();
     if (!family || (!family->m_bBareInput && !HasWebAddress(input))) {

@@ -151,7 +151,7 @@ void CGleanerEngine::ReplaceAlbumPlaceholders(QString &text, int albumIndex) con
 // names stay those of the pictures they were given to.
 int CGleanerEngine::PictureNumber() const
 {
-    return m_job.Count() + m_nAlbumSkipped + 1;
+    return m_job.Count() + m_nAlbumSkipped + m_nAlbumDeleted + 1;
 }
 
 QString CGleanerEngine::BaseName(const QString &url, const QString &description, int albumIndex,
@@ -202,8 +202,11 @@ void CGleanerEngine::OpenAlbumFolder(int albumIndex)
     folder = rule.m_strFolderPrefix.Text() + folder + rule.m_strFolderSuffix.Text();
     ReplaceAlbumPlaceholders(folder, albumIndex);
     CleanFileName(folder, 0, false);
-    if (!folder.isEmpty()) {
-        m_job.m_strFolder += FitNameComponent(folder) + QLatin1Char('/');
+    if (!folder.isEmpty())
+        folder = FitNameComponent(folder) + QLatin1Char('/');
+    const QString root = m_job.m_strFolder;
+    m_job.m_strFolder = OpenLibraryAlbum(albumIndex, root, root + folder);
+    if (m_job.m_strFolder != root) {
         // Kept for the download: a folder that cannot be made stops it with
         // the system's reason, before any picture is fetched for nothing.
         if (::mkdir(QFile::encodeName(m_job.m_strFolder).constData(), 0777) != 0 && errno != EEXIST)
@@ -281,7 +284,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
     // path is cleaned like any other.
     bool numbered = false;
     QString name = PictureName(url, description, albumIndex, extra, numbered);
-    const bool first = m_job.Count() == 0 && m_nAlbumSkipped == 0;
+    const bool first = m_job.Count() == 0 && m_nAlbumSkipped == 0 && m_nAlbumDeleted == 0;
     if (first) {
         OpenAlbumFolder(albumIndex);
         // The names of the album before are no longer in the job, however
@@ -300,7 +303,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
     }
     const QString fileName = first || numbered ? FitNameComponent(name, extension)
                                                : UniqueFileName(name, extension);
-    if (ReachedEarlierRun(url) || ArrivedEarlier(url))
+    if (ReachedEarlierRun(url) || ArrivedEarlier(url) || KnownInLibrary(url, fileName))
         return;
 
     m_job.Append({url, fileName, headers});

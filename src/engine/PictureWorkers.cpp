@@ -72,6 +72,7 @@ struct AlbumRun {
     TransferLimits limits;
     std::vector<PlaceholderRule> placeholders;
     HostPacing pacing;
+    PictureSink sink;
     std::atomic<size_t> next{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> folderFull{false};
@@ -185,6 +186,8 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
         PictureOutcome outcome = FetchPicture(run->pictures[index], *run);
         if (!outcome.m_bArrived && run->cancel.load())
             outcome.m_strReason = kStoppedReason;
+        if (run->sink)
+            run->sink(int(index), outcome);
         {
             std::lock_guard lock(run->outcomeLock);
             run->outcomes[index] = std::move(outcome);
@@ -309,7 +312,8 @@ void WaitForIdleWorkers()
 }
 
 AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
-                             const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders)
+                             const TransferLimits &limits, const std::vector<PlaceholderRule> &placeholders,
+                             const PictureSink &sink)
 {
     WaitForIdleWorkers();
     g_nDownloaded = 0;
@@ -321,6 +325,7 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
     g_bDownloading = true;
     const auto started = std::chrono::steady_clock::now();
     auto run = MakeRun(job, params, limits, placeholders);
+    run->sink = sink;
     QStringList targets;
     for (const Picture &picture : run->pictures)
         targets.append(picture.savePath);

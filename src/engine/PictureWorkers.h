@@ -8,6 +8,7 @@
 #include "Settings.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class CEngineHost;
@@ -37,6 +38,11 @@ struct PictureOutcome {
     QString m_strReason;    // why it did not arrive; empty when never tried
 };
 
+// Told of each picture as it is done, on the worker that fetched it, before
+// it is counted: a run cut off in the middle still knows every picture that
+// arrived.
+using PictureSink = std::function<void(int index, const PictureOutcome &outcome)>;
+
 struct AlbumResult {
     int m_nFailed = 0; // pictures that did not arrive
     bool m_bStopped = false;
@@ -53,7 +59,8 @@ struct AlbumResult {
 // whole body is in its file.
 AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,
                              const TransferLimits &limits = TransferLimits(),
-                             const std::vector<PlaceholderRule> &placeholders = {});
+                             const std::vector<PlaceholderRule> &placeholders = {},
+                             const PictureSink &sink = {});
 
 // Waits until the workers of an earlier, stopped album have ended.
 void WaitForIdleWorkers();

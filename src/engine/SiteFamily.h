@@ -114,6 +114,15 @@ struct SiteFamily {
     const char *m_pPlaceholderHost = nullptr;
     qint64 m_nPlaceholderBytes = 0;
 
+    // What stays the same of a picture or album address from one listing to
+    // the next, for the library. Query values that change per request or
+    // login are named here and dropped.
+    std::vector<const char *> m_volatileQueryKeys;
+    // Where the address alone is not stable (a size the family rewrites),
+    // the picture's identity from its address; nullptr: the address
+    // without its volatile parts.
+    QString (*m_fnPictureIdentity)(const QString &address) = nullptr;
+
     // __FILE__ of the family's own file: its test is "<name>Test.cpp".
     const char *m_pSourceFile = nullptr;
 };

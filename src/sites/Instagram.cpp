@@ -4,6 +4,7 @@
 
 #include "InputText.h"
 #include "MenuCommands.h"
+#include "PictureIdentity.h"
 #include "Records.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
@@ -122,6 +123,19 @@ void ListInstagramPhotos(SiteContext &site, int albumIndex)
     ReadPages(site, paging);
 }
 
+namespace {
+
+// Picture addresses are signed per request and served from whichever CDN
+// host is near: the path alone names the picture.
+QString InstagramPictureIdentity(const QString &address)
+{
+    QString stable = StableAddress(address, {});
+    KeepBefore(stable, QStringLiteral("?"));
+    return stable.mid(stable.indexOf(QLatin1Char('/')));
+}
+
+} // namespace
+
 const SiteFamily kInstagram{
     .m_site = Site::Instagram,
     .m_pName = "Instagram",
@@ -130,5 +144,6 @@ const SiteFamily kInstagram{
     .m_photoRows = {{SUB_ANY, {ListInstagramPhotos}}},
     .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, "Instagram", LoginWindow::Browser, "https://www.instagram.com/",
                   true}},
+    .m_fnPictureIdentity = InstagramPictureIdentity,
     .m_pSourceFile = __FILE__,
 };

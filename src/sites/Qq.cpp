@@ -4,11 +4,14 @@
 
 #include "InputText.h"
 #include "MenuCommands.h"
+#include "PictureIdentity.h"
 #include "QqGroup.h"
 #include "Qzone.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "TencentWeibo.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,6 +48,24 @@ QString QzoneLoginStart(const QString &box, bool firstSubType)
            + (IsAllDigits(box) && firstSubType ? box : QString());
 }
 
+// Query keys of album and picture addresses that follow the login and the
+// request rather than the picture.
+const std::vector<const char *> kQqVolatileKeys = {"qzonetoken", "g_tk", "uin", "idcNum", "bo", "rf", "t"};
+
+// A QQ Zone picture is the part of its address after "psb?/" up to its size
+// letter: the host and the size ("/b/" preview, "/o/" original, "/r/" raw
+// upload) follow the big-picture switch, and "&bo=..." the request.
+QString QqPictureIdentity(const QString &address)
+{
+    QString stable = StableAddress(address, kQqVolatileKeys);
+    const qsizetype psb = stable.indexOf(QLatin1String("/psb?/"));
+    if (psb < 0)
+        return stable;
+    stable.remove(0, psb + 1);
+    static const QRegularExpression size(QStringLiteral("/[abmors]/"));
+    return stable.replace(size, QStringLiteral("/~/"));
+}
+
 } // namespace
 
 const SiteFamily kQzone{
@@ -65,5 +86,7 @@ const SiteFamily kQzone{
                  {CMD_LOGIN_TENCENT_WEIBO, 11, "腾讯微博（登录时勾上下次自动登录）", LoginWindow::Page,
                   "https://t.qq.com/", false}},
     .m_bAlbumTimeInNames = true,
+    .m_volatileQueryKeys = kQqVolatileKeys,
+    .m_fnPictureIdentity = QqPictureIdentity,
     .m_pSourceFile = __FILE__,
 };

@@ -3,6 +3,7 @@
 #include "Sina.h"
 
 #include "MenuCommands.h"
+#include "PictureIdentity.h"
 #include "SinaBlog.h"
 #include "SiteContext.h"
 #include "SiteHosts.h"
@@ -31,6 +32,17 @@ void FetchSinaAlbumList(SiteContext &site, QString &input, bool &)
     TellNothingFound(site, kNothingFound);
 }
 
+// Weibo pictures go round the numbered image hosts by their place in the
+// list: the path ("/large/<pid>.jpg") names the picture.
+QString SinaPictureIdentity(const QString &address)
+{
+    const QString stable = StableAddress(address, {});
+    const qsizetype slash = stable.indexOf(QLatin1Char('/'));
+    if (slash < 0 || !stable.left(slash).endsWith(HostName(hosts::kWeiboImageDomain)))
+        return stable;
+    return stable.mid(slash);
+}
+
 } // namespace
 
 const SiteFamily kSina{
@@ -44,5 +56,6 @@ const SiteFamily kSina{
                     {SUB_ANY, {}}},
     .m_logins = {{CMD_LOGIN_WEIBO, 1, "新浪微博（登录时勾上下次自动登录）", LoginWindow::Browser,
                   "https://weibo.com/login.php", true}},
+    .m_fnPictureIdentity = SinaPictureIdentity,
     .m_pSourceFile = __FILE__,
 };

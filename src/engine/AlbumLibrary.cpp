@@ -1,0 +1,136 @@
+// The download's side of the library: which album a listing is, which of
+// its pictures are had already, and recording each picture as it lands.
+#include "GleanerEngine.h"
+
+#include "ContentHash.h"
+#include "PictureIdentity.h"
+
+#include <QFileInfo>
+
+void CGleanerEngine::SetLibrary(std::shared_ptr<Library> library, const LibraryOptions &options)
+{
+    m_library = std::move(library);
+    m_libraryOptions = options;
+}
+
+void CGleanerEngine::StartLibraryAlbum()
+{
+    m_libraryAlbum = LibraryAlbum();
+    m_knownPictures.clear();
+    m_jobIdentities.clear();
+    m_nAlbumDeleted = 0;
+    m_albumDuplicates = std::make_shared<std::atomic<int>>(0);
+}
+
+// The folder the album's pictures go to: the one the library has for it
+// under the same save folder (an album renamed on the site keeps its
+// folder), else folder. An album that `library import` read from that
+// folder becomes this one.
+QString CGleanerEngine::OpenLibraryAlbum(int albumIndex, const QString &root, const QString &folder)
+{
+    if (!m_library || m_bRetryRun)
+        return folder;
+    const AlbumEntry &entry = m_pAlbums->At(albumIndex);
+    const QString identity = AlbumIdentity(Family(), entry);
+    if (const qint64 imported = m_library->ImportedAlbumAt(folder))
+        m_library->ClaimImported(imported, m_nSite, m_strListedInput, identity, entry.m_strName);
+    m_libraryAlbum = m_library->Album(m_nSite, m_strListedInput, identity, entry.m_strName, folder,
+                                      m_libraryOptions.m_bFollowRenames);
+    if (m_libraryAlbum.m_nId != 0 && !m_libraryAlbum.m_strFolder.startsWith(root))
+        m_libraryAlbum = m_library->Album(m_nSite, m_strListedInput, identity, entry.m_strName, folder, true);
+    if (m_libraryAlbum.m_nId == 0) {
+        m_host.MessageBox(QStringLiteral("图片库出错：%1").arg(m_library->Error()));
+        return folder;
+    }
+    m_knownPictures = m_library->Pictures(m_libraryAlbum.m_nId);
+    return m_libraryAlbum.m_strFolder;
+}
+
+// A picture the library says arrived: left out while its file is there,
+// and when the user deleted it, unless asked to fetch it again. A picture
+// that `library import` knew by its file name is matched by that name.
+bool CGleanerEngine::KnownInLibrary(const QString &url, const QString &fileName)
+{
+    if (m_libraryAlbum.m_nId == 0)
+        return false;
+    const QString identity = PictureIdentity(Family(), url);
+    auto known = m_knownPictures.constFind(identity);
+    if (known == m_knownPictures.cend()) {
+        known = m_knownPictures.constFind(FileIdentity(fileName));
+        if (known != m_knownPictures.cend() && known->Arrived()) {
+            m_library->Arrived(m_libraryAlbum.m_nId, {identity, AddressWithoutFallback(url), known->m_strFile,
+                                                      known->m_nSize, known->m_sha256});
+        }
+    }
+    if (known == m_knownPictures.cend() || !known->Arrived()) {
+        m_jobIdentities.append(identity);
+        return false;
+    }
+    if (QFileInfo::exists(known->m_strFile)) {
+        ++m_nAlbumSkipped;
+        return true;
+    }
+    if (m_libraryOptions.m_bRefetchDeleted) {
+        m_jobIdentities.append(identity);
+        return false;
+    }
+    ++m_nAlbumDeleted;
+    return true;
+}
+
+namespace {
+
+// What one album's pictures are recorded with, copied: workers of a
+// stopped album may finish after the download moved on.
+struct AlbumRecorder {
+    std::shared_ptr<Library> library;
+    qint64 albumId = 0;
+    QStringList identities;
+    QStringList addresses;
+    DuplicateMode duplicates = DuplicateMode::Keep;
+    std::shared_ptr<std::atomic<int>> duplicated;
+
+    void operator()(int index, const PictureOutcome &outcome) const
+    {
+        const QString &identity = identities[index];
+        const QString address = AddressWithoutFallback(addresses[index]);
+        if (!outcome.m_bArrived) {
+            // A transfer the stop ended is no failure of the picture's.
+            if (outcome.m_strReason != QLatin1String("stopped"))
+                library->Failed(albumId, identity, address, outcome.m_strReason);
+            return;
+        }
+        const QByteArray sha = FileSha256(outcome.m_strSavedPath);
+        QString file = outcome.m_strSavedPath;
+        if (duplicates != DuplicateMode::Keep && !sha.isEmpty()) {
+            const QString earlier = library->FileWithContent(sha, file);
+            if (!earlier.isEmpty() && StoreOnce(earlier, file))
+                ++*duplicated;
+        }
+        library->Arrived(albumId, {identity, address, file, QFileInfo(file).size(), sha});
+    }
+
+    // The earlier file stands for this one: linked in its place, or, when
+    // skipping, the library points at the earlier file.
+    bool StoreOnce(const QString &earlier, QString &file) const
+    {
+        if (duplicates == DuplicateMode::Link) {
+            QString error;
+            return ReplaceWithLink(earlier, file, error);
+        }
+        if (!QFile::remove(file))
+            return false;
+        file = earlier;
+        return true;
+    }
+};
+
+} // namespace
+
+PictureSink CGleanerEngine::LibrarySink()
+{
+    if (m_libraryAlbum.m_nId == 0 || m_jobIdentities.size() != m_job.Count())
+        return PictureSink();
+    return AlbumRecorder{m_library,          m_libraryAlbum.m_nId,           m_jobIdentities,
+                         m_job.m_arrUrls,    m_libraryOptions.m_duplicates, m_albumDuplicates};
+}
