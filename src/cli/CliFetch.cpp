@@ -158,6 +158,9 @@ void PrintUsage(FILE *out)
                    "                          its new name (else it keeps its folder)\n"
                    "      --duplicates MODE   keep (default), link (a hard link to the earlier\n"
                    "                          file) or skip a picture whose bytes arrived before\n"
+                   "      --metadata          keep album.json beside each album's pictures (name,\n"
+                   "                          site, owner, source; each picture's file, identity,\n"
+                   "                          address and title)\n"
                    "\n"
                    "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
                    "Cookies that sites set are kept in %1, the library in %2.\n")

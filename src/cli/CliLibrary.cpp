@@ -18,6 +18,7 @@ QString ReadLibraryOptions(const CliArgs &args, LibraryOptions &options)
 {
     options.m_bRefetchDeleted = args.Has(QStringLiteral("refetch-deleted"));
     options.m_bFollowRenames = args.Has(QStringLiteral("follow-renames"));
+    options.m_bMetadata = args.Has(QStringLiteral("metadata"));
     const QString duplicates = args.Value(QStringLiteral("duplicates"), QStringLiteral("keep"));
     if (duplicates == QLatin1String("keep"))
         options.m_duplicates = DuplicateMode::Keep;

@@ -3,9 +3,14 @@
 #include "GleanerEngine.h"
 
 #include "ContentHash.h"
+#include "Naming.h"
 #include "PictureIdentity.h"
+#include "WholeFile.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 void CGleanerEngine::SetLibrary(std::shared_ptr<Library> library, const LibraryOptions &options)
 {
@@ -18,6 +23,8 @@ void CGleanerEngine::StartLibraryAlbum()
     m_libraryAlbum = LibraryAlbum();
     m_knownPictures.clear();
     m_jobIdentities.clear();
+    m_jobTitles.clear();
+    m_nLibraryAlbumIndex = -1;
     m_nAlbumDeleted = 0;
     m_albumDuplicates = std::make_shared<std::atomic<int>>(0);
 }
@@ -43,13 +50,23 @@ QString CGleanerEngine::OpenLibraryAlbum(int albumIndex, const QString &root, co
         return folder;
     }
     m_knownPictures = m_library->Pictures(m_libraryAlbum.m_nId);
+    m_nLibraryAlbumIndex = albumIndex;
     return m_libraryAlbum.m_strFolder;
+}
+
+// A picture that goes into the job: its identity and title are kept beside
+// it for the library. Always false (it is not left out).
+bool CGleanerEngine::Wanted(const QString &identity, const QString &title)
+{
+    m_jobIdentities.append(identity);
+    m_jobTitles.append(title);
+    return false;
 }
 
 // A picture the library says arrived: left out while its file is there,
 // and when the user deleted it, unless asked to fetch it again. A picture
 // that `library import` knew by its file name is matched by that name.
-bool CGleanerEngine::KnownInLibrary(const QString &url, const QString &fileName)
+bool CGleanerEngine::KnownInLibrary(const QString &url, const QString &fileName, const QString &title)
 {
     if (m_libraryAlbum.m_nId == 0)
         return false;
@@ -59,21 +76,17 @@ bool CGleanerEngine::KnownInLibrary(const QString &url, const QString &fileName)
         known = m_knownPictures.constFind(FileIdentity(fileName));
         if (known != m_knownPictures.cend() && known->Arrived()) {
             m_library->Arrived(m_libraryAlbum.m_nId, {identity, AddressWithoutFallback(url), known->m_strFile,
-                                                      known->m_nSize, known->m_sha256});
+                                                      known->m_nSize, known->m_sha256, title});
         }
     }
-    if (known == m_knownPictures.cend() || !known->Arrived()) {
-        m_jobIdentities.append(identity);
-        return false;
-    }
+    if (known == m_knownPictures.cend() || !known->Arrived())
+        return Wanted(identity, title);
     if (QFileInfo::exists(known->m_strFile)) {
         ++m_nAlbumSkipped;
         return true;
     }
-    if (m_libraryOptions.m_bRefetchDeleted) {
-        m_jobIdentities.append(identity);
-        return false;
-    }
+    if (m_libraryOptions.m_bRefetchDeleted)
+        return Wanted(identity, title);
     ++m_nAlbumDeleted;
     return true;
 }
@@ -86,6 +99,7 @@ struct AlbumRecorder {
     std::shared_ptr<Library> library;
     qint64 albumId = 0;
     QStringList identities;
+    QStringList titles;
     QStringList addresses;
     DuplicateMode duplicates = DuplicateMode::Keep;
     std::shared_ptr<std::atomic<int>> duplicated;
@@ -107,7 +121,7 @@ struct AlbumRecorder {
             if (!earlier.isEmpty() && StoreOnce(earlier, file))
                 ++*duplicated;
         }
-        library->Arrived(albumId, {identity, address, file, QFileInfo(file).size(), sha});
+        library->Arrived(albumId, {identity, address, file, QFileInfo(file).size(), sha, titles[index]});
     }
 
     // The earlier file stands for this one: linked in its place, or, when
@@ -131,6 +145,43 @@ PictureSink CGleanerEngine::LibrarySink()
 {
     if (m_libraryAlbum.m_nId == 0 || m_jobIdentities.size() != m_job.Count())
         return PictureSink();
-    return AlbumRecorder{m_library,          m_libraryAlbum.m_nId,           m_jobIdentities,
-                         m_job.m_arrUrls,    m_libraryOptions.m_duplicates, m_albumDuplicates};
+    return AlbumRecorder{m_library,       m_libraryAlbum.m_nId,          m_jobIdentities, m_jobTitles,
+                         m_job.m_arrUrls, m_libraryOptions.m_duplicates, m_albumDuplicates};
+}
+
+// "album.json" in the album's folder (or "<album>.album.json" when albums
+// share the save folder): the album and every picture the library has of
+// it, rewritten whole after each download of the album.
+void CGleanerEngine::WriteAlbumMetadata()
+{
+    if (!m_libraryOptions.m_bMetadata || m_libraryAlbum.m_nId == 0 || m_nLibraryAlbumIndex < 0)
+        return;
+    const AlbumEntry &entry = m_pAlbums->At(m_nLibraryAlbumIndex);
+    QJsonArray pictures;
+    for (const KnownPicture &picture : m_library->AlbumPictures(m_libraryAlbum.m_nId)) {
+        if (!picture.Arrived())
+            continue;
+        pictures.append(QJsonObject{
+            {QStringLiteral("file"), QFileInfo(picture.m_strFile).fileName()},
+            {QStringLiteral("identity"), picture.m_strIdentity},
+            {QStringLiteral("address"), picture.m_strAddress},
+            {QStringLiteral("title"), picture.m_strTitle},
+        });
+    }
+    const QJsonObject album{
+        {QStringLiteral("name"), entry.m_strName},
+        {QStringLiteral("site"), Family() ? QString::fromUtf8(Family()->m_pName) : QString()},
+        {QStringLiteral("siteIndex"), m_nSite},
+        {QStringLiteral("owner"), m_strListedInput},
+        {QStringLiteral("source"), entry.m_strUrl},
+        {QStringLiteral("created"), entry.m_strCreateTime},
+        {QStringLiteral("declared"), entry.m_nPicCount < 0 ? QJsonValue() : QJsonValue(entry.m_nPicCount)},
+        {QStringLiteral("pictures"), pictures},
+    };
+    const QString folder = m_libraryAlbum.m_strFolder;
+    const QString name = folder == m_strAlbumRoot ? FitNameComponent(entry.m_strName, QStringLiteral(".album.json"))
+                                                  : QStringLiteral("album.json");
+    const QString failure = WriteWholeFile(folder + name, QJsonDocument(album).toJson(QJsonDocument::Indented));
+    if (!failure.isEmpty())
+        m_host.MessageBox(QStringLiteral("无法写入相册信息：%1").arg(failure));
 }

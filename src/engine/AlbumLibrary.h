@@ -15,4 +15,6 @@ struct LibraryOptions {
     // (otherwise it keeps the folder it had).
     bool m_bFollowRenames = false;
     DuplicateMode m_duplicates = DuplicateMode::Keep;
+    // Each album's "album.json" beside its pictures, kept in step.
+    bool m_bMetadata = false;
 };

@@ -197,6 +197,7 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     album.m_nDuplicates = m_albumDuplicates->load();
     RecordOutcomes(result, album);
     WriteAlbumMarker(result, listedWhole);
+    WriteAlbumMetadata();
     if (!result.m_strStopReason.isEmpty()) {
         m_nDownState = DOWN_STOP;
         m_report.m_strStopReason = result.m_strStopReason;
@@ -226,6 +227,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     ResumeUnlessStopped();
     m_host.DownloadStartUi();
     m_job.m_strFolder = root;
+    m_strAlbumRoot = root;
 
     const QList<int> ticked = TickedAlbums(albums);
     m_pAlbums->m_nChecked = int(ticked.size());

@@ -176,7 +176,9 @@ private:
     // The library (AlbumLibrary.cpp).
     void StartLibraryAlbum();
     QString OpenLibraryAlbum(int albumIndex, const QString &root, const QString &folder);
-    bool KnownInLibrary(const QString &url, const QString &fileName);
+    bool KnownInLibrary(const QString &url, const QString &fileName, const QString &title);
+    bool Wanted(const QString &identity, const QString &title);
+    void WriteAlbumMetadata();
     PictureSink LibrarySink();
     int PictureNumber() const;
 
@@ -205,6 +207,9 @@ private:
     LibraryAlbum m_libraryAlbum;
     QHash<QString, KnownPicture> m_knownPictures;
     QStringList m_jobIdentities;
+    QStringList m_jobTitles;
+    int m_nLibraryAlbumIndex = -1;
+    QString m_strAlbumRoot; // the run's save folder, where album folders go
     int m_nAlbumDeleted = 0; // listed pictures the user deleted after they arrived
     std::shared_ptr<std::atomic<int>> m_albumDuplicates = std::make_shared<std::atomic<int>>(0);
     SiteFamilies m_families;

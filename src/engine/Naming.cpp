@@ -303,7 +303,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
     }
     const QString fileName = first || numbered ? FitNameComponent(name, extension)
                                                : UniqueFileName(name, extension);
-    if (ReachedEarlierRun(url) || ArrivedEarlier(url) || KnownInLibrary(url, fileName))
+    if (ReachedEarlierRun(url) || ArrivedEarlier(url) || KnownInLibrary(url, fileName, description))
         return;
 
     m_job.Append({url, fileName, headers});

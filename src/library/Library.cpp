@@ -40,6 +40,7 @@ const char *const kMigrations[] = {
          album_id INTEGER NOT NULL REFERENCES albums(id) ON DELETE CASCADE,
          identity TEXT NOT NULL,
          address TEXT,
+         title TEXT,
          file TEXT,
          size INTEGER,
          sha256 TEXT,
@@ -70,12 +71,8 @@ public:
 
     Statement &Bind(int index, const QString &text)
     {
-        if (text.isNull())
-            sqlite3_bind_null(m_stmt, index);
-        else {
-            const QByteArray utf8 = text.toUtf8();
-            sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData() ? utf8.constData() : "", int(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement &Bind(int index, qint64 number)
@@ -161,8 +158,9 @@ bool Library::Open(const QString &path)
     // failing; WAL lets readers go on while a run writes, and a kill loses
     // at most the transaction that was open.
     sqlite3_busy_timeout(m_db, 10000);
-    if (!Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") || !Migrate()) {
-        Fail(QStringLiteral("cannot use the library %1").arg(path));
+    const bool usable = Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;")
+                        || Fail(QStringLiteral("cannot use the library %1").arg(path));
+    if (!usable || !Migrate()) {
         sqlite3_close(m_db);
         m_db = nullptr;
         return false;
@@ -174,22 +172,22 @@ bool Library::Migrate()
 {
     Statement version(m_db, "PRAGMA user_version");
     if (!version.Step())
-        return false;
+        return Fail(QStringLiteral("cannot read the library's version"));
     const qint64 from = version.Int(0);
     if (from > kSchemaVersion) {
-        m_strError = QStringLiteral("the library was written by a newer gleaner (schema %1)").arg(from);
-        return false;
+        return Refuse(QStringLiteral("the library was written by a newer gleaner (schema %1)").arg(from));
     }
     for (qint64 step = from; step < kSchemaVersion; ++step) {
         const QByteArray bump = "PRAGMA user_version=" + QByteArray::number(step + 1);
         if (!Exec("BEGIN IMMEDIATE"))
-            return false;
+            return Fail(QStringLiteral("cannot bring the library up to date"));
         if (!Exec(kMigrations[step]) || !Exec(bump.constData())) {
+            Fail(QStringLiteral("cannot bring the library up to date"));
             Exec("ROLLBACK");
             return false;
         }
         if (!Exec("COMMIT"))
-            return false;
+            return Fail(QStringLiteral("cannot bring the library up to date"));
     }
     return true;
 }
@@ -317,9 +315,18 @@ bool Library::ClaimImported(qint64 albumId, int site, const QString &owner, cons
 
 QHash<QString, KnownPicture> Library::Pictures(qint64 albumId)
 {
-    std::lock_guard lock(m_lock);
     QHash<QString, KnownPicture> pictures;
-    Statement select(m_db, "SELECT identity, file, size, sha256 FROM pictures WHERE album_id = ?");
+    for (const KnownPicture &picture : AlbumPictures(albumId))
+        pictures.insert(picture.m_strIdentity, picture);
+    return pictures;
+}
+
+QList<KnownPicture> Library::AlbumPictures(qint64 albumId)
+{
+    std::lock_guard lock(m_lock);
+    QList<KnownPicture> pictures;
+    Statement select(m_db,
+                     "SELECT identity, file, size, sha256, address, title FROM pictures WHERE album_id = ? ORDER BY id");
     select.Bind(1, albumId);
     while (select.Step()) {
         KnownPicture picture;
@@ -327,7 +334,9 @@ QHash<QString, KnownPicture> Library::Pictures(qint64 albumId)
         picture.m_strFile = select.Text(1);
         picture.m_nSize = select.IsNull(2) ? -1 : select.Int(2);
         picture.m_sha256 = select.Text(3).toLatin1();
-        pictures.insert(picture.m_strIdentity, picture);
+        picture.m_strAddress = select.Text(4);
+        picture.m_strTitle = select.Text(5);
+        pictures.append(picture);
     }
     return pictures;
 }
@@ -337,12 +346,13 @@ bool Library::Arrived(qint64 albumId, const ArrivedPicture &picture)
     std::lock_guard lock(m_lock);
     const QString now = Now();
     Statement upsert(m_db, "INSERT INTO pictures(album_id, identity, address, file, size, sha256, first_seen,"
-                           " arrived_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)"
+                           " arrived_at, title) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8)"
                            " ON CONFLICT(album_id, identity) DO UPDATE SET address = ?3, file = ?4, size = ?5,"
-                           " sha256 = ?6, arrived_at = ?7, failed_at = NULL, failure = NULL");
+                           " sha256 = ?6, arrived_at = ?7, title = ?8, failed_at = NULL, failure = NULL");
     upsert.Bind(1, albumId).Bind(2, picture.m_strIdentity).Bind(3, picture.m_strAddress);
     upsert.Bind(4, picture.m_strFile).Bind(5, picture.m_nSize).Bind(6, QString::fromLatin1(picture.m_sha256));
-    return upsert.Bind(7, now).Run() || Fail(QStringLiteral("cannot record the picture"));
+    upsert.Bind(7, now).Bind(8, picture.m_strTitle);
+    return upsert.Run() || Fail(QStringLiteral("cannot record the picture"));
 }
 
 bool Library::Failed(qint64 albumId, const QString &identity, const QString &address, const QString &reason)

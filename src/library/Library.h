@@ -41,6 +41,8 @@ struct KnownPicture {
     QString m_strFile; // absolute path once arrived, else empty
     qint64 m_nSize = -1;
     QByteArray m_sha256; // hex
+    QString m_strAddress;
+    QString m_strTitle;
     bool Arrived() const { return !m_strFile.isEmpty(); }
 };
 
@@ -50,6 +52,7 @@ struct ArrivedPicture {
     QString m_strFile;
     qint64 m_nSize = 0;
     QByteArray m_sha256; // hex
+    QString m_strTitle;  // the title or description the site gave, if any
 };
 
 class Library {
@@ -90,6 +93,8 @@ public:
     // Every picture the library holds of an album, by identity: one query
     // per album, so a look-up per picture costs the same at any size.
     QHash<QString, KnownPicture> Pictures(qint64 albumId);
+    // The same in the order they were first recorded.
+    QList<KnownPicture> AlbumPictures(qint64 albumId);
 
     // Called from the picture workers as each picture arrives or fails.
     bool Arrived(qint64 albumId, const ArrivedPicture &picture);

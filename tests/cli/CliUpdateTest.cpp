@@ -257,6 +257,32 @@ TEST_F(CliUpdateTest, DuplicateContentIsLinkedOrSkipped)
     EXPECT_EQ(a.st_ino, b.st_ino);
 }
 
+TEST_F(CliUpdateTest, AlbumMetadataIsKeptInStepWithUpdates)
+{
+    ASSERT_EQ(Subscribe().exitCode, 0);
+    ASSERT_EQ(Update({"--metadata"}).exitCode, 0);
+    {
+        std::lock_guard lock(group.lock);
+        group.albums[0].second.push_back("9.jpg");
+    }
+    ASSERT_EQ(Update({"--metadata"}).exitCode, 0);
+    QFile file(save.Path() + "/123456/Trip/album.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject album = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(album["name"].toString(), "Trip");
+    EXPECT_EQ(album["owner"].toString(), "123456");
+    EXPECT_EQ(album["siteIndex"].toInt(), 0);
+    EXPECT_TRUE(album["source"].toString().contains("albumId=A1"));
+    const QJsonArray pictures = album["pictures"].toArray();
+    ASSERT_EQ(pictures.size(), 3);
+    const QJsonObject last = pictures[2].toObject();
+    EXPECT_EQ(last["file"].toString(), "9.jpg");
+    EXPECT_EQ(last["title"].toString(), "9");
+    EXPECT_EQ(last["address"].toString(), "http://pics.qq.com/9.jpg");
+    EXPECT_EQ(last["identity"].toString(), "pics.qq.com/9.jpg");
+    EXPECT_TRUE(QDir(save.Path() + "/123456/Trip").entryList({"*.tmp*", "*.part"}).isEmpty());
+}
+
 TEST_F(CliUpdateTest, SubscriptionsAreListedRenamedAndRemoved)
 {
     ASSERT_EQ(Subscribe().exitCode, 0);
