@@ -19,12 +19,15 @@ import os
 import re
 import resource
 import shutil
+import ssl
 import subprocess
 import tempfile
 import threading
 import time
 
 GROUP = "123456"
+HOST = "h5.qzone.qq.com"
+SEPARATORS = (", ", " : ")  # as the site writes its replies
 PER_ALBUM = 1000
 ALBUM_PATH = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2"
 PHOTO_PATH = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2"
@@ -56,21 +59,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
             albums = [{"coverurl": "", "createtime": "2015-01-02 10:20:30", "id": f"A{k + 1}",
                        "title": f"Album {k + 1}", "photocnt": n, "x": 0}
                       for k, n in enumerate(self.counts)][start:start + 1000]
-            body = json.dumps({"data": {"album": albums}}, indent=0) if albums else "{}"
-            self.reply(f"shine2_Callback({body.replace(chr(10), ' ')})")
+            body = json.dumps({"data": {"album": albums}}, separators=SEPARATORS) if albums else "{}"
+            self.reply(f"shine2_Callback({body})")
         elif path == PHOTO_PATH:
             k = int(re.search(r"albumId=A(\d+)&", query).group(1)) - 1
             photos = [{"bheight": 1, "rawurl": f"http://pics.qq.com/{k + 1}/{i}.jpg", "name": f"p{i}", "desc": ""}
                       for i in range(start, min(start + 500, self.counts[k]))]
-            body = json.dumps({"data": {"photos": photos}}).replace("/", "\\/") if photos else "{}"
+            body = json.dumps({"data": {"photos": photos}}, separators=SEPARATORS) if photos else "{}"
+            body = body.replace("/", "\\/")
             self.reply(f"shine4_Callback({body})")
         else:
             self.send_error(404)
 
 
-def serve(total):
+def make_certificate(folder):
+    """A self-signed certificate for the site's host, which the CLI is told to trust."""
+    cert, key = os.path.join(folder, "site.pem"), os.path.join(folder, "site.key")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", f"/CN={HOST}",
+                    "-addext", f"subjectAltName=DNS:{HOST}"], check=True, capture_output=True)
+    return cert, key
+
+
+def serve(total, cert, key):
     Handler.counts = album_counts(total)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -96,16 +112,16 @@ def run(cli, env, *args):
     return wall, cpu, done.stdout
 
 
-def list_floor(port, total):
+def list_floor(port, total, cert):
     """curl fetching every list page the update fetches, over one connection."""
-    host = "h5.qzone.qq.com"
-    urls = [f"http://{host}{ALBUM_PATH}?qunId={GROUP}&start={s}&num=1000"
+    host = HOST
+    urls = [f"https://{host}{ALBUM_PATH}?qunId={GROUP}&start={s}&num=1000"
             for s in range(0, len(album_counts(total)) + 1000, 1000)]
     for k, n in enumerate(album_counts(total)):
-        urls += [f"http://{host}{PHOTO_PATH}?albumId=A{k + 1}&start={s}&num=500" for s in range(0, n + 500, 500)]
-    args = ["curl", "-s", "-o", "/dev/null", "--connect-to", f"{host}:80:127.0.0.1:{port}"]
+        urls += [f"https://{host}{PHOTO_PATH}?albumId=A{k + 1}&start={s}&num=500" for s in range(0, n + 500, 500)]
+    args = ["curl", "-s", "--cacert", cert, "--connect-to", f"{host}:443:127.0.0.1:{port}"]
     for url in urls:
-        args += [url, "-o", "/dev/null"]
+        args += ["-o", "/dev/null", url]
     started = time.monotonic()
     subprocess.run(args, check=True)
     return time.monotonic() - started, len(urls)
@@ -113,11 +129,12 @@ def list_floor(port, total):
 
 def measure(cli, total):
     work = tempfile.mkdtemp(prefix="gleaner-update-bench-")
-    server = serve(total)
+    cert, key = make_certificate(work)
+    server = serve(total, cert, key)
     try:
         port = server.server_address[1]
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"),
-                   GLEANER_CONNECT_TO=f":80:127.0.0.1:{port}")
+                   GLEANER_CONNECT_TO=f":443:127.0.0.1:{port}", GLEANER_CA_FILE=cert)
         save, app = os.path.join(work, "save"), os.path.join(work, "app")
         os.makedirs(app)
         fill_folder(save, total)
@@ -127,7 +144,7 @@ def measure(cli, total):
         wall, cpu, out = run(cli, env, "update", "--app-dir", app, "g")
         if f"new 0, already had {total}," not in out:
             raise SystemExit(f"the update was not a no-op:\n{out}")
-        floor, pages = list_floor(port, total)
+        floor, pages = list_floor(port, total, cert)
         return wall, cpu, floor, pages
     finally:
         server.shutdown()
