@@ -89,10 +89,10 @@ Updated UpdateOne(const Subscription &subscription, const UpdateOptions &update,
     ListSession session(options, err);
     session.FetchAlbums(options);
     CGleanerEngine &engine = *session.engine;
-    // After the list fetch, which may save the settings: the subscription's
-    // rule is for its own downloads only.
-    if (options.site >= 0 && options.site < kSiteSlots)
-        NamingRuleFromJson(subscription.m_namingRule, engine.m_settings.m_rules[size_t(options.site)]);
+    // The subscription keeps the names it was made with.
+    NamingRule rule;
+    if (NamingRuleFromJson(subscription.m_namingRule, rule))
+        engine.SetRuleOverride(rule);
     engine.SetLibrary(library, update.library);
     Updated updated{subscription.m_strName, JobReport(), engine.m_pAlbums->Count() > 0};
     interrupted = session.interrupt.Interrupted();

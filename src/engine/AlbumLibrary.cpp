@@ -32,7 +32,8 @@ void CGleanerEngine::StartLibraryAlbum()
 // The folder the album's pictures go to: the one the library has for it
 // under the same save folder (an album renamed on the site keeps its
 // folder), else folder. An album that `library import` read from that
-// folder becomes this one.
+// folder becomes this one. What the library knows of the album counts only
+// for the save folder it was downloaded to.
 QString CGleanerEngine::OpenLibraryAlbum(int albumIndex, const QString &root, const QString &folder)
 {
     if (!m_library || m_bRetryRun)
@@ -43,13 +44,17 @@ QString CGleanerEngine::OpenLibraryAlbum(int albumIndex, const QString &root, co
         m_library->ClaimImported(imported, m_nSite, m_strListedInput, identity, entry.m_strName);
     m_libraryAlbum = m_library->Album(m_nSite, m_strListedInput, identity, entry.m_strName, folder,
                                       m_libraryOptions.m_bFollowRenames);
-    if (m_libraryAlbum.m_nId != 0 && !m_libraryAlbum.m_strFolder.startsWith(root))
+    // Saved under another folder before: this download starts the album
+    // afresh in the folder asked for.
+    const bool elsewhere = m_libraryAlbum.m_nId != 0 && !m_libraryAlbum.m_strFolder.startsWith(root);
+    if (elsewhere)
         m_libraryAlbum = m_library->Album(m_nSite, m_strListedInput, identity, entry.m_strName, folder, true);
     if (m_libraryAlbum.m_nId == 0) {
         m_host.MessageBox(QStringLiteral("图片库出错：%1").arg(m_library->Error()));
         return folder;
     }
-    m_knownPictures = m_library->Pictures(m_libraryAlbum.m_nId);
+    if (!elsewhere)
+        m_knownPictures = m_library->Pictures(m_libraryAlbum.m_nId);
     m_nLibraryAlbumIndex = albumIndex;
     return m_libraryAlbum.m_strFolder;
 }

@@ -41,6 +41,8 @@ CGleanerEngine::~CGleanerEngine()
 const NamingRule &CGleanerEngine::Rule() const
 {
     static const NamingRule factory;
+    if (m_ruleOverride)
+        return *m_ruleOverride;
     return m_nSite >= 0 && m_nSite < kSiteSlots ? m_settings.m_rules[size_t(m_nSite)] : factory;
 }
 

@@ -122,6 +122,13 @@ public:
     // without one, only the folder's marker file says what arrived.
     void SetLibrary(std::shared_ptr<Library> library, const LibraryOptions &options = {});
 
+    // The naming rule downloads use in place of the site's settings (a
+    // subscription's own), or none.
+    void SetRuleOverride(std::optional<NamingRule> rule) { m_ruleOverride = std::move(rule); }
+    // The next list fetch that finds albums ticks them all and downloads
+    // them (an update of a subscription).
+    void DownloadAfterNextList() { m_bDownloadAfterList = true; }
+
     // A list-fetch or download thread has not yet returned.
     bool ThreadsBusy() const { return m_bListThreadBusy.load() || m_bDownloadThreadBusy.load(); }
 
@@ -200,6 +207,8 @@ private:
     // "stem(k)extension" is looked for.
     QHash<QString, unsigned> m_nextCounter;
     std::shared_ptr<Library> m_library;
+    std::optional<NamingRule> m_ruleOverride;
+    std::atomic<bool> m_bDownloadAfterList{false};
     QString m_strListedInput; // the input the album list came from: the albums' owner
     LibraryOptions m_libraryOptions;
     // The album being listed as the library knows it (id 0: not recorded),

@@ -136,6 +136,7 @@ void CGleanerEngine::EndListFetch(bool autoDownload)
     m_host.SetStatusText(LABEL_PHASE, QStringLiteral("获取相册列表完成，共%1个").arg(albums));
     m_nListState = LIST_IDLE;
     m_host.ListEndUi(albums);
+    const bool downloadAll = m_bDownloadAfterList.exchange(false);
     if (albums < 1)
         return;
     const QString input = m_host.InputText().trimmed();
@@ -143,6 +144,6 @@ void CGleanerEngine::EndListFetch(bool autoDownload)
         SaveSoftDat(m_strAppDir, m_settings);
         m_host.InputHistoryAdded(input);
     }
-    if (autoDownload && m_host.SelectAllAlbums())
+    if ((autoDownload || downloadAll) && m_host.SelectAllAlbums())
         StartOrStopDownload();
 }

@@ -1,5 +1,6 @@
 #include "GleanerDlg.h"
 
+
 #include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
@@ -10,6 +11,7 @@
 #include "SiteRegistry.h"
 #include "SourceDetection.h"
 #include "SplashScreenEx.h"
+#include "SubscriptionUpdater.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +91,7 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
     m_pEngine->SetSiteFamilies(SiteFamilyTable());
     m_pWindowState = std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
     BuildControls();
+    m_pSubscriptions = new SubscriptionUpdater(*this);
     BuildMenus();
     setAcceptDrops(true);
 }

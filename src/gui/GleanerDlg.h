@@ -22,6 +22,7 @@ class CDlgFind;
 class CGleanerEngine;
 class CMyGridCtrl;
 class CSplashScreenEx;
+class SubscriptionUpdater;
 class CDlgWebOpen;
 class CWebBrowser;
 class QAction;
@@ -142,6 +143,7 @@ public:
     QLabel *m_pFreeText = nullptr;      // 1031
     QProgressBar *m_pProgress = nullptr;
     CDlgFind *m_pFind = nullptr;
+    SubscriptionUpdater *m_pSubscriptions = nullptr;
 
 signals:
     // The site list is in and the window is shown (message 1439 and the

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "SettingsDialogs.h"
 #include "SiteRegistry.h"
+#include "SubscriptionUpdater.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -98,6 +99,8 @@ void CGleanerDlg::BuildMenus()
     add(lists, CMD_IMPORT_DOWNLOAD_LIST, QStringLiteral("导入下载文件并开始下载"));
     add(lists, CMD_EXPORT_DOWNLOAD_LIST, QStringLiteral("导出下载文件"));
     add(lists, CMD_EXPORT_THUNDER_LIST, QStringLiteral("导出迅雷下载列表"));
+
+    m_pSubscriptions->BuildMenu(menuBar());
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("<帮助>"));
     for (const HelpItem &item : kHelpItems)
