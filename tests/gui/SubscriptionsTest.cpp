@@ -6,6 +6,7 @@
 #include "HistoryBox.h"
 #include "Library.h"
 #include "ServerTest.h"
+#include "SubscriptionUpdater.h"
 #include "TestWindow.h"
 
 #include <QApplication>
@@ -90,12 +91,15 @@ protected:
         ADD_FAILURE() << "no menu entry " << text.toStdString();
     }
 
-    // Runs fn on the modal dialog that the next step opens.
+    // Runs fn on the modal dialog that the next step opens, once it is the
+    // active window (offscreen, a window becomes active when asked).
     static void OnNextDialog(std::function<void(QWidget *)> fn)
     {
         QTimer::singleShot(0, [fn] {
             ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
-            fn(QApplication::activeModalWidget());
+            QWidget *dialog = QApplication::activeModalWidget();
+            QApplication::setActiveWindow(dialog);
+            fn(dialog);
         });
     }
 
@@ -126,8 +130,8 @@ TEST_F(SubscriptionsTest, SubscribeTheListThenUpdateFetchesOnlyTheNewPicture)
     // The name the dialog proposes is typed over, as a person would.
     OnNextDialog([](QWidget *dialog) {
         auto *edit = dialog->findChild<QLineEdit *>();
-        ASSERT_NE(edit, nullptr);
-        edit->selectAll();
+        ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }, 5000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), "group");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
