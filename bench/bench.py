@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Download benchmark: gleaner-cli against wget2 and aria2c on a loopback server.
+"""Download benchmark: gleaner-cli against wget2, curl --parallel and aria2c on a loopback server.
 
 For each scenario every tool downloads the same list of pictures a few times; each run is
 checked file by file, and the medians of wall time, CPU time and peak memory are printed
@@ -205,7 +205,7 @@ def main():
     gleaner = clients.Gleaner(os.path.abspath(args.cli), os.path.join(args.work, "app"))
     os.makedirs(gleaner.app_dir)
     gleaner.prepare(bench.env)
-    every_tool = [gleaner, clients.Wget2(), clients.Aria2c()]
+    every_tool = [gleaner, clients.Wget2(), clients.CurlParallel(), clients.Aria2c()]
 
     for name in args.scenarios:
         scenario = SCENARIOS[name]
