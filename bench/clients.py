@@ -69,7 +69,7 @@ class CurlParallel(Tool):
             for url in filter(None, map(str.strip, addresses)):
                 f.write(f'url = "{url}"\noutput = "{os.path.join(out_dir, url.rsplit("/", 1)[1])}"\n')
         return ["curl", "--disable", "--silent", "--show-error", "--fail", "--parallel",
-                f"--parallel-max={WORKERS}", f"--max-time={TIMEOUT_S}", f"--cacert={ca}", "--config", config]
+                "--parallel-max", str(WORKERS), "--max-time", str(TIMEOUT_S), "--cacert", ca, "--config", config]
 
 
 @dataclasses.dataclass

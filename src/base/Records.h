@@ -52,10 +52,10 @@ private:
     void DropName(const QString &name);
 
     std::vector<std::unique_ptr<AlbumEntry>> m_entries;
-    std::vector<QString> m_indexedNames; // each entry's name as m_nameCounts knows it
-    std::vector<bool> m_mayChange;       // handed out by At() since the last append
-    std::vector<int> m_handedOut;        // the indices marked in m_mayChange
-    QHash<QString, int> m_nameCounts;    // a rename may give two entries the same name
+    std::vector<QString> m_indexedNames;   // each entry's name as m_nameCounts knows it
+    std::vector<bool> m_mayChange;         // handed out by At() since the last append
+    std::vector<int> m_handedOut;          // the indices marked in m_mayChange
+    QHash<QString, int> m_nameCounts;      // a rename may give two entries the same name
     QHash<QString, unsigned> m_nextNumber; // per base name: every "base (k)" below it is taken
 };
 

@@ -38,10 +38,13 @@ public:
     int Errno() const { return m_nErrno; }
 
 private:
-    // Bodies arrive in pieces of a few KB; they reach the disk in chunks
-    // of this size, one system call each.
+    // Bodies over TLS arrive in pieces of a few KB; they reach the disk in
+    // chunks of this size, one system call each. Pieces from kDirectPiece up
+    // (plain HTTP hands over whole reads) are written as they are, uncopied.
     static constexpr qsizetype kWriteChunk = 256 * 1024;
+    static constexpr qsizetype kDirectPiece = 64 * 1024;
     bool Flush();
+    bool WriteOut(const char *data, qsizetype length);
     bool Close();
     bool PlaceAt(const QString &target);
 

@@ -507,7 +507,8 @@ TEST_F(QzoneTest, PasswordAlbumOpensItsPageAndAsksTheSamePageAgain)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(QueryValue(pages[1], "pageStart"), "0");
     EXPECT_EQ(JobAddresses(), QStringList{"http://b/p.jpg"});
-    EXPECT_EQ(SleptMs(), 3000 + 4200);
+    // The pause after the password; none after the album's one page.
+    EXPECT_EQ(SleptMs(), 3000);
 }
 
 TEST_F(QzoneTest, PasswordAlbumAnsweredNoEndsWithNothing)
@@ -930,6 +931,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 19 moods is not a full page: the listing ends after its pictures.
         MoodPagingCase{{19}, 0, {"0"}, 19, 0, 0},
+        // A full page is followed by the next, after a pause; the last takes none.
         MoodPagingCase{{20, 19}, 0, {"0", "20"}, 39, 1, 4200},
         // Five pages at most without the switch: no pause after the fifth.
         MoodPagingCase{{20}, 0, {"0", "20", "40", "60", "80"}, 100, 4, 4200 + 4400 + 4600 + 4800},
