@@ -38,11 +38,11 @@ public:
     int Errno() const { return m_nErrno; }
 
 private:
-    // Bodies over TLS arrive in pieces of a few KB; they reach the disk in
-    // chunks of this size, one system call each. Pieces from kDirectPiece up
-    // (plain HTTP hands over whole reads) are written as they are, uncopied.
+    // Bodies over TLS arrive in pieces of at most one record (16 KB); they
+    // reach the disk in chunks of this size, one system call each. Larger
+    // pieces (plain HTTP hands over whole reads) are written as they are.
     static constexpr qsizetype kWriteChunk = 256 * 1024;
-    static constexpr qsizetype kDirectPiece = 64 * 1024;
+    static constexpr qsizetype kDirectPiece = 16 * 1024 + 1;
     bool Flush();
     bool WriteOut(const char *data, qsizetype length);
     bool Close();
