@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Download benchmark: gleaner-cli against wget2 and aria2c on a loopback server.
+"""Download benchmark: gleaner-cli against wget2, curl --parallel and aria2c on a loopback server.
 
 For each scenario every tool downloads the same list of pictures a few times; each run is
 checked file by file, and the medians of wall time, CPU time and peak memory are printed
@@ -188,6 +188,8 @@ def parse_args():
     parser.add_argument("--server", required=True, help="the bench-server program")
     parser.add_argument("--work", required=True, help="an empty folder for the pictures and downloads")
     parser.add_argument("--runs", type=int, default=3, help="runs of each tool per scenario (default 3)")
+    parser.add_argument("--baseline-cli", help="another gleaner-cli (say, of the main branch) to time beside")
+    parser.add_argument("--tools", help="comma-separated tool names to run (default: all)")
     args = parser.parse_args()
     unknown = set(args.scenarios) - SCENARIOS.keys()
     if unknown:
@@ -205,7 +207,16 @@ def main():
     gleaner = clients.Gleaner(os.path.abspath(args.cli), os.path.join(args.work, "app"))
     os.makedirs(gleaner.app_dir)
     gleaner.prepare(bench.env)
-    every_tool = [gleaner, clients.Wget2(), clients.Aria2c()]
+    every_tool = [gleaner, clients.Wget2(), clients.CurlParallel(), clients.Aria2c()]
+    if args.baseline_cli:
+        baseline = clients.Gleaner(os.path.abspath(args.baseline_cli), os.path.join(args.work, "app-baseline"))
+        baseline.name = "baseline"
+        os.makedirs(baseline.app_dir)
+        baseline.prepare(bench.env)
+        every_tool.insert(1, baseline)
+    if args.tools:
+        wanted = set(args.tools.split(","))
+        every_tool = [tool for tool in every_tool if tool.name in wanted]
 
     for name in args.scenarios:
         scenario = SCENARIOS[name]

@@ -57,6 +57,21 @@ class Aria2c(Tool):
                 f"--ca-certificate={ca}", "--input-file", list_file, "--dir", out_dir]
 
 
+class CurlParallel(Tool):
+    """curl --parallel over the same list: each address with its own output file."""
+
+    def __init__(self):
+        super().__init__("curl", ())
+
+    def command(self, list_file, out_dir, ca):
+        config = out_dir + ".curlrc"
+        with open(list_file) as addresses, open(config, "w") as f:
+            for url in filter(None, map(str.strip, addresses)):
+                f.write(f'url = "{url}"\noutput = "{os.path.join(out_dir, url.rsplit("/", 1)[1])}"\n')
+        return ["curl", "--disable", "--silent", "--show-error", "--fail", "--parallel",
+                "--parallel-max", str(WORKERS), "--max-time", str(TIMEOUT_S), "--cacert", ca, "--config", config]
+
+
 @dataclasses.dataclass
 class Measurement:
     wall: float      # seconds

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Download benchmark: installs what is missing, builds gleaner-cli and the loopback server,
-# then times gleaner-cli, wget2 and aria2c on the same picture lists and prints a table.
+# then times gleaner-cli, wget2, curl --parallel and aria2c on the same picture lists and prints a table.
 # Arguments go to bench/bench.py: scenarios (a b c by default; d is the 3 GiB memory run
 # of gleaner-cli) and --runs N.
 set -euo pipefail

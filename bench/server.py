@@ -8,8 +8,8 @@ import subprocess
 BULK_BYTES = 1 << 30
 
 
-def make_certificates(folder):
-    """A CA and a server certificate for 127.0.0.1 and localhost; returns (ca, cert, key)."""
+def make_certificates(folder, dns_names=()):
+    """A CA and a server certificate for 127.0.0.1, localhost and dns_names; returns (ca, cert, key)."""
     ca, ca_key = os.path.join(folder, "ca.pem"), os.path.join(folder, "ca.key")
     cert, key = os.path.join(folder, "server.pem"), os.path.join(folder, "server.key")
     csr, ext = os.path.join(folder, "server.csr"), os.path.join(folder, "server.ext")
@@ -21,7 +21,8 @@ def make_certificates(folder):
         "-addext", "keyUsage=critical,keyCertSign,cRLSign")
     run("req", *ec, "-keyout", key, "-out", csr, "-subj", "/CN=localhost")
     with open(ext, "w") as f:
-        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+        names = "".join(f",DNS:{name}" for name in dns_names)
+        f.write(f"subjectAltName=IP:127.0.0.1,DNS:localhost{names}\n"
                 "basicConstraints=critical,CA:FALSE\n"
                 "keyUsage=critical,digitalSignature\n"
                 "extendedKeyUsage=serverAuth\n")

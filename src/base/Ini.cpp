@@ -203,6 +203,7 @@ IniSettings LoadIniSettings(const QString &appDir)
     ini.GetString(QStringLiteral("set"), QStringLiteral("initWeb"), value);
     settings.m_bInitWeb = value.isEmpty() || LeadingNumber(value) == 1;
     settings.m_limits = ReadTransferLimits(ini);
+    settings.m_nPagePauseMaxMs = ReadLimit(ini, "pagePauseMaxMs", settings.m_nPagePauseMaxMs, 3600 * 1000);
     return settings;
 }
 

@@ -56,6 +56,9 @@ struct IniSettings {
     quint8 m_nJdPicMode = 1;      // "京东" / "图片获取方式"
     bool m_bUseEdgeCookie = true; // "set" / "useEdgeCookie"
     bool m_bInitWeb = false;      // "set" / "initWeb"; only with the file
+    // "set" / "pagePauseMaxMs": the longest pause between two pages of a list whose
+    // pause grows page by page; the default is the pause after the 20th page.
+    int m_nPagePauseMaxMs = 8000;
     TransferLimits m_limits;
 };
 

@@ -2,36 +2,98 @@
 
 #include "TextToolkit.h"
 
+#include <algorithm>
+
 int AlbumList::AppendAlbum(const AlbumEntry &entry)
 {
+    TakeRenames();
     auto stored = std::make_unique<AlbumEntry>(entry);
     stored->m_nIndex = Count();
     stored->m_nImage = -1;
 
     CleanFileName(stored->m_strName, kNoFallbackNumber, true);
-    const QString base = stored->m_strName;
-    // Each new candidate is checked against the whole list again, since an
-    // earlier album may already carry a numbered name such as "Trip (1)".
-    for (unsigned n = 1; NameTaken(stored->m_strName); ++n)
-        stored->m_strName = QStringLiteral("%1 (%2)").arg(base, QString::number(n));
-
+    stored->m_strName = FreeName(stored->m_strName);
+    AddName(stored->m_strName);
+    m_indexedNames.push_back(stored->m_strName);
+    m_mayChange.push_back(false);
     m_entries.push_back(std::move(stored));
     return Count();
+}
+
+AlbumEntry &AlbumList::At(int index)
+{
+    AlbumEntry &entry = *m_entries.at(size_t(index));
+    if (!m_mayChange[size_t(index)]) {
+        m_mayChange[size_t(index)] = true;
+        m_handedOut.push_back(index);
+    }
+    return entry;
 }
 
 void AlbumList::Clear()
 {
     while (!m_entries.empty())
         m_entries.pop_back();
+    m_indexedNames.clear();
+    m_mayChange.clear();
+    m_handedOut.clear();
+    m_nameCounts.clear();
+    m_nextNumber.clear();
 }
 
-bool AlbumList::NameTaken(const QString &name) const
+// The name itself when free, else the first free "base (n)" for n = 1, 2, ...; an earlier
+// album may already carry a numbered name such as "Trip (1)".
+QString AlbumList::FreeName(const QString &base)
 {
-    for (const auto &entry : m_entries) {
-        if (entry->m_strName == name)
-            return true;
+    if (!m_nameCounts.contains(base))
+        return base;
+    unsigned &next = m_nextNumber[base];
+    QString name;
+    for (next = std::max(next, 1u);; ++next) {
+        name = QStringLiteral("%1 (%2)").arg(base, QString::number(next));
+        if (!m_nameCounts.contains(name))
+            return name;
     }
-    return false;
+}
+
+void AlbumList::TakeRenames()
+{
+    for (const int index : m_handedOut) {
+        const size_t i = size_t(index);
+        m_mayChange[i] = false;
+        const QString &name = m_entries[i]->m_strName;
+        if (name == m_indexedNames[i])
+            continue;
+        DropName(m_indexedNames[i]);
+        AddName(name);
+        m_indexedNames[i] = name;
+    }
+    m_handedOut.clear();
+}
+
+void AlbumList::AddName(const QString &name)
+{
+    ++m_nameCounts[name];
+}
+
+// A freed numbered name "base (k)" is free for the next album named base again.
+void AlbumList::DropName(const QString &name)
+{
+    const auto count = m_nameCounts.find(name);
+    if (--count.value() > 0)
+        return;
+    m_nameCounts.erase(count);
+    const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
+    if (open < 0 || !name.endsWith(u')'))
+        return;
+    const QString digits = name.mid(open + 2, name.size() - open - 3);
+    bool ok = false;
+    const unsigned k = digits.toUInt(&ok);
+    if (!ok || digits != QString::number(k))
+        return;
+    const auto next = m_nextNumber.find(name.left(open));
+    if (next != m_nextNumber.end() && next.value() > k)
+        next.value() = k;
 }
 
 void DownloadJob::Clear()

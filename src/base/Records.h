@@ -1,6 +1,7 @@
 // Album and picture records: what the list phase hands to the download phase.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,20 +30,33 @@ struct AlbumEntry {
     qint32 m_nImage = -1; // thumbnail index, -1 until drawn
 };
 
+// The albums of the current list, each under a name no other entry carries when it is
+// appended. Names are looked up in an index, so a long list costs linear time.
 class AlbumList {
 public:
     // Stores a cleaned, uniquely named copy; returns the new count.
     int AppendAlbum(const AlbumEntry &entry);
     int Count() const { return int(m_entries.size()); }
-    AlbumEntry &At(int index) { return *m_entries.at(size_t(index)); }
+    // An entry handed out for change may be renamed; its name is taken into the index
+    // again at the next append.
+    AlbumEntry &At(int index);
     const AlbumEntry &At(int index) const { return *m_entries.at(size_t(index)); }
     void Clear();
 
     int m_nChecked = 0; // albums ticked for the current download run
 
 private:
-    bool NameTaken(const QString &name) const;
+    QString FreeName(const QString &base);
+    void TakeRenames();
+    void AddName(const QString &name);
+    void DropName(const QString &name);
+
     std::vector<std::unique_ptr<AlbumEntry>> m_entries;
+    std::vector<QString> m_indexedNames;   // each entry's name as m_nameCounts knows it
+    std::vector<bool> m_mayChange;         // handed out by At() since the last append
+    std::vector<int> m_handedOut;          // the indices marked in m_mayChange
+    QHash<QString, int> m_nameCounts;      // a rename may give two entries the same name
+    QHash<QString, unsigned> m_nextNumber; // per base name: every "base (k)" below it is taken
 };
 
 struct PhotoEntry {

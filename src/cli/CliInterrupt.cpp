@@ -16,14 +16,19 @@ InterruptWatch::InterruptWatch()
 InterruptWatch::~InterruptWatch()
 {
     m_bDone = true;
+    // Wakes the watcher at once, which then ends without taking the signal
+    // for a stop; a run's end does not wait for a polling tick.
+    pthread_kill(m_thread.native_handle(), SIGTERM);
     m_thread.join();
 }
 
 void InterruptWatch::Watch()
 {
-    const timespec tick{0, 100 * 1000 * 1000};
-    while (!m_bDone.load()) {
-        if (sigtimedwait(&m_signals, nullptr, &tick) <= 0)
+    for (;;) {
+        const int signal = sigwaitinfo(&m_signals, nullptr);
+        if (m_bDone.load())
+            return;
+        if (signal <= 0)
             continue;
         m_bInterrupted = true;
         if (CGleanerEngine *engine = m_pEngine.load()) {

@@ -7,12 +7,18 @@
 #include "CliSettings.h"
 #include "CookieStore.h"
 
-#include <QCoreApplication>
+#include <QStringList>
 
+#include <clocale>
+
+// No QCoreApplication: the engine needs no event loop here, and its start-up
+// would be a good part of a short run. The locale is set up as it would be.
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
+    std::setlocale(LC_ALL, "");
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     if (args.isEmpty()) {
         PrintUsage(stderr);
         return EXIT_USAGE;

@@ -46,12 +46,6 @@ void WakeCoordinator()
     board.changed.notify_all();
 }
 
-struct Picture {
-    QString url;
-    QString savePath;
-    QString headers;
-};
-
 // The reason of a picture whose transfer the stop ended.
 const QString kStoppedReason = QStringLiteral("stopped");
 
@@ -60,12 +54,15 @@ const QString kStoppedReason = QStringLiteral("stopped");
 // counts them in g_nDownloaded; a stopped album takes the outcomes as they
 // are, while its last transfers end.
 struct AlbumRun {
-    AlbumRun(const DownloadParams &p, const TransferLimits &l, const std::vector<PlaceholderRule> &r)
-        : params(p), limits(l), placeholders(r), pacing(p.m_nWorkers)
+    AlbumRun(const DownloadJob &j, const DownloadParams &p, const TransferLimits &l,
+             const std::vector<PlaceholderRule> &r)
+        : job(j), params(p), limits(l), placeholders(r), pacing(p.m_nWorkers)
     {
     }
 
-    std::vector<Picture> pictures;
+    // Shares the job's arrays, not a copy of them, and stays as it is when the engine
+    // goes on to fill its job with the next album.
+    const DownloadJob job;
     std::mutex outcomeLock;
     std::vector<PictureOutcome> outcomes;
     DownloadParams params;
@@ -125,10 +122,10 @@ bool FetchInto(HttpResponse &response, HttpRequest &request, const QString &url,
     return fetched;
 }
 
-HttpRequest PictureRequest(const Picture &picture, AlbumRun &run)
+HttpRequest PictureRequest(const PhotoEntry &picture, AlbumRun &run)
 {
-    HttpRequest request(QString(), picture.savePath, 20000);
-    request.m_strHeaders = picture.headers;
+    HttpRequest request(QString(), run.job.m_strFolder + picture.m_strFileName, 20000);
+    request.m_strHeaders = picture.m_strHeaders;
     request.m_nReadTimeout = run.params.m_nTimeout * 1000;
     request.m_nMinSizeK = run.params.m_nMinSizeK;
     request.m_nMaxSizeK = run.params.m_nMaxSizeK != 0 ? run.params.m_nMaxSizeK
@@ -143,10 +140,10 @@ HttpRequest PictureRequest(const Picture &picture, AlbumRun &run)
     return request;
 }
 
-PictureOutcome FetchPicture(const Picture &picture, AlbumRun &run)
+PictureOutcome FetchPicture(const PhotoEntry &picture, AlbumRun &run)
 {
     QString url, fallback;
-    SplitFallback(picture.url, url, fallback);
+    SplitFallback(picture.m_strUrl, url, fallback);
     if (!url.startsWith(QLatin1String("http")) && !url.startsWith(QLatin1String("HTTP")))
         url.prepend(QLatin1String("http:"));
 
@@ -176,14 +173,14 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
     Board &board = TheBoard();
     for (bool first = true;; first = false) {
         const size_t index = run->next.fetch_add(1);
-        if (index >= run->pictures.size())
+        if (index >= size_t(run->job.Count()))
             break;
         // One worker paces itself, so single-threaded downloads stay gentle.
         if (!first && run->params.m_nWorkers == 1)
             SleepMs(2000);
         if (run->cancel.load())
             break;
-        PictureOutcome outcome = FetchPicture(run->pictures[index], *run);
+        PictureOutcome outcome = FetchPicture(run->job.At(int(index)), *run);
         if (!outcome.m_bArrived && run->cancel.load())
             outcome.m_strReason = kStoppedReason;
         if (run->sink)
@@ -194,7 +191,7 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
         }
         // Only the album's last picture wakes the coordinator; it looks at
         // the count on its own between pictures.
-        if (++g_nDownloaded >= int(run->pictures.size()))
+        if (++g_nDownloaded >= run->job.Count())
             WakeCoordinator();
     }
     {
@@ -208,13 +205,8 @@ std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &
                                   const TransferLimits &limits,
                                   const std::vector<PlaceholderRule> &placeholders)
 {
-    auto run = std::make_shared<AlbumRun>(params, limits, placeholders);
-    run->pictures.reserve(size_t(job.Count()));
-    for (int i = 0; i < job.Count(); ++i) {
-        const PhotoEntry photo = job.At(i);
-        run->pictures.push_back({photo.m_strUrl, job.m_strFolder + photo.m_strFileName, photo.m_strHeaders});
-    }
-    run->outcomes.resize(run->pictures.size());
+    auto run = std::make_shared<AlbumRun>(job, params, limits, placeholders);
+    run->outcomes.resize(size_t(job.Count()));
     return run;
 }
 
@@ -245,7 +237,7 @@ void ReportFailures(const AlbumRun &run, const AlbumResult &result, CEngineHost 
     for (size_t i = 0; i < result.m_pictures.size(); ++i) {
         const PictureOutcome &outcome = result.m_pictures[i];
         if (!outcome.m_bArrived && !outcome.m_strReason.isEmpty() && outcome.m_strReason != kStoppedReason)
-            host.PictureFailed(run.pictures[i].url, outcome.m_strReason);
+            host.PictureFailed(run.job.m_arrUrls.at(qsizetype(i)), outcome.m_strReason);
     }
 }
 
@@ -327,8 +319,9 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
     auto run = MakeRun(job, params, limits, placeholders);
     run->sink = sink;
     QStringList targets;
-    for (const Picture &picture : run->pictures)
-        targets.append(picture.savePath);
+    targets.reserve(total);
+    for (const QString &name : job.m_arrFileNames)
+        targets.append(job.m_strFolder + name);
     RemoveStalePartFiles(targets);
 
     AlbumResult result;

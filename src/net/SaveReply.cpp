@@ -151,7 +151,6 @@ PartFile::PartFile(const QString &savePath)
         return;
     }
     flock(m_fd, LOCK_EX | LOCK_NB);
-    m_pending.reserve(kWriteChunk);
 }
 
 PartFile::~PartFile()
@@ -166,14 +165,25 @@ bool PartFile::Write(const char *data, qint64 length)
 {
     if (m_fd < 0)
         return false;
+    if (length >= kDirectPiece)
+        return Flush() && WriteOut(data, qsizetype(length));
+    if (m_pending.capacity() < kWriteChunk)
+        m_pending.reserve(kWriteChunk);
     m_pending.append(data, length);
     return m_pending.size() < kWriteChunk || Flush();
 }
 
 bool PartFile::Flush()
 {
-    const char *data = m_pending.constData();
-    qsizetype left = m_pending.size();
+    if (!WriteOut(m_pending.constData(), m_pending.size()))
+        return false;
+    m_pending.resize(0); // keeps the room for the next chunk
+    return true;
+}
+
+bool PartFile::WriteOut(const char *data, qsizetype length)
+{
+    qsizetype left = length;
     while (left > 0) {
         const ssize_t written = ::write(m_fd, data, size_t(left));
         if (written < 0 && errno == EINTR)
@@ -185,7 +195,6 @@ bool PartFile::Flush()
         data += written;
         left -= written;
     }
-    m_pending.resize(0); // keeps the room for the next chunk
     return true;
 }
 

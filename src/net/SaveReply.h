@@ -38,10 +38,14 @@ public:
     int Errno() const { return m_nErrno; }
 
 private:
-    // Bodies arrive in pieces of a few KB; they reach the disk in chunks
-    // of this size, one system call each.
-    static constexpr qsizetype kWriteChunk = 256 * 1024;
+    // Bodies over TLS arrive in pieces of at most one record (16 KB); they
+    // reach the disk in chunks of this size, one system call each (a buffer
+    // small enough to come from the heap, not from fresh pages). Larger
+    // pieces (plain HTTP hands over whole reads) are written as they are.
+    static constexpr qsizetype kWriteChunk = 64 * 1024;
+    static constexpr qsizetype kDirectPiece = 16 * 1024 + 1;
     bool Flush();
+    bool WriteOut(const char *data, qsizetype length);
     bool Close();
     bool PlaceAt(const QString &target);
 

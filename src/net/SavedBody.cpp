@@ -92,23 +92,25 @@ bool SavedBody::Decoded(const char *data, qint64 length)
         return Fail(QStringLiteral("body is larger than %1 KB").arg(m_nMaxBytes / 1024));
     if (m_bChecked)
         return Store(data, length);
+    // A first piece that holds the whole head is checked where it is, not copied.
+    if (m_head.isEmpty() && length >= kHeadBytes)
+        return PassHead(QByteArray::fromRawData(data, qsizetype(length)));
     m_head.append(data, qsizetype(length));
     bool needMore = false;
     if (NonPictureKind(m_head, needMore).isEmpty() && needMore && m_head.size() < kHeadBytes)
         return true;
-    return StoreHead();
+    return PassHead(std::exchange(m_head, QByteArray()));
 }
 
 // The first bytes are enough, or all there is: a page fails, a picture's
 // head goes to the file.
-bool SavedBody::StoreHead()
+bool SavedBody::PassHead(const QByteArray &head)
 {
     bool needMore = false;
-    const QString kind = NonPictureKind(m_head, needMore);
+    const QString kind = NonPictureKind(head, needMore);
     if (!kind.isEmpty())
         return Fail(QStringLiteral("not a picture (%1)").arg(kind));
     m_bChecked = true;
-    const QByteArray head = std::exchange(m_head, QByteArray());
     return Store(head.constData(), head.size());
 }
 
@@ -128,5 +130,5 @@ bool SavedBody::Finish()
         return false;
     if (m_inflate && !m_bInflateDone && m_nWritten + m_head.size() > 0)
         return Fail(QStringLiteral("compressed body ends early"));
-    return m_bChecked || m_head.isEmpty() || StoreHead();
+    return m_bChecked || m_head.isEmpty() || PassHead(std::exchange(m_head, QByteArray()));
 }

@@ -32,7 +32,7 @@ public:
 
 private:
     bool Decoded(const char *data, qint64 length);
-    bool StoreHead();
+    bool PassHead(const QByteArray &head);
     bool Store(const char *data, qint64 length);
     bool Fail(const QString &reason);
 

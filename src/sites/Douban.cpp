@@ -110,10 +110,10 @@ PageVerdict ReadDoubanPage(SiteContext &site, int albumIndex, const QString &tex
     CutThrough(rest, QStringLiteral("class=\"next\">"), true);
     KeepBefore(rest, QStringLiteral("</span"));
     const QString next = Take(rest, "href=\"", "\"");
-    SleepMs(kDoubanPagePauseMs);
     // A page that links to itself or an earlier page is not read again.
     if (next.isEmpty() || asked.contains(next))
         return {false};
+    SleepMs(kDoubanPagePauseMs);
     asked.append(next);
     return {true, next};
 }

@@ -215,10 +215,12 @@ void ListDuitangPhotos(SiteContext &site, int albumIndex)
             if (!site.AddPicture(picture.m_strAddress, picture.m_strDescription, QString(), albumIndex))
                 return {false};
         }
-        SleepMs(kDuitangPicturePauseMs);
         // A page that brought nothing new would be followed by the same
         // again, however long the reply keeps saying there is more.
-        return {more && anyNew};
+        if (!more || !anyNew)
+            return {false};
+        SleepMs(kDuitangPicturePauseMs);
+        return {true};
     };
     ReadPages(site, paging);
 }

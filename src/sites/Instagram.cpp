@@ -74,10 +74,12 @@ PageVerdict ReadInstagramPage(SiteContext &site, int albumIndex, QString &text, 
         if (!site.AddPicture(address, description, QString(), albumIndex))
             return {false};
     }
-    SleepMs(kInstagramPagePauseMs);
     // A cursor that does not move would ask for this page again: the
     // paging ends on it.
-    return {!next.isEmpty(), next};
+    if (next.isEmpty())
+        return {false};
+    SleepMs(kInstagramPagePauseMs);
+    return {true, next};
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <ctime>
 
 QString RandomStamp()
@@ -400,6 +402,13 @@ QString MoodListAddress(const QString &qq)
         .arg(HostName(hosts::kQzoneUser), HostName(hosts::kQzoneMood), qq);
 }
 
+// The pause before the next page of a list: it grows with each page read, which keeps
+// long albums under the site's rate limit, up to the switches file's cap.
+int PagePauseMs(const SiteContext &site, int pagesRead)
+{
+    return std::min((pagesRead + 20) * 200, site.Switches().m_nPagePauseMaxMs);
+}
+
 void AddMoodAlbum(SiteContext &site, const QString &qq)
 {
     AlbumEntry mood;
@@ -447,7 +456,8 @@ void ListQzonePhotos(SiteContext &site, int albumIndex)
     bool asked = false;
     QString previous;
     // -1 pictures, compared unsigned, sets no limit.
-    for (int page = 0, requests = 0; quint32(site.PictureCount()) < quint32(album.m_nPicCount);) {
+    const auto more = [&] { return quint32(site.PictureCount()) < quint32(album.m_nPicCount); };
+    for (int page = 0, requests = 0; more();) {
         QString text;
         if (!request.Url(MobilePhotoAddress(site, album, page, requests++)).Fetch(text, RF_GUNZIP | RF_AUTO))
             return;
@@ -462,8 +472,8 @@ void ListQzonePhotos(SiteContext &site, int albumIndex)
         const QStringList pieces = PiecesAfter(text, QLatin1String(kPictureMarker));
         if (pieces.isEmpty() || !AddPicturePieces(site, pieces, albumIndex, false))
             return;
-        // A growing pause keeps long albums under the site's rate limit.
-        SleepMs((page + 20) * 200);
+        if (more())
+            SleepMs(PagePauseMs(site, page));
     }
 }
 
@@ -529,11 +539,9 @@ void ListQzoneMoodPhotos(SiteContext &site, int albumIndex)
         bool full = false;
         if (!AddMoodPage(site, text, albumIndex, full))
             return;
-        if (page == kMoodPagesByDefault && site.Switches().m_nMoodPaging != kAllMoodPages)
+        if (!full || (page == kMoodPagesByDefault && site.Switches().m_nMoodPaging != kAllMoodPages))
             return;
-        SleepMs((page + 20) * 200);
-        if (!full)
-            return;
+        SleepMs(PagePauseMs(site, page));
     }
 }
 

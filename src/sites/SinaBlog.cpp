@@ -195,7 +195,8 @@ void ListSinaBlogPhotos(SiteContext &site, int albumIndex)
         const bool more = text.contains(kNextPageLink);
         if (!AddBlogPhotoPage(site, text, albumIndex))
             return PageVerdict{false};
-        SleepMs(kBlogPagePauseMs);
+        if (more)
+            SleepMs(kBlogPagePauseMs);
         return PageVerdict{more};
     };
     ReadPages(site, paging);

@@ -99,6 +99,50 @@ TEST(AlbumListTest, DuplicateNamesGetTheNextFreeCounter)
     }
 }
 
+TEST(AlbumListTest, NamesChangedThroughAtAreTakenAndFreed)
+{
+    // Each step renames one entry (as the window's truncation and the adapters do), then
+    // appends one more album; the new album's name must be what a scan of the list gives.
+    const struct {
+        const char *what;
+        QStringList before;
+        int renamed;
+        QString newName;
+        QString appended;
+        QString expected;
+    } cases[] = {
+        {"a shortened name is taken", {"Trip to the sea"}, 0, "Trip", "Trip", "Trip (1)"},
+        {"a freed counter is used again", {"Trip", "Trip", "Trip"}, 1, "Other", "Trip", "Trip (1)"},
+        {"a freed base name is used again", {"Trip", "Trip"}, 0, "Other", "Trip", "Trip"},
+        {"a name two entries share stays taken", {"Trip", "Trip (1)"}, 1, "Trip", "Trip (1)", "Trip (1)"},
+        {"the counter after the freed one", {"Trip", "Trip", "Trip"}, 2, "x", "Trip", "Trip (2)"},
+        {"a numbered-like name is not a counter", {"Trip", "Trip", "Trip (01)"}, 2, "x", "Trip", "Trip (2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AlbumList list;
+        AppendAll(list, c.before);
+        list.At(c.renamed).m_strName = c.newName;
+        list.AppendAlbum(Album(c.appended));
+        EXPECT_EQ(list.At(list.Count() - 1).m_strName, c.expected);
+    }
+}
+
+TEST(AlbumListTest, SharedNameFreedByBothEntriesIsFreeAgain)
+{
+    AlbumList list;
+    AppendAll(list, {QStringLiteral("Trip"), QStringLiteral("Trip")});
+    list.At(1).m_strName = QStringLiteral("Trip");
+    list.AppendAlbum(Album(QStringLiteral("Trip")));
+    EXPECT_EQ(list.At(2).m_strName, QStringLiteral("Trip (1)"));
+    list.At(0).m_strName = QStringLiteral("a");
+    list.AppendAlbum(Album(QStringLiteral("Trip")));
+    EXPECT_EQ(list.At(3).m_strName, QStringLiteral("Trip (2)"));
+    list.At(1).m_strName = QStringLiteral("b");
+    list.AppendAlbum(Album(QStringLiteral("Trip")));
+    EXPECT_EQ(list.At(4).m_strName, QStringLiteral("Trip"));
+}
+
 TEST(AlbumListTest, UnusableNamesInTheSameSecondBecomeStampAndNumberedStamp)
 {
     // Retried so that a tick of the clock between the two appends cannot

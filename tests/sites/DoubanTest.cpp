@@ -94,7 +94,8 @@ TEST_F(DoubanTest, DoubanAlbumListsItsPagesFollowingTheNextLink)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/photos/album/123/?m_start=18");
     EXPECT_EQ(requests[0].Header("Referer"), "https://www.douban.com/photos/album/123/");
-    EXPECT_EQ(Pauses(), (std::vector<int>{2000, 2000}));
+    // No pause after the last page.
+    EXPECT_EQ(Pauses(), std::vector<int>{2000});
 }
 
 std::string FilmCover(const std::string &id)

@@ -275,7 +275,8 @@ TEST_F(DuitangTest, PagesThroughTheAlbumsPicturesWithTheStamp)
                                       "https://c-ssl.duitang.com/uploads/c.jpg"}));
     EXPECT_EQ(JobNames(), QStringList({"一.jpg", "二.jpg", "三.jpg"}));
     EXPECT_EQ(engine->m_job.m_arrHeaders, QStringList({"", "", ""}));
-    EXPECT_EQ(Pauses(), (std::vector<int>{2500, 2500}));
+    // No pause after the last page.
+    EXPECT_EQ(Pauses(), std::vector<int>{2500});
 
     const auto requests = server->RequestsTo(kDuitangBlogsPath);
     ASSERT_EQ(requests.size(), 2u);

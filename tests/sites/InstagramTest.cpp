@@ -98,7 +98,8 @@ TEST_F(InstagramTest, UserPageBecomesOneAlbumWhosePostsArePagedByCursor)
     EXPECT_EQ(JobUrls(), QStringList({aPlain, "https://video.cdninstagram.com/v.mp4", aPlain,
                                       "https://scontent.cdninstagram.com/b.jpg"}));
     EXPECT_EQ(JobNames(), QStringList({"11.jpg", "13.mp4", "14.jpg", "15.jpg"}));
-    EXPECT_EQ(Pauses(), (std::vector<int>{3000, 3000}));
+    // No pause after the last page.
+    EXPECT_EQ(Pauses(), std::vector<int>{3000});
 
     const std::vector<RecordedRequest> pages = server->RequestsTo(kGraphqlPath);
     ASSERT_EQ(pages.size(), 2u);
@@ -134,7 +135,7 @@ TEST_F(InstagramTest, PageWithoutProfileIdStillGivesTheAlbumAndAsksWithAnEmptyId
     EXPECT_EQ(QueryValue(pages[0], "variables"), R"({"id":"","after":"","first":12})");
     EXPECT_EQ(pages[0].Header("X-IG-App-ID"), "");
     EXPECT_FALSE(pages[0].HasHeader("Cookie"));
-    EXPECT_EQ(Pauses(), std::vector<int>{3000});
+    EXPECT_TRUE(Pauses().empty());
 }
 
 TEST_F(InstagramTest, CursorThatDoesNotMoveEndsTheListing)

@@ -403,8 +403,41 @@ TEST_F(QzoneTest, PhotosArePagedThroughTheMobileProxyWithAGrowingPause)
         EXPECT_EQ(page.Header("Accept-Encoding"), "gzip, deflate");
         EXPECT_EQ(page.Header("Referer"), "http://user.qzone.qq.com/12345");
     }
-    EXPECT_EQ(SleepCount(), 2);
-    EXPECT_EQ(SleptMs(), 4200 + 4400);
+    // No pause after the last page.
+    EXPECT_EQ(SleepCount(), 1);
+    EXPECT_EQ(SleptMs(), 4200);
+}
+
+TEST_F(QzoneTest, PhotoPagePausesStopGrowingAtTheSwitchesFileCap)
+{
+    // One picture a page, so every page is asked; no pause after the last.
+    const struct {
+        const char *ini;
+        long long pausedMs;
+    } cases[] = {
+        // By default the pauses grow until the 20th page, as long albums have always had.
+        {"", 200LL * (21 + 40) * 20 / 2 + 2 * 8000},
+        {"[set]\npagePauseMaxMs=5000\n", 4200 + 4400 + 4600 + 4800 + 18 * 5000},
+        {"[set]\npagePauseMaxMs=0\n", 0},
+    };
+    server->Route(kMobileHost, kPhotoListPath, [&](const RecordedRequest &request) {
+        const std::string n = std::to_string(std::stoi(QueryValue(request, "pageStart")) / 400 + 1);
+        return Reply::Text(PhotoPage({R"("name" : "p)" + n + R"(", "raw" : "http://b/)" + n + R"(.jpg")"}));
+    });
+    host.m_strInput = "12345";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(QString::fromUtf8(c.ini));
+        const int album = AddTestAlbum("V1abc", 23);
+        const int pausesBefore = SleepCount();
+        const long long msBefore = SleptMs();
+
+        ListPhotos(album);
+
+        EXPECT_EQ(engine->m_job.Count(), 23);
+        EXPECT_EQ(SleepCount() - pausesBefore, 22);
+        EXPECT_EQ(SleptMs() - msBefore, c.pausedMs);
+    }
 }
 
 TEST_F(QzoneTest, PictureAddressAndTitleFromThePiece)
@@ -474,7 +507,8 @@ TEST_F(QzoneTest, PasswordAlbumOpensItsPageAndAsksTheSamePageAgain)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(QueryValue(pages[1], "pageStart"), "0");
     EXPECT_EQ(JobAddresses(), QStringList{"http://b/p.jpg"});
-    EXPECT_EQ(SleptMs(), 3000 + 4200);
+    // The pause after the password; none after the album's one page.
+    EXPECT_EQ(SleptMs(), 3000);
 }
 
 TEST_F(QzoneTest, PasswordAlbumAnsweredNoEndsWithNothing)
@@ -896,16 +930,17 @@ INSTANTIATE_TEST_SUITE_P(
     Qzone, QzoneMoodPagingTest,
     ::testing::Values(
         // 19 moods is not a full page: the listing ends after its pictures.
-        MoodPagingCase{{19}, 0, {"0"}, 19, 1, 4200},
-        MoodPagingCase{{20, 19}, 0, {"0", "20"}, 39, 2, 4200 + 4400},
+        MoodPagingCase{{19}, 0, {"0"}, 19, 0, 0},
+        // A full page is followed by the next, after a pause; the last takes none.
+        MoodPagingCase{{20, 19}, 0, {"0", "20"}, 39, 1, 4200},
         // Five pages at most without the switch: no pause after the fifth.
         MoodPagingCase{{20}, 0, {"0", "20", "40", "60", "80"}, 100, 4, 4200 + 4400 + 4600 + 4800},
         MoodPagingCase{{20, 20, 20, 20, 20, 20, 3},
                        123,
                        {"0", "20", "40", "60", "80", "100", "120"},
                        123,
-                       7,
-                       4200 + 4400 + 4600 + 4800 + 5000 + 5200 + 5400}));
+                       6,
+                       4200 + 4400 + 4600 + 4800 + 5000 + 5200}));
 
 // ---- a site that repeats its page ------------------------------------------
 

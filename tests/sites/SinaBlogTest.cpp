@@ -165,8 +165,8 @@ TEST_F(SinaBlogTest, BlogPicturesArePagedToThePageWithoutANextLink)
         EXPECT_EQ(request.Header("Referer"), "http://" + request.host + request.path);
         EXPECT_EQ(request.Header("Accept-Encoding"), "gzip, deflate");
     }
-    EXPECT_EQ(SleepCount(), 2); // after each page
-    EXPECT_EQ(SleptMs(), 4000);
+    EXPECT_EQ(SleepCount(), 1); // after each page but the last
+    EXPECT_EQ(SleptMs(), 2000);
 }
 
 TEST_F(SinaBlogTest, BlogPictureAddressesLoseOnlyEscapedAmpersands)
