@@ -33,6 +33,12 @@ int main(int argc, char *argv[])
         return RunSites(stdout);
     if (command == QLatin1String("settings"))
         return RunSettings(args, stdout, stderr);
+    if (command == QLatin1String("subscribe"))
+        return RunSubscribe(args, stdout, stderr);
+    if (command == QLatin1String("subscriptions"))
+        return RunSubscriptions(args, stdout, stderr);
+    if (command == QLatin1String("library"))
+        return RunLibrary(args, stdout, stderr);
     // The commands below make requests; the cookie file is loaded before
     // any of them starts its clock.
     LoadCookieStore();
@@ -48,11 +54,5 @@ int main(int argc, char *argv[])
         return RunFetch(args, stdout, stderr);
     if (command == QLatin1String("update"))
         return RunUpdate(args, stdout, stderr);
-    if (command == QLatin1String("subscribe"))
-        return RunSubscribe(args, stdout, stderr);
-    if (command == QLatin1String("subscriptions"))
-        return RunSubscriptions(args, stdout, stderr);
-    if (command == QLatin1String("library"))
-        return RunLibrary(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

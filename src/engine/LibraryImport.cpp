@@ -13,12 +13,14 @@
 namespace {
 
 // Files the download writes beside the pictures: the marker, the address
-// and name lists, the album's metadata, parts of unfinished transfers.
+// and name lists, the album's metadata, parts of unfinished transfers and
+// the parts kept for resuming.
 bool IsPicture(const QFileInfo &file)
 {
     static const QStringList kNotPictures = {QStringLiteral("kro"),  QStringLiteral("lst"),
                                              QStringLiteral("txt"),  QStringLiteral("json"),
-                                             QStringLiteral("part"), QStringLiteral("link")};
+                                             QStringLiteral("part"), QStringLiteral("link"),
+                                             QStringLiteral("resume"), QStringLiteral("info")};
     return !file.fileName().startsWith(QLatin1Char('.'))
            && !kNotPictures.contains(file.suffix(), Qt::CaseInsensitive);
 }

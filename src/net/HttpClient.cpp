@@ -3,6 +3,7 @@
 #include "CookieStore.h"
 #include "CurlShare.h"
 #include "ReplyMarkers.h"
+#include "ResumePoint.h"
 #include "SaveReply.h"
 #include "SavedBody.h"
 #include "Sleep.h"
@@ -91,6 +92,7 @@ private:
     bool AcceptBody(const char *data, size_t length);
     bool BodyWithinLimits() const;
     bool SaveBody();
+    void KeepPartForResume();
     QString CurlFailure(CURLcode code, const char *errorText) const;
 
     const HttpRequest &m_request;
@@ -107,6 +109,10 @@ private:
     QString m_strFailure;
     std::unique_ptr<PartFile> m_file; // body streamed to disk
     std::unique_ptr<SavedBody> m_saved;
+    // A part kept by an earlier transfer to the same file, asked to be
+    // continued; m_bResumed once the reply does continue it.
+    std::optional<ResumePoint> m_resume;
+    bool m_bResumed = false;
     Clock::time_point m_lastActivity;
     curl_off_t m_lastDown = 0;
     curl_off_t m_lastUp = 0;
@@ -157,6 +163,12 @@ bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
     const char *agent = (flags & HF_IE_AGENT) ? kIeAgent : kDefaultAgent;
     curl_easy_setopt(easy, CURLOPT_USERAGENT, std::strchr(agent, ':') + 1);
     headers = RequestHeaderList(m_request);
+    if (m_resume) {
+        // If-Range: a body that changed since comes whole instead.
+        curl_slist_append(headers.get(), QByteArray("Range: bytes=" + QByteArray::number(m_resume->m_nFrom) + '-')
+                                             .constData());
+        curl_slist_append(headers.get(), QByteArray("If-Range: " + m_resume->m_validator).constData());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
     connectTo = ConnectToList();
     if (connectTo)
@@ -213,8 +225,12 @@ bool Transfer::OpenPartFile()
         return true;
     m_bStreaming = m_request.m_nMinReplyLength == 0 && m_request.m_retryIfContains.isEmpty();
     m_file = std::make_unique<PartFile>(m_request.m_strSavePath);
-    if (m_file->IsOpen())
+    if (m_file->IsOpen()) {
+        // Without the kept part, a reply that continues it cannot be taken.
+        if (m_resume && !m_file->TakeOver(ResumePath(m_request.m_strSavePath)))
+            m_resume->m_nFrom = -1;
         return true;
+    }
     m_response.m_nSaveErrno = m_file->Errno();
     m_response.m_strError = QStringLiteral("cannot write the file: %1")
                                 .arg(QString::fromLocal8Bit(std::strerror(m_file->Errno())));
@@ -254,7 +270,16 @@ bool Transfer::HeadersComplete()
         m_strFailure = QStringLiteral("HTTP %1").arg(status);
         return false;
     }
-    const qint64 announced = ContentLength(m_headerBlock);
+    if (m_resume && !(m_bResumed = status == 206 && ContinuesFrom(m_headerBlock, *m_resume))) {
+        // Not the rest of the kept part: the whole body, or a refusal.
+        m_resume.reset();
+        DropResumePoint(m_request.m_strSavePath);
+        if (status == 206 || !m_file->Restart()) {
+            m_strFailure = QStringLiteral("the server did not continue the partly received picture");
+            return false;
+        }
+    }
+    const qint64 announced = m_bResumed ? m_resume->m_nTotal : ContentLength(m_headerBlock);
     const bool encoded = !ContentEncoding(m_headerBlock).isEmpty();
     if (announced >= 0 && !encoded
         && !(announced >= qint64(m_request.m_nMinSizeK) * 1024
@@ -270,7 +295,7 @@ bool Transfer::HeadersComplete()
 bool Transfer::StartSavedBody()
 {
     m_saved = std::make_unique<SavedBody>(*m_file, ContentEncoding(m_headerBlock),
-                                          qint64(m_request.m_nMaxSizeK) * 1024);
+                                          qint64(m_request.m_nMaxSizeK) * 1024, m_bResumed ? m_resume->m_nFrom : 0);
     if (!m_saved->Failure().isEmpty())
         m_strFailure = m_saved->Failure();
     return m_saved->Failure().isEmpty();
@@ -369,7 +394,24 @@ bool Transfer::SaveBody()
         return false;
     }
     m_response.m_strSavedPath = target;
+    if (m_bResumed)
+        DropResumePoint(m_request.m_strSavePath);
     return true;
+}
+
+// A large picture cut off by the network, a time-out or a stop keeps what
+// arrived, when the reply said enough to continue it safely: its whole
+// length, and a validator to ask the range with.
+void Transfer::KeepPartForResume()
+{
+    if (!m_bStreaming || !m_bHeadersDone || !m_saved || !m_saved->Failure().isEmpty()
+        || !ContentEncoding(m_headerBlock).isEmpty())
+        return;
+    const qint64 total = m_bResumed ? m_resume->m_nTotal : ContentLength(m_headerBlock);
+    const QByteArray validator = m_bResumed ? m_resume->m_validator : ReplyValidator(m_headerBlock);
+    if (total <= 0 || validator.isEmpty() || m_saved->Written() < kResumeMinBytes || m_saved->Written() >= total)
+        return;
+    KeepForResume(*m_file, m_request.m_strSavePath, m_request.m_strUrl, total, validator);
 }
 
 // A short kind that groups alike failures, then curl's own words, which
@@ -416,6 +458,9 @@ bool Transfer::Run(unsigned flags)
     }
     ListPtr headers;
     ListPtr connectTo;
+    if (!m_request.m_strSavePath.isEmpty() && m_request.m_nMinReplyLength == 0
+        && m_request.m_retryIfContains.isEmpty())
+        m_resume = FindResumePoint(m_request.m_strSavePath, m_request.m_strUrl);
     if (!Configure(flags, headers, connectTo)) {
         m_response.m_strError = QStringLiteral("not a usable address");
         return false;
@@ -430,6 +475,8 @@ bool Transfer::Run(unsigned flags)
 
     const bool transferred = code == CURLE_OK || (code == CURLE_WRITE_ERROR && m_bStopped);
     if (!transferred || !m_bHeadersDone || (!m_bSaving && !BodyWithinLimits())) {
+        if (!transferred)
+            KeepPartForResume();
         if (!m_strFailure.isEmpty())
             m_response.m_strError = m_strFailure;
         else if (!transferred)

@@ -211,6 +211,37 @@ bool PartFile::Close()
     return flushed;
 }
 
+bool PartFile::TakeOver(const QString &kept)
+{
+    if (m_fd < 0 || std::rename(NativePath(kept).constData(), NativePath(m_strPath).constData()) != 0)
+        return false;
+    // The lock stays with the old descriptor's file, which is gone: lock anew.
+    const int fd = ::open(NativePath(m_strPath).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(m_fd);
+    m_fd = fd;
+    flock(m_fd, LOCK_EX | LOCK_NB);
+    return true;
+}
+
+bool PartFile::Restart()
+{
+    m_pending.resize(0);
+    if (m_fd >= 0 && ::ftruncate(m_fd, 0) == 0)
+        return true;
+    m_nErrno = errno;
+    return false;
+}
+
+bool PartFile::Keep(const QString &path)
+{
+    if (m_fd < 0 || !Close())
+        return false;
+    m_bCommitted = std::rename(NativePath(m_strPath).constData(), NativePath(path).constData()) == 0;
+    return m_bCommitted;
+}
+
 bool PartFile::PlaceAt(const QString &target)
 {
     const int error = RenameNoReplace(NativePath(m_strPath), NativePath(target));

@@ -34,6 +34,14 @@ public:
     // it, the target is replaced. The path used is left in target.
     bool Commit(QString &target, bool keepExisting);
 
+    // Continues the body kept at kept (its bytes become this file's first
+    // ones); false, leaving this file empty, when it cannot.
+    bool TakeOver(const QString &kept);
+    // Back to an empty file (the server sent the whole body after all).
+    bool Restart();
+    // Moves the bytes so far to path and lets them stay there.
+    bool Keep(const QString &path);
+
     // The system's error of the last failed step (0 when none).
     int Errno() const { return m_nErrno; }
 

@@ -27,8 +27,8 @@ QByteArray ContentEncoding(const QByteArray &headers)
     return QByteArray();
 }
 
-SavedBody::SavedBody(PartFile &file, const QByteArray &encoding, qint64 maxBytes)
-    : m_file(file), m_nMaxBytes(maxBytes)
+SavedBody::SavedBody(PartFile &file, const QByteArray &encoding, qint64 maxBytes, qint64 resumed)
+    : m_file(file), m_nMaxBytes(maxBytes), m_bChecked(resumed > 0), m_nWritten(resumed)
 {
     if (encoding.isEmpty())
         return;

@@ -14,8 +14,9 @@ struct z_stream_s;
 class SavedBody {
 public:
     // encoding is the reply's Content-Encoding ("gzip", "deflate" or empty);
-    // maxBytes 0 means no limit.
-    SavedBody(PartFile &file, const QByteArray &encoding, qint64 maxBytes);
+    // maxBytes 0 means no limit. resumed bytes of the body are in the file
+    // already (checked by the transfer that wrote them).
+    SavedBody(PartFile &file, const QByteArray &encoding, qint64 maxBytes, qint64 resumed = 0);
     ~SavedBody();
     SavedBody(const SavedBody &) = delete;
     SavedBody &operator=(const SavedBody &) = delete;
