@@ -4,13 +4,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
-#include <map>
+#include <functional>
 #include <mutex>
 
 #include <signal.h>
@@ -211,6 +213,74 @@ TEST_F(CliUpdateTest, DownloadAgainFetchesNothingEvenWithoutTheMarkerFile)
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(PicturesFetched().empty());
     EXPECT_TRUE(again.out.contains("album \"Trip\": declared 2, listed 0, arrived 0, skipped 2")) << again.out.toStdString();
+}
+
+// Polls done until it holds; false after timeoutMs.
+bool Eventually(const std::function<bool()> &done, int timeoutMs)
+{
+    for (int waited = 0; !done(); waited += 20) {
+        if (waited > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The size of the largest part file under folder.
+qint64 LargestPart(const QString &folder)
+{
+    qint64 largest = 0;
+    QDirIterator it(folder, {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        largest = std::max(largest, QFileInfo(it.next()).size());
+    return largest;
+}
+
+TEST_F(CliUpdateTest, InterruptedDownloadContinuesALargePictureWithARange)
+{
+    const std::string big = "\xFF\xD8\xFF\xE0" + std::string(3 << 20, 'b');
+    server.Route(kPictureHost, "/big.jpg", [big](const RecordedRequest &request) {
+        const std::string range = request.Header("Range");
+        Reply reply = Reply::Text(big, "image/jpeg");
+        reply.headers.push_back({"ETag", "\"big1\""});
+        if (range.empty()) {
+            reply.chunkSize = 64 * 1024;
+            reply.chunkDelayMs = 20; // slow enough to be stopped half-way
+            return reply;
+        }
+        const size_t from = std::stoul(range.substr(6));
+        reply.status = 206;
+        reply.body = big.substr(from);
+        reply.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-"
+                                                      + std::to_string(big.size() - 1) + "/" + std::to_string(big.size())});
+        return reply;
+    });
+    {
+        std::lock_guard lock(group.lock);
+        group.albums = {{"Big", {"big.jpg"}}};
+    }
+    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype", "1", "--save", save.Path(),
+                                  "123456"};
+    QProcess first;
+    first.setProcessEnvironment(fixture::CliEnvironment(dataHome.Path(), &server));
+    first.start(GLEANER_CLI_PATH, download);
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(Eventually([this] { return LargestPart(save.Path()) > (3 << 19); }, 20000));
+    ::kill(pid_t(first.processId()), SIGINT); // Ctrl-C
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 1);
+
+    server.ClearRequests();
+    const CliRun again = Run(download);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    const std::vector<RecordedRequest> requests = server.RequestsTo("/big.jpg");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].Header("Range").rfind("bytes=", 0) == 0) << requests[0].Header("Range");
+    EXPECT_GT(std::stoul(requests[0].Header("Range").substr(6)), size_t(1) << 20);
+    QFile saved(save.Path() + "/123456/Big/big.jpg");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray::fromStdString(big));
+    EXPECT_EQ(Saved(), (QStringList{"123456/Big/big.jpg", "123456/Big/pic.kro"}));
 }
 
 TEST_F(CliUpdateTest, ImportedFoldersAreNotFetchedAgain)
