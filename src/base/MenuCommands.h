@@ -47,4 +47,8 @@ enum MenuCommand : int {
     CMD_LOGIN_HUABAN = 32813,
     CMD_LOGIN_HUPU = 32815,
     CMD_LOGIN_INSTAGRAM = 32817,
+
+    // Cookies to and from other programs.
+    CMD_COOKIES_IMPORT = 32820,
+    CMD_COOKIES_EXPORT = 32821,
 };

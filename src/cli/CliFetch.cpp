@@ -138,6 +138,11 @@ void PrintUsage(FILE *out)
                    "      --header LINE       add a request header line (may be repeated)\n"
                    "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"
                    "      --save PATH         write the body to PATH instead of printing it\n"
+                   "  cookies export [--domain D] FILE\n"
+                   "                          write the stored cookies (of D and the hosts below it)\n"
+                   "                          to FILE in the Netscape cookies.txt format\n"
+                   "  cookies import FILE     merge the cookies of a cookies.txt file into the store;\n"
+                   "                          bad lines are reported by number and left out\n"
                    "\n"
                    "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
                    "Cookies that sites set are kept in %1.\n")

@@ -1,4 +1,5 @@
 // gleaner-cli: the download engine from a terminal.
+#include "CliCookies.h"
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliList.h"
@@ -39,5 +40,7 @@ int main(int argc, char *argv[])
         return RunRetry(args, stdout, stderr);
     if (command == QLatin1String("fetch"))
         return RunFetch(args, stdout, stderr);
+    if (command == QLatin1String("cookies"))
+        return RunCookies(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -27,6 +27,7 @@ class CWebBrowser;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QMenu;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -177,6 +178,11 @@ private:
     void ShowAlbumRowOnWindow(int index, const QImage &cover);
     void SetListControlsEnabled(bool enabled);
     void OnListCommand(int id);
+    // Cookies, browser logins, aria2 and the proxy (InteropMenu.cpp).
+    void AddInteropItems(QMenu *login);
+    void OnInteropCommand(int id);
+    void ImportCookiesFile();
+    void ExportCookiesFile();
     void SaveSettings();
     void CheckForUpdate();
     QString LinkAddress(const char *key, const char *fallback) const;

@@ -86,6 +86,7 @@ void CGleanerDlg::BuildMenus()
     login->addSeparator();
     for (const MenuItem &item : LoginItems())
         add(login, item.m_nId, QString::fromUtf8(item.m_pText));
+    AddInteropItems(login);
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("<设置>"));
     add(settings, CMD_DOWNLOAD_SETTINGS, QStringLiteral("下载参数设置"));

@@ -23,6 +23,7 @@ public:
     QStringList m_messages;
     int m_nAnswer = QMessageBox::No;
     QString m_strSaveFile;
+    QString m_strOpenFile;
     QStringList m_opened;
 
 protected:
@@ -36,6 +37,7 @@ protected:
     {
         return m_strSaveFile;
     }
+    QString ChooseOpenFile(const QString &) override { return m_strOpenFile; }
     void OpenExternally(const QString &target) override { m_opened.append(target); }
 };
 
