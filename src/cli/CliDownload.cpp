@@ -29,14 +29,15 @@ struct GetListOptions {
     QString listFile;
     int site = 0;
     ReportOutput output;
+    bool jsonProgress = false;
 };
 
 QString ParseGetList(const QStringList &argv, GetListOptions &options)
 {
     CliArgs args;
-    const QStringList valued =
-        QStringList{QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("save")}
-        + kReportValueOptions;
+    const QStringList valued = QStringList{QStringLiteral("app-dir"), QStringLiteral("site"),
+                                           QStringLiteral("save"), kProgressOption}
+                               + kReportValueOptions;
     const QString problem = CliArgs::Parse(argv, valued, args, kReportFlags);
     if (!problem.isEmpty())
         return problem;
@@ -50,7 +51,9 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.listFile = args.m_positional.first();
     options.output = ReportOptions(args);
-    return QString();
+    QString progressProblem;
+    options.jsonProgress = JsonProgressWanted(args, progressProblem);
+    return progressProblem;
 }
 
 // Failures by the line their address stands on.
@@ -87,9 +90,12 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     interrupt.Attach(nullptr);
     if (!started)
         return false;
-    ReportFailures(host, list, err);
-    if (interrupt.Interrupted())
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    // JSON events have told the failures and the stop already.
+    if (!host.JsonProgressOn()) {
+        ReportFailures(host, list, err);
+        if (interrupt.Interrupted())
+            Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    }
     outcome.allAddresses = list.m_badLines.isEmpty();
     outcome.report = engine.Report();
     return true;
@@ -158,6 +164,8 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     InterruptWatch interrupt;
     CliHost host(err);
     host.m_strSavePath = options.saveDir;
+    if (options.jsonProgress)
+        host.UseJsonProgress();
     GetListOutcome outcome;
     if (!DownloadList(options, host, interrupt, err, outcome))
         return EXIT_FAILED;

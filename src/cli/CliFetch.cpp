@@ -134,6 +134,8 @@ void PrintUsage(FILE *out)
                    "                          every listed picture arrived or was there already\n"
                    "      --json              print that report as JSON instead\n"
                    "      --report FILE       also write it as JSON to FILE, for retry\n"
+                   "      --progress json     (get-list, download) progress as JSON events on\n"
+                   "                          standard error, one object a line (see the README)\n"
                    "  fetch [options] URL     fetch one address and print it as text\n"
                    "      --header LINE       add a request header line (may be repeated)\n"
                    "      --decode KIND       utf8, gbk, auto (default), big5 or euckr\n"

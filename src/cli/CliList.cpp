@@ -31,6 +31,7 @@ struct ListOptions {
     QString albums = QStringLiteral("all");
     CliHost::Answer answer = CliHost::ANSWER_NO;
     ReportOutput report;
+    bool jsonProgress = false;
 };
 
 // The sites whose families have a sub-type box: "site 0".
@@ -84,6 +85,10 @@ QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.albums = args.Value(QStringLiteral("albums"), options.albums);
     options.report = ReportOptions(args);
+    QString progressProblem;
+    options.jsonProgress = JsonProgressWanted(args, progressProblem);
+    if (!progressProblem.isEmpty())
+        return progressProblem;
     if (args.Has(QStringLiteral("yes")))
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
@@ -96,7 +101,8 @@ QString ParseListOptions(const QStringList &argv, bool download, ListOptions &op
     QStringList valued = {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("subtype")};
     QStringList flags = {QStringLiteral("moods"), QStringLiteral("json")};
     if (download) {
-        valued << QStringLiteral("save") << QStringLiteral("albums") << kReportValueOptions;
+        valued << QStringLiteral("save") << QStringLiteral("albums") << kProgressOption
+               << kReportValueOptions;
         flags << QStringLiteral("yes") << QStringLiteral("no");
     }
     CliArgs args;
@@ -172,6 +178,8 @@ struct ListSession {
         host.m_strSavePath = options.saveDir;
         host.m_bMoods = options.moods;
         host.m_answer = options.answer;
+        if (options.jsonProgress)
+            host.UseJsonProgress();
         engine = std::make_unique<CGleanerEngine>(host, options.appDir);
         engine->ReportSettingsProblem();
         engine->SetSiteFamilies(SiteFamilyTable());
@@ -247,8 +255,11 @@ int RunDownload(const QStringList &argv, FILE *out, FILE *err)
         return UsageError(err, problem);
     engine.StartDownload();
     engine.WaitForDownload();
-    PrintFailures(session.host, err);
-    if (session.interrupt.Interrupted())
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    // JSON events have told the failures and the stop already.
+    if (!session.host.JsonProgressOn()) {
+        PrintFailures(session.host, err);
+        if (session.interrupt.Interrupted())
+            Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    }
     return FinishRun(engine.Report(), options.report, out, err);
 }

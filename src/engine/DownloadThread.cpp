@@ -207,6 +207,24 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
         FixJobOrder(m_job, QDateTime::currentDateTime());
 }
 
+void CGleanerEngine::ListAndDownload(const PhotoLister &lister, int albumIndex, AlbumReport &album,
+                                     bool &asked, bool &keep)
+{
+    ClearPageFailure();
+    if (!ListPhotos(lister, albumIndex))
+        return;
+    if (m_job.Count() == 0) {
+        album.m_nSkipped = m_nAlbumSkipped;
+        if (m_nAlbumSkipped == 0 && !m_bReachedEarlierRun)
+            album.m_strListError = LastPageFailure();
+        return;
+    }
+    if (!KeepListedPictures(asked, keep))
+        return;
+    m_nRunPictures += m_job.Count();
+    DownloadListed(album);
+}
+
 void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::optional<QList<int>> &albums)
 {
     m_ini = LoadIniSettings(m_strAppDir);
@@ -216,6 +234,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     QString root;
     if (!PrepareRoot(root)) {
         m_report.m_strStopReason = QStringLiteral("no save folder");
+        m_host.JobDone(m_report);
         m_bRetryRun = false;
         m_nDownState = DOWN_IDLE;
         return;
@@ -225,6 +244,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_job.m_strFolder = root;
 
     const QList<int> ticked = TickedAlbums(albums);
+    m_host.JobStarted(int(ticked.size()));
     m_pAlbums->m_nChecked = int(ticked.size());
     if (ticked.isEmpty())
         m_host.MessageBox(QStringLiteral("请先在相册列表里勾选要下载的相册"));
@@ -241,22 +261,13 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
                              QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
         AlbumReport &album = StartAlbumReport(ticked[i]);
-        ClearPageFailure();
-        if (!ListPhotos(lister, ticked[i]))
-            continue;
-        if (m_job.Count() == 0) {
-            album.m_nSkipped = m_nAlbumSkipped;
-            if (m_nAlbumSkipped == 0 && !m_bReachedEarlierRun)
-                album.m_strListError = LastPageFailure();
-            continue;
-        }
-        if (!KeepListedPictures(asked, keep))
-            continue;
-        m_nRunPictures += m_job.Count();
-        DownloadListed(album);
+        m_host.AlbumStarted(i + 1, int(ticked.size()), album.m_strName, album.m_nDeclared);
+        ListAndDownload(lister, ticked[i], album, asked, keep);
+        m_host.AlbumDone(i + 1, album);
     }
     if (m_nDownState.load() == DOWN_STOP && m_report.m_strStopReason.isEmpty())
         m_report.m_strStopReason = QStringLiteral("stopped");
+    m_host.JobDone(m_report);
 
     m_host.DownloadEndUi();
     m_host.SetStatusText(LABEL_PHASE, QStringLiteral("下载完毕"));

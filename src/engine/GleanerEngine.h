@@ -150,6 +150,8 @@ private:
     bool ListPhotos(const PhotoLister &lister, int albumIndex);
     bool KeepListedPictures(bool &asked, bool &keep);
     void DownloadListed(AlbumReport &album);
+    void ListAndDownload(const PhotoLister &lister, int albumIndex, AlbumReport &album, bool &asked,
+                         bool &keep);
     void RecordOutcomes(const AlbumResult &result, AlbumReport &album);
     void WriteAlbumMarker(const AlbumResult &result, bool listedWhole);
     void WriteRetryMarker(const AlbumResult &result);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -55,6 +57,28 @@ inline QStringList SavedFiles(const QString &folder)
         files.append(QDir(folder).relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+// The lines of a "--progress json" stream, each parsed; a line that is not
+// a JSON object fails the test.
+inline QList<QJsonObject> JsonEvents(const QString &stream)
+{
+    QList<QJsonObject> events;
+    for (const QString &line : stream.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+        EXPECT_TRUE(document.isObject()) << "not a JSON object: " << line.toStdString();
+        events.append(document.object());
+    }
+    return events;
+}
+
+// The "event" field of each.
+inline QStringList EventNames(const QList<QJsonObject> &events)
+{
+    QStringList names;
+    for (const QJsonObject &event : events)
+        names.append(event.value(QStringLiteral("event")).toString());
+    return names;
 }
 
 } // namespace fixture
