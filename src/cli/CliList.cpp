@@ -1,6 +1,7 @@
 #include "CliList.h"
 
 #include "CliArgs.h"
+#include "CliAria2.h"
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliHost.h"
@@ -32,6 +33,7 @@ struct ListOptions {
     CliHost::Answer answer = CliHost::ANSWER_NO;
     ReportOutput report;
     bool jsonProgress = false;
+    PictureHandOff handOff;
 };
 
 // The sites whose families have a sub-type box: "site 0".
@@ -85,10 +87,11 @@ QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.albums = args.Value(QStringLiteral("albums"), options.albums);
     options.report = ReportOptions(args);
-    QString progressProblem;
-    options.jsonProgress = JsonProgressWanted(args, progressProblem);
-    if (!progressProblem.isEmpty())
-        return progressProblem;
+    QString optionProblem;
+    options.jsonProgress = JsonProgressWanted(args, optionProblem);
+    if (!optionProblem.isEmpty() || !Aria2Options(args, options.handOff, optionProblem))
+        return optionProblem;
+    options.report.m_bHandOff = bool(options.handOff);
     if (args.Has(QStringLiteral("yes")))
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
@@ -101,8 +104,8 @@ QString ParseListOptions(const QStringList &argv, bool download, ListOptions &op
     QStringList valued = {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("subtype")};
     QStringList flags = {QStringLiteral("moods"), QStringLiteral("json")};
     if (download) {
-        valued << QStringLiteral("save") << QStringLiteral("albums") << kProgressOption
-               << kReportValueOptions;
+        valued << QStringLiteral("save") << QStringLiteral("albums") << kProgressOption << kReportValueOptions
+               << kAria2Options;
         flags << QStringLiteral("yes") << QStringLiteral("no");
     }
     CliArgs args;
@@ -183,6 +186,7 @@ struct ListSession {
         engine = std::make_unique<CGleanerEngine>(host, options.appDir);
         engine->ReportSettingsProblem();
         engine->SetSiteFamilies(SiteFamilyTable());
+        engine->m_handOff = options.handOff;
         engine->m_bReady = 1;
         interrupt.Attach(engine.get());
         engine->FetchAlbumList(options.site, options.subType);

@@ -35,7 +35,7 @@ bool CGleanerEngine::PrepareRoot(QString &root)
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     root += SubFolder(m_strSaveSubDir) + SubFolder(m_strSaveSubDir2);
-    if (!QDir().mkpath(root)) {
+    if (!m_handOff && !QDir().mkpath(root)) {
         m_host.MessageBox(QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(root)));
         m_host.MessageBox(QStringLiteral("请检测设置的保存路径是否有误"));
         return false;
@@ -175,6 +175,23 @@ void CGleanerEngine::WriteRetryMarker(const AlbumResult &result)
                     QStringList(arrivals.cbegin(), arrivals.cend()));
 }
 
+void CGleanerEngine::HandOffAlbum(AlbumReport &album)
+{
+    album.m_nListed = m_job.Count();
+    const QList<HandedPicture> pictures = HandedPictures(m_job);
+    const QStringList refusals = m_handOff(pictures);
+    for (int i = 0; i < m_job.Count(); ++i) {
+        const QString reason = refusals.value(i, QStringLiteral("no answer from the receiver"));
+        if (reason.isEmpty()) {
+            ++album.m_nSent;
+            continue;
+        }
+        ++m_nRunFailed;
+        album.m_failures.append({m_job.m_arrUrls[i], m_job.m_strFolder + m_job.m_arrFileNames[i],
+                                 WithoutCookies(m_job.m_arrHeaders[i]), reason});
+    }
+}
+
 void CGleanerEngine::DownloadListed(AlbumReport &album)
 {
     album.m_strFolder = m_job.m_strFolder;
@@ -183,6 +200,10 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     if (options & OPT_LIST_ONLY) {
         WriteThunderList(m_job,
                          m_job.m_strFolder + FitNameComponent(album.m_strName, QStringLiteral(".lst")));
+        return;
+    }
+    if (m_handOff) {
+        HandOffAlbum(album);
         return;
     }
     const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;

@@ -5,6 +5,7 @@
 
 #include "DownloadLists.h"
 #include "EngineHost.h"
+#include "HandOff.h"
 #include "Ini.h"
 #include "JobReport.h"
 #include "PhotoListing.h"
@@ -119,6 +120,10 @@ public:
     // A list-fetch or download thread has not yet returned.
     bool ThreadsBusy() const { return m_bListThreadBusy.load() || m_bDownloadThreadBusy.load(); }
 
+    // When set, each album's listed pictures go to it instead of being
+    // fetched, and no folder is made here: the folders are the receiver's.
+    PictureHandOff m_handOff;
+
     // Shared with the site adapters.
     int m_nSite = 0;
     int m_nSubType = -1;
@@ -150,6 +155,7 @@ private:
     bool ListPhotos(const PhotoLister &lister, int albumIndex);
     bool KeepListedPictures(bool &asked, bool &keep);
     void DownloadListed(AlbumReport &album);
+    void HandOffAlbum(AlbumReport &album);
     void ListAndDownload(const PhotoLister &lister, int albumIndex, AlbumReport &album, bool &asked,
                          bool &keep);
     void RecordOutcomes(const AlbumResult &result, AlbumReport &album);
