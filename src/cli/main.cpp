@@ -5,6 +5,7 @@
 #include "CliList.h"
 #include "CliRetry.h"
 #include "CliSettings.h"
+#include "ConnectionSettings.h"
 #include "CookieStore.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     // The commands below make requests; the cookie file is loaded before
     // any of them starts its clock.
     LoadCookieStore();
+    ApplyConnectionSettings();
     if (command == QLatin1String("get-list"))
         return RunGetList(args, stdout, stderr);
     if (command == QLatin1String("list"))
