@@ -257,6 +257,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         m_report.m_strStopReason = QStringLiteral("no save folder");
         m_host.JobDone(m_report);
         m_bRetryRun = false;
+        m_handOff = nullptr;
         m_nDownState = DOWN_IDLE;
         return;
     }
@@ -296,6 +297,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);
     m_bRetryRun = false;
+    m_handOff = nullptr;
     m_nDownState = DOWN_IDLE;
 }
 

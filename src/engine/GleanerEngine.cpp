@@ -63,6 +63,19 @@ bool CGleanerEngine::StartDownload()
     return StartDownloadThread(PhotoLister(), std::nullopt);
 }
 
+bool CGleanerEngine::StartHandOff(PictureHandOff handOff)
+{
+    // The download thread is started from this thread only, so none can
+    // start between the check and the assignment.
+    if (ThreadsBusy() || m_nDownState.load() != DOWN_IDLE)
+        return false;
+    m_handOff = std::move(handOff);
+    if (StartDownload())
+        return true;
+    m_handOff = nullptr;
+    return false;
+}
+
 bool CGleanerEngine::StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums)
 {
     quint8 idle = DOWN_IDLE;

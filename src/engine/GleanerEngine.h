@@ -77,6 +77,9 @@ public:
     // running one to stop otherwise. False when nothing was started.
     bool StartOrStopDownload();
     bool StartDownload(); // false when a download is running already
+    // The same, with the ticked albums' pictures handed to handOff instead
+    // of fetched (for that run only).
+    bool StartHandOff(PictureHandOff handOff);
     void StopDownload();
     // Waits until the download thread has ended (for front ends that run
     // one download and leave).
@@ -122,6 +125,7 @@ public:
 
     // When set, each album's listed pictures go to it instead of being
     // fetched, and no folder is made here: the folders are the receiver's.
+    // Cleared when the run ends; set it only while no download runs.
     PictureHandOff m_handOff;
 
     // Shared with the site adapters.

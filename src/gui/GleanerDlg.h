@@ -114,6 +114,7 @@ public:
     QString CaptureBrowserPage(const QString &url, const QString &wanted, const QString &loading,
                                int number) override;
     QMap<QString, QString> CaptureApiReplies(const QString &url, const QStringList &names) override;
+    void JobDone(const JobReport &report) override; // InteropMenu.cpp
 
     // The hidden browser of the window (none without the "initWeb" switch
     // or without Qt WebEngine).
@@ -179,10 +180,12 @@ private:
     void SetListControlsEnabled(bool enabled);
     void OnListCommand(int id);
     // Cookies, browser logins, aria2 and the proxy (InteropMenu.cpp).
-    void AddInteropItems(QMenu *login);
+    void AddInteropItems(QMenu *login, QMenu *settings, QMenu *lists);
     void OnInteropCommand(int id);
     void ImportCookiesFile();
     void ExportCookiesFile();
+    void EditConnectionSettings();
+    void SendToAria2();
     void SaveSettings();
     void CheckForUpdate();
     QString LinkAddress(const char *key, const char *fallback) const;
@@ -217,6 +220,7 @@ private:
     CWebBrowser *m_pBrowser = nullptr;
     QPointer<CDlgWebOpen> m_pWebOpen; // the modeless page window
     bool m_bToldNoBrowser = false;
+    std::atomic<bool> m_bHandingOff{false}; // the running job goes to aria2
 
     QString m_strFilter;
     bool m_bThumbMode = false;

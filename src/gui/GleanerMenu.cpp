@@ -86,7 +86,6 @@ void CGleanerDlg::BuildMenus()
     login->addSeparator();
     for (const MenuItem &item : LoginItems())
         add(login, item.m_nId, QString::fromUtf8(item.m_pText));
-    AddInteropItems(login);
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("<设置>"));
     add(settings, CMD_DOWNLOAD_SETTINGS, QStringLiteral("下载参数设置"));
@@ -99,6 +98,7 @@ void CGleanerDlg::BuildMenus()
     add(lists, CMD_IMPORT_DOWNLOAD_LIST, QStringLiteral("导入下载文件并开始下载"));
     add(lists, CMD_EXPORT_DOWNLOAD_LIST, QStringLiteral("导出下载文件"));
     add(lists, CMD_EXPORT_THUNDER_LIST, QStringLiteral("导出迅雷下载列表"));
+    AddInteropItems(login, settings, lists);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("<帮助>"));
     for (const HelpItem &item : kHelpItems)

@@ -1,9 +1,14 @@
 // The window's actions that meet other tools: cookies.txt files in and out
-// of the engine's cookie store.
+// of the engine's cookie store, the proxy and aria2 settings, and handing
+// the ticked albums to aria2.
 #include "GleanerDlg.h"
 
+#include "Aria2Rpc.h"
+#include "ConnectionSettings.h"
 #include "CookieStore.h"
 #include "CookiesTxt.h"
+#include "DlgConnection.h"
+#include "GleanerEngine.h"
 #include "MenuCommands.h"
 #include "WholeFile.h"
 
@@ -33,7 +38,7 @@ QString ImportSummary(const CookieMerge &merge, const QList<BadCookieLine> &bad)
 
 } // namespace
 
-void CGleanerDlg::AddInteropItems(QMenu *login)
+void CGleanerDlg::AddInteropItems(QMenu *login, QMenu *settings, QMenu *lists)
 {
     auto add = [this](QMenu *menu, int id, const QString &text) {
         QAction *action = menu->addAction(text);
@@ -43,6 +48,9 @@ void CGleanerDlg::AddInteropItems(QMenu *login)
     login->addSeparator();
     add(login, CMD_COOKIES_IMPORT, QStringLiteral("导入cookies.txt"));
     add(login, CMD_COOKIES_EXPORT, QStringLiteral("导出cookies.txt"));
+    settings->addSeparator();
+    add(settings, CMD_CONNECTION_SETTINGS, QStringLiteral("网络设置（代理、aria2）"));
+    add(lists, CMD_SEND_TO_ARIA2, QStringLiteral("发送到aria2"));
 }
 
 void CGleanerDlg::OnInteropCommand(int id)
@@ -51,6 +59,61 @@ void CGleanerDlg::OnInteropCommand(int id)
         ImportCookiesFile();
     else if (id == CMD_COOKIES_EXPORT)
         ExportCookiesFile();
+    else if (id == CMD_CONNECTION_SETTINGS)
+        EditConnectionSettings();
+    else if (id == CMD_SEND_TO_ARIA2)
+        SendToAria2();
+}
+
+void CGleanerDlg::EditConnectionSettings()
+{
+    ConnectionSettings settings = LoadConnectionSettings();
+    CDlgConnectionSet dialog(settings, this);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const QString failure = SaveConnectionSettings(settings);
+    if (!failure.isEmpty())
+        MessageBox(QStringLiteral("网络设置未能保存：%1").arg(failure));
+    SetProxy(settings.m_strProxy);
+    ApplyBrowserProxy(settings.m_strProxy);
+}
+
+void CGleanerDlg::SendToAria2()
+{
+    const ConnectionSettings settings = LoadConnectionSettings();
+    if (settings.m_strAria2Url.isEmpty()) {
+        MessageBox(QStringLiteral("请先在<设置>的“网络设置”里填写aria2的RPC地址。"));
+        return;
+    }
+    const QString url = settings.m_strAria2Url;
+    const QString secret = settings.m_strAria2Secret;
+    m_bHandingOff = true;
+    const bool started = m_pEngine->StartHandOff([url, secret](const QList<HandedPicture> &pictures) {
+        QList<Aria2Download> downloads;
+        for (const HandedPicture &picture : pictures)
+            downloads.append(
+                {picture.m_strUrl, picture.m_strFolder, picture.m_strFileName, picture.m_headers});
+        return ::SendToAria2(url, secret, downloads);
+    });
+    if (!started) {
+        m_bHandingOff = false;
+        MessageBox(QStringLiteral("正在获取或下载，请等它结束后再发送。"));
+    }
+}
+
+// A hand-off ends with what aria2 took and why the rest was refused.
+void CGleanerDlg::JobDone(const JobReport &report)
+{
+    if (!m_bHandingOff.exchange(false))
+        return;
+    QStringList reasons;
+    for (const AlbumReport &album : report.m_albums)
+        if (!album.GroupedReasons().isEmpty())
+            reasons << QStringLiteral("%1：%2").arg(album.m_strName, album.GroupedReasons());
+    QString text = QStringLiteral("已发送%1张图片到aria2，%2张失败").arg(report.Sent()).arg(report.Failed());
+    if (!reasons.isEmpty())
+        text += QStringLiteral("\n") + reasons.join(QLatin1Char('\n'));
+    MessageBox(text);
 }
 
 void CGleanerDlg::ImportCookiesFile()

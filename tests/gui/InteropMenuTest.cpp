@@ -1,12 +1,22 @@
 // The window's actions that meet other tools, clicked in its menus as a
 // person does, with file choosers and message boxes answered by the test.
+#include "ConnectionSettings.h"
 #include "CookieStore.h"
 #include "ServerTest.h"
 #include "TestWindow.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -19,7 +29,17 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        QFile::remove(ConnectionSettingsPath());
         window = std::make_unique<TestWindow>(appDir.Path());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        SetProxy(QString());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy());
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        ServerTest::TearDown();
     }
 
     // Clicks the item of a top menu by their texts; false when not there.
@@ -68,6 +88,71 @@ TEST_F(InteropMenuTest, CookiesTxtGoesInAndOutThroughTheLoginMenu)
     EXPECT_TRUE(written.contains("pics.example.com\tFALSE\t/\tFALSE\t4102444800\tkeep\tSECRET2\n"));
     for (const QString &message : window->m_messages)
         EXPECT_FALSE(message.contains(QStringLiteral("SECRET"))) << "a cookie value was shown";
+}
+
+// Types text into the dialog's field as a person does: select all, type.
+void Type(QDialog &dialog, const char *field, const QString &text)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(field));
+    ASSERT_NE(edit, nullptr) << field;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+void ClickOk(QDialog &dialog)
+{
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+TEST_F(InteropMenuTest, ConnectionSettingsSetTheProxyOfEngineAndBrowser)
+{
+    QString problem;
+    window->m_fnDialog = [&problem](QDialog &dialog) {
+        dialog.show();
+        Type(dialog, "proxy", QStringLiteral("proxy.example.com"));
+        ClickOk(dialog);
+        problem = dialog.findChild<QLabel *>(QStringLiteral("problem"))->text();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        Type(dialog, "proxy", QStringLiteral("socks5h://127.0.0.1:1080"));
+        Type(dialog, "aria2Url", QStringLiteral("http://nas.local:6800/jsonrpc"));
+        Type(dialog, "aria2Secret", QStringLiteral("tok"));
+        ClickOk(dialog);
+        return dialog.result();
+    };
+
+    ASSERT_TRUE(Click(QStringLiteral("<设置>"), QStringLiteral("网络设置（代理、aria2）")));
+
+    EXPECT_EQ(problem, QStringLiteral("a proxy is written as http://host:port or socks5h://host:port"));
+    EXPECT_EQ(CurrentProxy(), QStringLiteral("socks5h://127.0.0.1:1080"));
+    const QNetworkProxy browser = QNetworkProxy::applicationProxy();
+    EXPECT_EQ(browser.type(), QNetworkProxy::Socks5Proxy);
+    EXPECT_EQ(browser.hostName(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(browser.port(), 1080);
+    EXPECT_FALSE(QNetworkProxyFactory::usesSystemConfiguration());
+    const ConnectionSettings stored = LoadConnectionSettings();
+    EXPECT_EQ(stored.m_strAria2Url, QStringLiteral("http://nas.local:6800/jsonrpc"));
+    EXPECT_EQ(stored.m_strAria2Secret, QStringLiteral("tok"));
+    EXPECT_FALSE(QFile::permissions(ConnectionSettingsPath())
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    // An emptied proxy gives the environment back.
+    window->m_fnDialog = [](QDialog &dialog) {
+        Type(dialog, "proxy", QString());
+        ClickOk(dialog);
+        return dialog.result();
+    };
+    ASSERT_TRUE(Click(QStringLiteral("<设置>"), QStringLiteral("网络设置（代理、aria2）")));
+    EXPECT_EQ(CurrentProxy(), QString());
+    EXPECT_TRUE(QNetworkProxyFactory::usesSystemConfiguration());
+}
+
+TEST_F(InteropMenuTest, SendToAria2AsksForTheDaemonFirst)
+{
+    ASSERT_TRUE(Click(QStringLiteral("<下载列表>"), QStringLiteral("发送到aria2")));
+    ASSERT_EQ(window->m_messages.size(), 1);
+    EXPECT_TRUE(window->m_messages.first().contains(QStringLiteral("aria2的RPC地址")));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ public:
     QString m_strSaveFile;
     QString m_strOpenFile;
     QStringList m_opened;
+    // A dialog is handed to the test when it asks for it, else cancelled.
+    std::function<int(QDialog &)> m_fnDialog;
 
 protected:
     int ExecMessageBox(QMessageBox &box) override
@@ -32,7 +34,10 @@ protected:
         m_messages.append(box.text());
         return box.standardButtons().testFlag(QMessageBox::Yes) ? m_nAnswer : QMessageBox::Ok;
     }
-    int RunDialog(QDialog &) override { return QDialog::Rejected; }
+    int RunDialog(QDialog &dialog) override
+    {
+        return m_fnDialog ? m_fnDialog(dialog) : int(QDialog::Rejected);
+    }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override
     {
         return m_strSaveFile;
