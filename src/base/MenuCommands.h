@@ -51,6 +51,7 @@ enum MenuCommand : int {
     // Cookies to and from other programs.
     CMD_COOKIES_IMPORT = 32820,
     CMD_COOKIES_EXPORT = 32821,
+    CMD_COOKIES_FROM_BROWSER = 32824,
     // The proxy and aria2 settings, and handing the ticked albums to aria2.
     CMD_CONNECTION_SETTINGS = 32822,
     CMD_SEND_TO_ARIA2 = 32823,

@@ -149,6 +149,10 @@ void PrintUsage(FILE *out)
                    "                          to FILE in the Netscape cookies.txt format\n"
                    "  cookies import FILE     merge the cookies of a cookies.txt file into the store;\n"
                    "                          bad lines are reported by number and left out\n"
+                   "  cookies import --from-browser firefox|chromium|chrome [--profile P]\n"
+                   "           [--domain D]\n"
+                   "                          merge the cookies of a browser profile on this machine\n"
+                   "                          (of D and the hosts below it) into the store\n"
                    "\n"
                    "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
                    "Cookies that sites set are kept in %1.\n")

@@ -184,6 +184,7 @@ private:
     void OnInteropCommand(int id);
     void ImportCookiesFile();
     void ExportCookiesFile();
+    void ImportBrowserCookies();
     void EditConnectionSettings();
     void SendToAria2();
     void SaveSettings();

@@ -7,6 +7,7 @@
 #include "ConnectionSettings.h"
 #include "CookieStore.h"
 #include "CookiesTxt.h"
+#include "DlgBrowserImport.h"
 #include "DlgConnection.h"
 #include "GleanerEngine.h"
 #include "MenuCommands.h"
@@ -48,6 +49,7 @@ void CGleanerDlg::AddInteropItems(QMenu *login, QMenu *settings, QMenu *lists)
     login->addSeparator();
     add(login, CMD_COOKIES_IMPORT, QStringLiteral("导入cookies.txt"));
     add(login, CMD_COOKIES_EXPORT, QStringLiteral("导出cookies.txt"));
+    add(login, CMD_COOKIES_FROM_BROWSER, QStringLiteral("从浏览器导入登录"));
     settings->addSeparator();
     add(settings, CMD_CONNECTION_SETTINGS, QStringLiteral("网络设置（代理、aria2）"));
     add(lists, CMD_SEND_TO_ARIA2, QStringLiteral("发送到aria2"));
@@ -59,10 +61,33 @@ void CGleanerDlg::OnInteropCommand(int id)
         ImportCookiesFile();
     else if (id == CMD_COOKIES_EXPORT)
         ExportCookiesFile();
+    else if (id == CMD_COOKIES_FROM_BROWSER)
+        ImportBrowserCookies();
     else if (id == CMD_CONNECTION_SETTINGS)
         EditConnectionSettings();
     else if (id == CMD_SEND_TO_ARIA2)
         SendToAria2();
+}
+
+void CGleanerDlg::ImportBrowserCookies()
+{
+    const QList<BrowserProfile> profiles = FindBrowserProfiles(QDir::homePath());
+    if (profiles.isEmpty()) {
+        MessageBox(QStringLiteral("没有找到Firefox、Chromium或Chrome的浏览器配置。"));
+        return;
+    }
+    CDlgBrowserImport dialog(profiles, this);
+    if (RunDialog(dialog) != QDialog::Accepted || dialog.ChosenProfile() < 0)
+        return;
+    const BrowserProfile &profile = profiles[dialog.ChosenProfile()];
+    const BrowserCookieRead read = ReadBrowserCookies(profile);
+    const CookieMerge merge = MergeCookies(read.m_cookies);
+    QString text = merge.m_strSaveFailure.isEmpty()
+                       ? QStringLiteral("已从%1导入%2个cookie").arg(ProfileTitle(profile)).arg(merge.m_nTaken)
+                       : QStringLiteral("cookie未能保存：%1").arg(merge.m_strSaveFailure);
+    if (!read.m_problems.isEmpty())
+        text += QStringLiteral("\n未能读取：") + read.m_problems.join(QLatin1Char('\n'));
+    MessageBox(text);
 }
 
 void CGleanerDlg::EditConnectionSettings()

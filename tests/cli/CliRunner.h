@@ -37,11 +37,15 @@ inline QProcessEnvironment CliEnvironment(const QString &dataHome, const Fixture
     return env;
 }
 
+// extraEnvironment: "NAME=value" entries set on top.
 inline CliRun RunCli(const QStringList &args, const QString &dataHome, const FixtureServer *server = nullptr,
-                     bool trustTestCa = true)
+                     bool trustTestCa = true, const QStringList &extraEnvironment = {})
 {
     QProcess process;
-    process.setProcessEnvironment(CliEnvironment(dataHome, server, trustTestCa));
+    QProcessEnvironment env = CliEnvironment(dataHome, server, trustTestCa);
+    for (const QString &entry : extraEnvironment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(env);
     process.start(GLEANER_CLI_PATH, args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

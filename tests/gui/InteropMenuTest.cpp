@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QNetworkProxy>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace fixture;
 
@@ -146,6 +150,49 @@ TEST_F(InteropMenuTest, ConnectionSettingsSetTheProxyOfEngineAndBrowser)
     ASSERT_TRUE(Click(QStringLiteral("<设置>"), QStringLiteral("网络设置（代理、aria2）")));
     EXPECT_EQ(CurrentProxy(), QString());
     EXPECT_TRUE(QNetworkProxyFactory::usesSystemConfiguration());
+}
+
+TEST_F(InteropMenuTest, BrowserLoginsComeFromTheProfileChosenInTheList)
+{
+    TempDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.Path().toLocal8Bit());
+    const QString root = home.File(".mozilla/firefox");
+    for (const char *folder : {"/a.default-release", "/b.work"})
+        QDir().mkpath(root + folder);
+    WriteFileBytes(root + "/profiles.ini",
+                   "[Profile0]\nName=default-release\nIsRelative=1\nPath=a.default-release\n"
+                   "[Profile1]\nName=work\nIsRelative=1\nPath=b.work\n");
+    for (const char *name : {"a.default-release", "b.work"}) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(root + "/" + name + "/cookies.sqlite").constData(), &db);
+        const QByteArray sql = QByteArray(
+                                   "CREATE TABLE moz_cookies (id INTEGER PRIMARY KEY, originAttributes TEXT, "
+                                   "name TEXT, value TEXT, host TEXT, path TEXT, expiry INTEGER, "
+                                   "isSecure INTEGER, isHttpOnly INTEGER);"
+                                   "INSERT INTO moz_cookies (name, value, host, path, expiry, isSecure, "
+                                   "isHttpOnly) VALUES ('who', '")
+                               + name + "', '.example.com', '/', 4102444800, 0, 1);";
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QStringList shown;
+    window->m_fnDialog = [&shown](QDialog &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("profiles"));
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        list->setCurrentRow(1);
+        ClickOk(dialog);
+        return dialog.result();
+    };
+
+    const bool clicked = Click(QStringLiteral("<登录>"), QStringLiteral("从浏览器导入登录"));
+    qputenv("HOME", savedHome);
+
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(shown, (QStringList{"Firefox: default-release", "Firefox: work"}));
+    EXPECT_EQ(window->m_messages.value(0), QStringLiteral("已从Firefox: work导入1个cookie"));
+    EXPECT_EQ(GetUrlCookies(QStringLiteral("https://pics.example.com/")), QStringLiteral("who=b.work"));
 }
 
 TEST_F(InteropMenuTest, SendToAria2AsksForTheDaemonFirst)
