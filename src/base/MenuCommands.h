@@ -55,4 +55,5 @@ enum MenuCommand : int {
     // The proxy and aria2 settings, and handing the ticked albums to aria2.
     CMD_CONNECTION_SETTINGS = 32822,
     CMD_SEND_TO_ARIA2 = 32823,
+    CMD_EXPORT_ARIA2_LIST = 32825,
 };

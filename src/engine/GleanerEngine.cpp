@@ -3,6 +3,7 @@
 #include "DownloadLists.h"
 #include "PictureWorkers.h"
 #include "TextToolkit.h"
+#include "WholeFile.h"
 
 #include <QFileInfo>
 
@@ -201,6 +202,21 @@ bool CGleanerEngine::ExportDownloadList(const QString &path) const
     for (const QString &url : ExportedAddresses())
         urls.append(AddressWithoutFallback(url));
     return WriteDownloadList(urls, path);
+}
+
+bool CGleanerEngine::ExportAria2List(const QString &path) const
+{
+    if (m_nDownState.load() != DOWN_IDLE)
+        return false;
+    DownloadJob job = m_job;
+    if (job.Count() == 0) {
+        for (const QString &url : ExportedAddresses())
+            job.Append({url, QString(), QString()});
+        job.m_strFolder.clear();
+    }
+    if (job.Count() == 0)
+        return false;
+    return WriteWholeFile(path, Aria2InputFile(HandedPictures(job))).isEmpty();
 }
 
 bool CGleanerEngine::ExportThunderList(const QString &path) const

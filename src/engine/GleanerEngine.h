@@ -95,6 +95,9 @@ public:
     // the album addresses of the list, one per line (see DownloadLists.h).
     bool ExportDownloadList(const QString &path) const;
     bool ExportThunderList(const QString &path) const;
+    // The same addresses as an aria2 input file; those of the current job
+    // with their folder, file name and header lines (see HandOff.h).
+    bool ExportAria2List(const QString &path) const;
 
     // The download thread's body: the ticked albums, each listed by the
     // site's photo-listing operation (or by lister when one is given).

@@ -44,3 +44,23 @@ QList<HandedPicture> HandedPictures(const DownloadJob &job)
     }
     return pictures;
 }
+
+QByteArray Aria2InputFile(const QList<HandedPicture> &pictures)
+{
+    // A line end inside a value would start an option of its own.
+    auto line = [](const QString &text) {
+        return QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).toUtf8();
+    };
+    QByteArray text;
+    for (const HandedPicture &picture : pictures) {
+        text += line(picture.m_strUrl) + '\n';
+        if (!picture.m_strFolder.isEmpty())
+            text += "  dir=" + line(picture.m_strFolder) + '\n';
+        if (!picture.m_strFileName.isEmpty())
+            text += "  out=" + line(picture.m_strFileName) + '\n';
+        for (const QString &header : picture.m_headers)
+            if (!header.startsWith(QLatin1String("Cookie:"), Qt::CaseInsensitive))
+                text += "  header=" + line(header) + '\n';
+    }
+    return text;
+}

@@ -5,6 +5,7 @@
 
 #include "Records.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,12 @@ struct HandedPicture {
 
 // The pictures of a job, in job order.
 QList<HandedPicture> HandedPictures(const DownloadJob &job);
+
+// The pictures as an aria2 input file (aria2c --input-file): each address
+// on a line, followed by indented "dir=", "out=" and one "header=" line per
+// header. Cookie lines are left out, since the file is not secret: aria2
+// reads them from an exported cookies.txt (--load-cookies).
+QByteArray Aria2InputFile(const QList<HandedPicture> &pictures);
 
 // Takes an album's pictures; returns one text per picture, in order: empty
 // when the picture was taken, else why it was refused.

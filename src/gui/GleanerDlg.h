@@ -187,6 +187,7 @@ private:
     void ImportBrowserCookies();
     void EditConnectionSettings();
     void SendToAria2();
+    void ExportAria2List();
     void SaveSettings();
     void CheckForUpdate();
     QString LinkAddress(const char *key, const char *fallback) const;

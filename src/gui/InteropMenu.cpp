@@ -10,6 +10,7 @@
 #include "DlgBrowserImport.h"
 #include "DlgConnection.h"
 #include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "MenuCommands.h"
 #include "WholeFile.h"
 
@@ -52,6 +53,7 @@ void CGleanerDlg::AddInteropItems(QMenu *login, QMenu *settings, QMenu *lists)
     add(login, CMD_COOKIES_FROM_BROWSER, QStringLiteral("从浏览器导入登录"));
     settings->addSeparator();
     add(settings, CMD_CONNECTION_SETTINGS, QStringLiteral("网络设置（代理、aria2）"));
+    add(lists, CMD_EXPORT_ARIA2_LIST, QStringLiteral("导出aria2下载列表"));
     add(lists, CMD_SEND_TO_ARIA2, QStringLiteral("发送到aria2"));
 }
 
@@ -67,6 +69,8 @@ void CGleanerDlg::OnInteropCommand(int id)
         EditConnectionSettings();
     else if (id == CMD_SEND_TO_ARIA2)
         SendToAria2();
+    else if (id == CMD_EXPORT_ARIA2_LIST)
+        ExportAria2List();
 }
 
 void CGleanerDlg::ImportBrowserCookies()
@@ -101,6 +105,14 @@ void CGleanerDlg::EditConnectionSettings()
         MessageBox(QStringLiteral("网络设置未能保存：%1").arg(failure));
     SetProxy(settings.m_strProxy);
     ApplyBrowserProxy(settings.m_strProxy);
+}
+
+void CGleanerDlg::ExportAria2List()
+{
+    const QString path =
+        ChooseSaveFile(m_pSavePath->currentText(), QStringLiteral("aria2 (*.txt)"), QStringLiteral("txt"));
+    if (!path.isEmpty() && !m_pEngine->ExportAria2List(path))
+        MessageBox(QStringLiteral("没有可导出的网址，或者文件无法写入：%1").arg(path));
 }
 
 void CGleanerDlg::SendToAria2()
