@@ -62,9 +62,7 @@ int ImportCookiesTxt(const QString &path, FILE *out, FILE *err)
     const CookiesTxt parsed = ParseCookiesTxt(file.readAll());
     for (const BadCookieLine &bad : parsed.m_badLines)
         Print(err, QStringLiteral("gleaner-cli: %1 line %2: %3, left out\n")
-                       .arg(path)
-                       .arg(bad.m_nLine)
-                       .arg(bad.m_strReason));
+                       .arg(path, QString::number(bad.m_nLine), bad.m_strReason));
     const CookieMerge merge = MergeCookies(parsed.m_cookies);
     if (!merge.m_strSaveFailure.isEmpty()) {
         Print(err,

@@ -3,7 +3,7 @@
 // the ticked albums to aria2.
 #include "GleanerDlg.h"
 
-#include "Aria2Rpc.h"
+#include "Aria2HandOff.h"
 #include "ConnectionSettings.h"
 #include "CookieStore.h"
 #include "CookiesTxt.h"
@@ -87,7 +87,8 @@ void CGleanerDlg::ImportBrowserCookies()
     const BrowserCookieRead read = ReadBrowserCookies(profile);
     const CookieMerge merge = MergeCookies(read.m_cookies);
     QString text = merge.m_strSaveFailure.isEmpty()
-                       ? QStringLiteral("已从%1导入%2个cookie").arg(ProfileTitle(profile)).arg(merge.m_nTaken)
+                       ? QStringLiteral("已从%1导入%2个cookie")
+                             .arg(ProfileTitle(profile), QString::number(merge.m_nTaken))
                        : QStringLiteral("cookie未能保存：%1").arg(merge.m_strSaveFailure);
     if (!read.m_problems.isEmpty())
         text += QStringLiteral("\n未能读取：") + read.m_problems.join(QLatin1Char('\n'));
@@ -122,16 +123,9 @@ void CGleanerDlg::SendToAria2()
         MessageBox(QStringLiteral("请先在<设置>的“网络设置”里填写aria2的RPC地址。"));
         return;
     }
-    const QString url = settings.m_strAria2Url;
-    const QString secret = settings.m_strAria2Secret;
     m_bHandingOff = true;
-    const bool started = m_pEngine->StartHandOff([url, secret](const QList<HandedPicture> &pictures) {
-        QList<Aria2Download> downloads;
-        for (const HandedPicture &picture : pictures)
-            downloads.append(
-                {picture.m_strUrl, picture.m_strFolder, picture.m_strFileName, picture.m_headers});
-        return ::SendToAria2(url, secret, downloads);
-    });
+    const bool started =
+        m_pEngine->StartHandOff(Aria2HandOff(settings.m_strAria2Url, settings.m_strAria2Secret));
     if (!started) {
         m_bHandingOff = false;
         MessageBox(QStringLiteral("正在获取或下载，请等它结束后再发送。"));
