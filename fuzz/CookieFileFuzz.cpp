@@ -1,8 +1,11 @@
 // The cookie file reader: any bytes as the saved cookie file, loaded into
 // the shared store the way a start-up does, then read back for the hosts
 // and paths the lines name (which goes through the store's own line parser
-// and the domain, path and expiry rules).
+// and the domain, path and expiry rules). The same bytes as a cookies.txt
+// file to import: every cookie read from it must come back the same from
+// the line it is written as.
 #include "CookieStore.h"
+#include "CookiesTxt.h"
 #include "CurlShare.h"
 #include "FuzzSupport.h"
 
@@ -34,12 +37,28 @@ QStringList AddressesOf(const QByteArray &line)
             QStringLiteral("https://www.") + host + QStringLiteral("/")};
 }
 
+void CheckCookiesTxtRoundTrip(const QByteArray &bytes)
+{
+    for (const NetscapeCookie &cookie : ParseCookiesTxt(bytes).m_cookies) {
+        const CookiesTxt again = ParseCookiesTxt(CookieTxtLine(cookie));
+        if (again.m_cookies.size() != 1)
+            abort();
+        const NetscapeCookie &copy = again.m_cookies.first();
+        if (copy.m_strDomain != cookie.m_strDomain || copy.m_bSubdomains != cookie.m_bSubdomains
+            || copy.m_strPath != cookie.m_strPath || copy.m_bSecure != cookie.m_bSecure
+            || copy.m_bHttpOnly != cookie.m_bHttpOnly || copy.m_nExpires != cookie.m_nExpires
+            || copy.m_strName != cookie.m_strName || copy.m_strValue != cookie.m_strValue)
+            abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QString unused = UsePrivateFolders();
     const QByteArray bytes = InputBytes(data, size);
+    CheckCookiesTxtRoundTrip(bytes);
     {
         // Each input starts from an empty store.
         EasyPtr easy = NewSharedEasy(true);

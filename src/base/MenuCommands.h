@@ -47,4 +47,13 @@ enum MenuCommand : int {
     CMD_LOGIN_HUABAN = 32813,
     CMD_LOGIN_HUPU = 32815,
     CMD_LOGIN_INSTAGRAM = 32817,
+
+    // Cookies to and from other programs.
+    CMD_COOKIES_IMPORT = 32820,
+    CMD_COOKIES_EXPORT = 32821,
+    CMD_COOKIES_FROM_BROWSER = 32824,
+    // The proxy and aria2 settings, and handing the ticked albums to aria2.
+    CMD_CONNECTION_SETTINGS = 32822,
+    CMD_SEND_TO_ARIA2 = 32823,
+    CMD_EXPORT_ARIA2_LIST = 32825,
 };

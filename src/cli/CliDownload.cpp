@@ -1,6 +1,7 @@
 #include "CliDownload.h"
 
 #include "CliArgs.h"
+#include "CliAria2.h"
 #include "CliFetch.h"
 #include "CliHost.h"
 #include "CliInterrupt.h"
@@ -29,14 +30,16 @@ struct GetListOptions {
     QString listFile;
     int site = 0;
     ReportOutput output;
+    bool jsonProgress = false;
+    PictureHandOff handOff;
 };
 
 QString ParseGetList(const QStringList &argv, GetListOptions &options)
 {
     CliArgs args;
-    const QStringList valued =
-        QStringList{QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("save")}
-        + kReportValueOptions;
+    const QStringList valued = QStringList{QStringLiteral("app-dir"), QStringLiteral("site"),
+                                           QStringLiteral("save"), kProgressOption}
+                               + kReportValueOptions + kAria2Options;
     const QString problem = CliArgs::Parse(argv, valued, args, kReportFlags);
     if (!problem.isEmpty())
         return problem;
@@ -50,7 +53,12 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.listFile = args.m_positional.first();
     options.output = ReportOptions(args);
-    return QString();
+    QString optionProblem;
+    options.jsonProgress = JsonProgressWanted(args, optionProblem);
+    if (optionProblem.isEmpty())
+        Aria2Options(args, options.handOff, optionProblem);
+    options.output.m_bHandOff = bool(options.handOff);
+    return optionProblem;
 }
 
 // Failures by the line their address stands on.
@@ -80,6 +88,7 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     engine.ReportSettingsProblem();
     engine.SetSiteFamilies(SiteFamilyTable());
     engine.m_nSite = options.site;
+    engine.m_handOff = options.handOff;
     interrupt.Attach(&engine);
     DownloadListFile list;
     const bool started = engine.ImportDownloadList(options.listFile, &list);
@@ -87,9 +96,12 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     interrupt.Attach(nullptr);
     if (!started)
         return false;
-    ReportFailures(host, list, err);
-    if (interrupt.Interrupted())
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    // JSON events have told the failures and the stop already.
+    if (!host.JsonProgressOn()) {
+        ReportFailures(host, list, err);
+        if (interrupt.Interrupted())
+            Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    }
     outcome.allAddresses = list.m_badLines.isEmpty();
     outcome.report = engine.Report();
     return true;
@@ -104,9 +116,10 @@ QString AlbumLine(const AlbumReport &album)
 {
     const QString reasons = album.GroupedReasons();
     // One pass of arg(), so a "%1" in a name stays as it is.
-    return QStringLiteral("album \"%1\": declared %2, listed %3, arrived %4, skipped %5, failed %6%7")
+    const QString sent = album.m_nSent > 0 ? QStringLiteral(", sent %1").arg(album.m_nSent) : QString();
+    return QStringLiteral("album \"%1\": declared %2, listed %3, arrived %4%5, skipped %6, failed %7%8")
         .arg(album.m_strName, CountText(album.m_nDeclared), QString::number(album.m_nListed),
-             QString::number(album.m_nArrived), QString::number(album.m_nSkipped),
+             QString::number(album.m_nArrived), sent, QString::number(album.m_nSkipped),
              QString::number(album.Failed()),
              reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons));
 }
@@ -120,7 +133,16 @@ void PrintArrived(FILE *out, int arrived, int failed)
                    .arg(failed));
 }
 
-void PrintSummary(const JobReport &report, FILE *out)
+// "N pictures sent to aria2, M failed": the last line of a hand-off.
+void PrintSent(FILE *out, int sent, int failed)
+{
+    Print(out, QStringLiteral("%1 %2 sent to aria2, %3 failed\n")
+                   .arg(sent)
+                   .arg(sent == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(failed));
+}
+
+void PrintSummary(const JobReport &report, bool handOff, FILE *out)
 {
     for (const AlbumReport &album : report.m_albums) {
         PrintLine(out, AlbumLine(album));
@@ -130,7 +152,10 @@ void PrintSummary(const JobReport &report, FILE *out)
     }
     if (!report.m_strStopReason.isEmpty())
         PrintLine(out, QStringLiteral("the run ended early: %1").arg(report.m_strStopReason));
-    PrintArrived(out, report.Arrived(), report.Failed());
+    if (handOff)
+        PrintSent(out, report.Sent(), report.Failed());
+    else
+        PrintArrived(out, report.Arrived(), report.Failed());
 }
 
 // Whole or not at all: a failed write never leaves half a report behind.
@@ -158,6 +183,8 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     InterruptWatch interrupt;
     CliHost host(err);
     host.m_strSavePath = options.saveDir;
+    if (options.jsonProgress)
+        host.UseJsonProgress();
     GetListOutcome outcome;
     if (!DownloadList(options, host, interrupt, err, outcome))
         return EXIT_FAILED;
@@ -179,7 +206,7 @@ int FinishRun(const JobReport &report, const ReportOutput &output, FILE *out, FI
     if (output.m_bJson)
         Print(out, QString::fromUtf8(report.ToJson()));
     else
-        PrintSummary(report, out);
+        PrintSummary(report, output.m_bHandOff, out);
     if (!output.m_strFile.isEmpty() && !WriteReport(report, output.m_strFile, err))
         return EXIT_FAILED;
     const bool anything = report.Listed() > 0 || report.Skipped() > 0;

@@ -18,8 +18,9 @@ int RunGetList(const QStringList &args, FILE *out, FILE *err);
 
 // Where a downloading command puts its run's report.
 struct ReportOutput {
-    bool m_bJson = false; // the report as JSON on out instead of the text summary
-    QString m_strFile;    // also written here, when given
+    bool m_bJson = false;    // the report as JSON on out instead of the text summary
+    QString m_strFile;       // also written here, when given
+    bool m_bHandOff = false; // the pictures went to aria2 instead of to disk
 };
 // The options that fill a ReportOutput, for CliArgs::Parse.
 inline const QStringList kReportValueOptions = {QStringLiteral("report")};

@@ -31,6 +31,10 @@ void CliHost::EndProgressLine()
 
 void CliHost::MessageBox(const QString &text)
 {
+    if (m_pJson) {
+        m_pJson->Message(text);
+        return;
+    }
     std::lock_guard lock(m_lock);
     EndProgressLine();
     Print(m_err, QStringLiteral("gleaner-cli: %1\n").arg(Printable(text, true)));
@@ -41,10 +45,17 @@ bool CliHost::AskYesNo(const QString &text)
     std::lock_guard lock(m_lock);
     EndProgressLine();
     if (m_answer == ANSWER_ASK) {
-        Print(m_err, QStringLiteral("gleaner-cli: %1 [y/N] ").arg(Printable(text, true)));
+        if (m_pJson)
+            m_pJson->Question(text, std::nullopt);
+        else
+            Print(m_err, QStringLiteral("gleaner-cli: %1 [y/N] ").arg(Printable(text, true)));
         return AskOnTerminal();
     }
     const bool yes = m_answer == ANSWER_YES;
+    if (m_pJson) {
+        m_pJson->Question(text, yes);
+        return yes;
+    }
     Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n")
                      .arg(Printable(text, true), yes ? QStringLiteral("yes") : QStringLiteral("no")));
     return yes;
@@ -61,7 +72,7 @@ bool CliHost::AskOnTerminal()
 // Album changes are worth a line; the detail label is shown as progress.
 void CliHost::SetStatusText(int labelId, const QString &text)
 {
-    if (labelId != LABEL_PHASE || text.isEmpty())
+    if (labelId != LABEL_PHASE || text.isEmpty() || m_pJson)
         return;
     std::lock_guard lock(m_lock);
     EndProgressLine();
@@ -70,6 +81,8 @@ void CliHost::SetStatusText(int labelId, const QString &text)
 
 void CliHost::DownloadProgress(int finished, int total)
 {
+    if (m_pJson)
+        return;
     std::lock_guard lock(m_lock);
     if (m_bTerminal) {
         Print(m_err, Bar(finished, total));
@@ -95,6 +108,36 @@ QList<CliHost::Failure> CliHost::Failures() const
 {
     std::lock_guard lock(m_lock);
     return m_failures;
+}
+
+void CliHost::JobStarted(int albums)
+{
+    if (m_pJson)
+        m_pJson->JobStarted(albums);
+}
+
+void CliHost::AlbumStarted(int number, int albums, const QString &name, int declared)
+{
+    if (m_pJson)
+        m_pJson->AlbumStarted(number, albums, name, declared);
+}
+
+void CliHost::PictureDone(const QString &url, const QString &path, qint64 bytes, const QString &reason)
+{
+    if (m_pJson)
+        m_pJson->PictureDone(url, path, bytes, reason);
+}
+
+void CliHost::AlbumDone(int number, const AlbumReport &album)
+{
+    if (m_pJson)
+        m_pJson->AlbumDone(number, album);
+}
+
+void CliHost::JobDone(const JobReport &report)
+{
+    if (m_pJson)
+        m_pJson->JobDone(report);
 }
 
 int CliHost::OpenPageWindow(const QString &url, int)

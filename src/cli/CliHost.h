@@ -4,11 +4,13 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "JsonProgress.h"
 
 #include <QStringList>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 class CliHost : public CEngineHost {
@@ -25,6 +27,16 @@ public:
     void PictureFailed(const QString &url, const QString &reason) override;
     int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
     bool CtrlKeyDown() override { return m_bMoods; }
+    void JobStarted(int albums) override;
+    void AlbumStarted(int number, int albums, const QString &name, int declared) override;
+    void PictureDone(const QString &url, const QString &path, qint64 bytes, const QString &reason) override;
+    void AlbumDone(int number, const AlbumReport &album) override;
+    void JobDone(const JobReport &report) override;
+
+    // From now on, progress and messages go to the error stream as JSON
+    // events, one a line, instead of a bar and text.
+    void UseJsonProgress() { m_pJson = std::make_unique<JsonProgress>(m_err); }
+    bool JsonProgressOn() const { return m_pJson != nullptr; }
 
     struct Failure {
         QString m_strUrl;
@@ -50,4 +62,5 @@ private:
     bool m_bProgressShown = false; // a bar is on the current terminal line
     std::chrono::steady_clock::time_point m_lastLine{};
     QList<Failure> m_failures;
+    std::unique_ptr<JsonProgress> m_pJson;
 };

@@ -1,6 +1,7 @@
 #include "CliList.h"
 
 #include "CliArgs.h"
+#include "CliAria2.h"
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliHost.h"
@@ -51,6 +52,11 @@ QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
     const QString libraryProblem = ReadLibraryOptions(args, options.library);
     if (!libraryProblem.isEmpty())
         return libraryProblem;
+    QString optionProblem;
+    options.jsonProgress = JsonProgressWanted(args, optionProblem);
+    if (!optionProblem.isEmpty() || !Aria2Options(args, options.handOff, optionProblem))
+        return optionProblem;
+    options.report.m_bHandOff = bool(options.handOff);
     if (args.Has(QStringLiteral("yes")))
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
@@ -63,7 +69,8 @@ QString ParseListOptions(const QStringList &argv, bool download, ListOptions &op
     QStringList valued = {QStringLiteral("app-dir"), QStringLiteral("site"), QStringLiteral("subtype")};
     QStringList flags = {QStringLiteral("moods"), QStringLiteral("json")};
     if (download) {
-        valued << QStringLiteral("save") << QStringLiteral("albums") << kReportValueOptions << kLibraryValueOptions;
+        valued << QStringLiteral("save") << QStringLiteral("albums") << kProgressOption << kReportValueOptions
+               << kAria2Options << kLibraryValueOptions;
         flags << QStringLiteral("yes") << QStringLiteral("no") << kLibraryFlags;
     }
     CliArgs args;
@@ -160,9 +167,12 @@ ListSession::ListSession(const ListOptions &options, FILE *err) : host(err)
     host.m_strSavePath = options.saveDir;
     host.m_bMoods = options.moods;
     host.m_answer = options.answer;
+    if (options.jsonProgress)
+        host.UseJsonProgress();
     engine = std::make_unique<CGleanerEngine>(host, options.appDir);
     engine->ReportSettingsProblem();
     engine->SetSiteFamilies(SiteFamilyTable());
+    engine->m_handOff = options.handOff;
     engine->m_bReady = 1;
     interrupt.Attach(engine.get());
 }
@@ -242,8 +252,11 @@ int RunDownload(const QStringList &argv, FILE *out, FILE *err)
         engine.SetLibrary(std::move(library), options.library);
     engine.StartDownload();
     engine.WaitForDownload();
-    PrintFailures(session.host, err);
-    if (session.interrupt.Interrupted())
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    // JSON events have told the failures and the stop already.
+    if (!session.host.JsonProgressOn()) {
+        PrintFailures(session.host, err);
+        if (session.interrupt.Interrupted())
+            Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+    }
     return FinishRun(engine.Report(), options.report, out, err);
 }

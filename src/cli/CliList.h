@@ -7,6 +7,7 @@
 #include "CliInterrupt.h"
 #include "CliLibrary.h"
 #include "GleanerEngine.h"
+#include "HandOff.h"
 
 #include <QList>
 #include <QStringList>
@@ -28,6 +29,8 @@ struct ListOptions {
     QString albums = QStringLiteral("all");
     CliHost::Answer answer = CliHost::ANSWER_NO;
     ReportOutput report;
+    bool jsonProgress = false;
+    PictureHandOff handOff;
     LibraryOptions library;
 };
 

@@ -5,6 +5,7 @@
 #include "CliLibrary.h"
 #include "CliList.h"
 #include "JobReport.h"
+#include "JsonProgress.h"
 #include "Library.h"
 #include "NamingRuleJson.h"
 
@@ -24,12 +25,13 @@ struct UpdateOptions {
     CliHost::Answer answer = CliHost::ANSWER_NO;
     LibraryOptions library;
     bool json = false;
+    bool jsonProgress = false;
 };
 
 QString ParseUpdate(const QStringList &argv, UpdateOptions &options)
 {
     CliArgs args;
-    const QStringList valued = QStringList{QStringLiteral("app-dir")} + kLibraryValueOptions;
+    const QStringList valued = QStringList{QStringLiteral("app-dir"), kProgressOption} + kLibraryValueOptions;
     const QStringList flags = QStringList{QStringLiteral("all"), QStringLiteral("yes"), QStringLiteral("no")}
                               + kReportFlags + kLibraryFlags;
     const QString problem = CliArgs::Parse(argv, valued, args, flags);
@@ -47,6 +49,10 @@ QString ParseUpdate(const QStringList &argv, UpdateOptions &options)
         options.answer = CliHost::ANSWER_ASK;
     options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
     options.json = args.Has(QStringLiteral("json"));
+    QString progressProblem;
+    options.jsonProgress = JsonProgressWanted(args, progressProblem);
+    if (!progressProblem.isEmpty())
+        return progressProblem;
     return ReadLibraryOptions(args, options.library);
 }
 
@@ -85,6 +91,7 @@ Updated UpdateOne(const Subscription &subscription, const UpdateOptions &update,
     options.subType = subscription.m_nSubType;
     options.saveDir = subscription.m_strSaveDir;
     options.answer = update.answer;
+    options.jsonProgress = update.jsonProgress;
     Print(err, QStringLiteral("gleaner-cli: updating \"%1\"\n").arg(Printable(subscription.m_strName)));
     ListSession session(options, err);
     session.FetchAlbums(options);

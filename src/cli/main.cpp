@@ -1,10 +1,12 @@
 // gleaner-cli: the download engine from a terminal.
+#include "CliCookies.h"
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliLibrary.h"
 #include "CliList.h"
 #include "CliRetry.h"
 #include "CliSettings.h"
+#include "ConnectionSettings.h"
 #include "CookieStore.h"
 
 #include <QStringList>
@@ -42,6 +44,7 @@ int main(int argc, char *argv[])
     // The commands below make requests; the cookie file is loaded before
     // any of them starts its clock.
     LoadCookieStore();
+    ApplyConnectionSettings();
     if (command == QLatin1String("get-list"))
         return RunGetList(args, stdout, stderr);
     if (command == QLatin1String("list"))
@@ -54,5 +57,7 @@ int main(int argc, char *argv[])
         return RunFetch(args, stdout, stderr);
     if (command == QLatin1String("update"))
         return RunUpdate(args, stdout, stderr);
+    if (command == QLatin1String("cookies"))
+        return RunCookies(args, stdout, stderr);
     return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -35,7 +35,7 @@ bool CGleanerEngine::PrepareRoot(QString &root)
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     root += SubFolder(m_strSaveSubDir) + SubFolder(m_strSaveSubDir2);
-    if (!QDir().mkpath(root)) {
+    if (!m_handOff && !QDir().mkpath(root)) {
         m_host.MessageBox(QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(root)));
         m_host.MessageBox(QStringLiteral("请检测设置的保存路径是否有误"));
         return false;
@@ -175,6 +175,23 @@ void CGleanerEngine::WriteRetryMarker(const AlbumResult &result)
                     QStringList(arrivals.cbegin(), arrivals.cend()));
 }
 
+void CGleanerEngine::HandOffAlbum(AlbumReport &album)
+{
+    album.m_nListed = m_job.Count();
+    const QList<HandedPicture> pictures = HandedPictures(m_job);
+    const QStringList refusals = m_handOff(pictures);
+    for (int i = 0; i < m_job.Count(); ++i) {
+        const QString reason = refusals.value(i, QStringLiteral("no answer from the receiver"));
+        if (reason.isEmpty()) {
+            ++album.m_nSent;
+            continue;
+        }
+        ++m_nRunFailed;
+        album.m_failures.append({m_job.m_arrUrls[i], m_job.m_strFolder + m_job.m_arrFileNames[i],
+                                 WithoutCookies(m_job.m_arrHeaders[i]), reason});
+    }
+}
+
 void CGleanerEngine::DownloadListed(AlbumReport &album)
 {
     album.m_strFolder = m_job.m_strFolder;
@@ -184,6 +201,10 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     if (options & OPT_LIST_ONLY) {
         WriteThunderList(m_job,
                          m_job.m_strFolder + FitNameComponent(album.m_strName, QStringLiteral(".lst")));
+        return;
+    }
+    if (m_handOff) {
+        HandOffAlbum(album);
         return;
     }
     const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;
@@ -211,6 +232,25 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
         FixJobOrder(m_job, QDateTime::currentDateTime());
 }
 
+void CGleanerEngine::ListAndDownload(const PhotoLister &lister, int albumIndex, AlbumReport &album,
+                                     bool &asked, bool &keep)
+{
+    ClearPageFailure();
+    if (!ListPhotos(lister, albumIndex))
+        return;
+    if (m_job.Count() == 0) {
+        album.m_nSkipped = m_nAlbumSkipped;
+        album.m_nDeleted = m_nAlbumDeleted;
+        if (m_nAlbumSkipped == 0 && m_nAlbumDeleted == 0 && !m_bReachedEarlierRun)
+            album.m_strListError = LastPageFailure();
+        return;
+    }
+    if (!KeepListedPictures(asked, keep))
+        return;
+    m_nRunPictures += m_job.Count();
+    DownloadListed(album);
+}
+
 void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::optional<QList<int>> &albums)
 {
     m_ini = LoadIniSettings(m_strAppDir);
@@ -220,7 +260,9 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     QString root;
     if (!PrepareRoot(root)) {
         m_report.m_strStopReason = QStringLiteral("no save folder");
+        m_host.JobDone(m_report);
         m_bRetryRun = false;
+        m_handOff = nullptr;
         m_nDownState = DOWN_IDLE;
         return;
     }
@@ -230,6 +272,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_strAlbumRoot = root;
 
     const QList<int> ticked = TickedAlbums(albums);
+    m_host.JobStarted(int(ticked.size()));
     m_pAlbums->m_nChecked = int(ticked.size());
     if (ticked.isEmpty())
         m_host.MessageBox(QStringLiteral("请先在相册列表里勾选要下载的相册"));
@@ -247,23 +290,13 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
                              QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
         AlbumReport &album = StartAlbumReport(ticked[i]);
-        ClearPageFailure();
-        if (!ListPhotos(lister, ticked[i]))
-            continue;
-        if (m_job.Count() == 0) {
-            album.m_nSkipped = m_nAlbumSkipped;
-            album.m_nDeleted = m_nAlbumDeleted;
-            if (m_nAlbumSkipped == 0 && m_nAlbumDeleted == 0 && !m_bReachedEarlierRun)
-                album.m_strListError = LastPageFailure();
-            continue;
-        }
-        if (!KeepListedPictures(asked, keep))
-            continue;
-        m_nRunPictures += m_job.Count();
-        DownloadListed(album);
+        m_host.AlbumStarted(i + 1, int(ticked.size()), album.m_strName, album.m_nDeclared);
+        ListAndDownload(lister, ticked[i], album, asked, keep);
+        m_host.AlbumDone(i + 1, album);
     }
     if (m_nDownState.load() == DOWN_STOP && m_report.m_strStopReason.isEmpty())
         m_report.m_strStopReason = QStringLiteral("stopped");
+    m_host.JobDone(m_report);
 
     m_host.DownloadEndUi();
     m_host.SetStatusText(LABEL_PHASE, QStringLiteral("下载完毕"));
@@ -271,6 +304,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);
     m_bRetryRun = false;
+    m_handOff = nullptr;
     m_nDownState = DOWN_IDLE;
 }
 

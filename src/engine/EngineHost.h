@@ -6,6 +6,8 @@
 // picture coordinator, and waits for its answer.
 #pragma once
 
+#include "JobReport.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -64,6 +66,23 @@ public:
     virtual void PictureFailed(const QString &url, const QString &reason) { (void)url, (void)reason; }
     // An album's pictures are all counted (message 1437).
     virtual void AlbumDownloaded(int seconds, int pictures) { (void)seconds, (void)pictures; }
+
+    // The course of a download run, for front ends that follow it event by
+    // event: the run's start, each album's start (number from 1) and end with
+    // what became of it, each picture as soon as it is done (on the worker
+    // thread that fetched it: reason is empty when it arrived, bytes what was
+    // received), and the end with the run's whole report.
+    virtual void JobStarted(int albums) { (void)albums; }
+    virtual void AlbumStarted(int number, int albums, const QString &name, int declared)
+    {
+        (void)number, (void)albums, (void)name, (void)declared;
+    }
+    virtual void PictureDone(const QString &url, const QString &path, qint64 bytes, const QString &reason)
+    {
+        (void)url, (void)path, (void)bytes, (void)reason;
+    }
+    virtual void AlbumDone(int number, const AlbumReport &album) { (void)number, (void)album; }
+    virtual void JobDone(const JobReport &report) { (void)report; }
 
     // The modal page window on an address (message 1438); autoCloseSeconds 0
     // means never. Returns a PageWindowResult.

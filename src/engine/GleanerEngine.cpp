@@ -3,6 +3,7 @@
 #include "DownloadLists.h"
 #include "PictureWorkers.h"
 #include "TextToolkit.h"
+#include "WholeFile.h"
 
 #include <QFileInfo>
 
@@ -63,6 +64,19 @@ bool CGleanerEngine::StartOrStopDownload()
 bool CGleanerEngine::StartDownload()
 {
     return StartDownloadThread(PhotoLister(), std::nullopt);
+}
+
+bool CGleanerEngine::StartHandOff(PictureHandOff handOff)
+{
+    // The download thread is started from this thread only, so none can
+    // start between the check and the assignment.
+    if (ThreadsBusy() || m_nDownState.load() != DOWN_IDLE)
+        return false;
+    m_handOff = std::move(handOff);
+    if (StartDownload())
+        return true;
+    m_handOff = nullptr;
+    return false;
 }
 
 bool CGleanerEngine::StartDownloadThread(PhotoLister lister, std::optional<QList<int>> albums)
@@ -190,6 +204,21 @@ bool CGleanerEngine::ExportDownloadList(const QString &path) const
     for (const QString &url : ExportedAddresses())
         urls.append(AddressWithoutFallback(url));
     return WriteDownloadList(urls, path);
+}
+
+bool CGleanerEngine::ExportAria2List(const QString &path) const
+{
+    if (m_nDownState.load() != DOWN_IDLE)
+        return false;
+    DownloadJob job = m_job;
+    if (job.Count() == 0) {
+        for (const QString &url : ExportedAddresses())
+            job.Append({url, QString(), QString()});
+        job.m_strFolder.clear();
+    }
+    if (job.Count() == 0)
+        return false;
+    return WriteWholeFile(path, Aria2InputFile(HandedPictures(job))).isEmpty();
 }
 
 bool CGleanerEngine::ExportThunderList(const QString &path) const

@@ -6,6 +6,7 @@
 #include "AlbumLibrary.h"
 #include "DownloadLists.h"
 #include "EngineHost.h"
+#include "HandOff.h"
 #include "Ini.h"
 #include "JobReport.h"
 #include "Library.h"
@@ -78,6 +79,9 @@ public:
     // running one to stop otherwise. False when nothing was started.
     bool StartOrStopDownload();
     bool StartDownload(); // false when a download is running already
+    // The same, with the ticked albums' pictures handed to handOff instead
+    // of fetched (for that run only).
+    bool StartHandOff(PictureHandOff handOff);
     void StopDownload();
     // Waits until the download thread has ended (for front ends that run
     // one download and leave).
@@ -93,6 +97,9 @@ public:
     // the album addresses of the list, one per line (see DownloadLists.h).
     bool ExportDownloadList(const QString &path) const;
     bool ExportThunderList(const QString &path) const;
+    // The same addresses as an aria2 input file; those of the current job
+    // with their folder, file name and header lines (see HandOff.h).
+    bool ExportAria2List(const QString &path) const;
 
     // The download thread's body: the ticked albums, each listed by the
     // site's photo-listing operation (or by lister when one is given).
@@ -132,6 +139,11 @@ public:
     // A list-fetch or download thread has not yet returned.
     bool ThreadsBusy() const { return m_bListThreadBusy.load() || m_bDownloadThreadBusy.load(); }
 
+    // When set, each album's listed pictures go to it instead of being
+    // fetched, and no folder is made here: the folders are the receiver's.
+    // Cleared when the run ends; set it only while no download runs.
+    PictureHandOff m_handOff;
+
     // Shared with the site adapters.
     int m_nSite = 0;
     int m_nSubType = -1;
@@ -163,6 +175,9 @@ private:
     bool ListPhotos(const PhotoLister &lister, int albumIndex);
     bool KeepListedPictures(bool &asked, bool &keep);
     void DownloadListed(AlbumReport &album);
+    void HandOffAlbum(AlbumReport &album);
+    void ListAndDownload(const PhotoLister &lister, int albumIndex, AlbumReport &album, bool &asked,
+                         bool &keep);
     void RecordOutcomes(const AlbumResult &result, AlbumReport &album);
     void WriteAlbumMarker(const AlbumResult &result, bool listedWhole);
     void WriteRetryMarker(const AlbumResult &result);

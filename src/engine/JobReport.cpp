@@ -48,7 +48,7 @@ QJsonObject AlbumToJson(const AlbumReport &album)
     QJsonArray failures;
     for (const PictureFailure &failure : album.m_failures)
         failures.append(FailureToJson(failure));
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("name"), album.m_strName},
         {QStringLiteral("folder"), album.m_strFolder},
         {QStringLiteral("declared"), album.m_nDeclared < 0 ? QJsonValue() : QJsonValue(album.m_nDeclared)},
@@ -62,6 +62,9 @@ QJsonObject AlbumToJson(const AlbumReport &album)
         {QStringLiteral("reasons"), album.GroupedReasons()},
         {QStringLiteral("failures"), failures},
     };
+    if (album.m_nSent > 0)
+        object.insert(QStringLiteral("sent"), album.m_nSent);
+    return object;
 }
 
 // A whole number >= 0 stored under key; false when it is anything else.
@@ -114,6 +117,10 @@ bool AlbumFromJson(const QJsonValue &value, AlbumReport &album)
         return false;
     const QJsonValue declared = object.value(QLatin1String("declared"));
     if (!declared.isNull() && !ReadCount(object, "declared", album.m_nDeclared))
+        return false;
+    // Only a hand-off run has pictures sent.
+    if (object.contains(QLatin1String("sent"))
+        && (!ReadCount(object, "sent", album.m_nSent) || album.m_nArrived + album.m_nSent > album.m_nListed))
         return false;
     const QJsonValue failures = object.value(QLatin1String("failures"));
     if (!failures.isArray())
@@ -180,9 +187,17 @@ int JobReport::Deleted() const
     return sum;
 }
 
+int JobReport::Sent() const
+{
+    int sum = 0;
+    for (const AlbumReport &album : m_albums)
+        sum += album.m_nSent;
+    return sum;
+}
+
 int JobReport::Failed() const
 {
-    return Listed() - Arrived();
+    return Listed() - Arrived() - Sent();
 }
 
 bool JobReport::Complete() const

@@ -28,10 +28,11 @@ struct AlbumReport {
     int m_nSkipped = 0;     // not fetched: an earlier run brought them
     int m_nDeleted = 0;     // not fetched: they arrived once and the user deleted them
     int m_nDuplicates = 0;  // arrived with bytes the library had: linked or left out
+    int m_nSent = 0;        // handed to another downloader instead
     QString m_strListError; // why listing the album failed, if it did
     QList<PictureFailure> m_failures;
 
-    int Failed() const { return m_nListed - m_nArrived; }
+    int Failed() const { return m_nListed - m_nArrived - m_nSent; }
     // Reasons counted, most frequent first: "HTTP 404 ×3, time-out ×1". A
     // reason counts by its text before " (".
     QString GroupedReasons() const;
@@ -45,6 +46,7 @@ struct JobReport {
     int Arrived() const;
     int Skipped() const;
     int Deleted() const;
+    int Sent() const;
     int Failed() const;
     // Every listed picture arrived or was skipped, no album failed to list
     // and the run was not cut short.

@@ -209,7 +209,8 @@ void CGleanerEngine::OpenAlbumFolder(int albumIndex)
     if (m_job.m_strFolder != root) {
         // Kept for the download: a folder that cannot be made stops it with
         // the system's reason, before any picture is fetched for nothing.
-        if (::mkdir(QFile::encodeName(m_job.m_strFolder).constData(), 0777) != 0 && errno != EEXIST)
+        if (!m_handOff && ::mkdir(QFile::encodeName(m_job.m_strFolder).constData(), 0777) != 0
+            && errno != EEXIST)
             m_strFolderProblem = QStringLiteral("cannot create the folder: %1: %2")
                                      .arg(QString::fromLocal8Bit(std::strerror(errno)), m_job.m_strFolder);
         SetFileTimes(m_job.m_strFolder, QDateTime::currentDateTime());

@@ -65,6 +65,7 @@ struct AlbumRun {
     const DownloadJob job;
     std::mutex outcomeLock;
     std::vector<PictureOutcome> outcomes;
+    bool taken = false; // the coordinator has the outcomes; later ones are not told
     DownloadParams params;
     TransferLimits limits;
     std::vector<PlaceholderRule> placeholders;
@@ -153,6 +154,7 @@ PictureOutcome FetchPicture(const PhotoEntry &picture, AlbumRun &run)
     outcome.m_bArrived = FetchInto(response, request, url, run);
     outcome.m_strSavedPath = response.m_strSavedPath;
     outcome.m_strReason = response.m_strError;
+    outcome.m_nBytes = response.m_nBodyLength;
     const bool placeholder = outcome.m_bArrived && IsPlaceholder(run, url, response.m_nBodyLength);
     if (fallback.isEmpty() || run.cancel.load() || (outcome.m_bArrived && !placeholder))
         return outcome;
@@ -162,13 +164,23 @@ PictureOutcome FetchPicture(const PhotoEntry &picture, AlbumRun &run)
         request.m_bKeepExisting = false;
     }
     if (FetchInto(response, request, fallback, run))
-        return {true, response.m_strSavedPath, QString()};
+        return {true, response.m_strSavedPath, QString(), response.m_nBodyLength};
     if (!placeholder)
         outcome.m_strReason += QStringLiteral(" (fallback: %1)").arg(response.m_strError);
     return outcome;
 }
 
-void WorkerLoop(std::shared_ptr<AlbumRun> run)
+void TellPictureDone(CEngineHost &host, const Picture &picture, const PictureOutcome &outcome)
+{
+    if (outcome.m_bArrived)
+        host.PictureDone(AddressWithoutFallback(picture.url), outcome.m_strSavedPath, outcome.m_nBytes,
+                         QString());
+    else
+        host.PictureDone(AddressWithoutFallback(picture.url), picture.savePath, outcome.m_nBytes,
+                         outcome.m_strReason);
+}
+
+void WorkerLoop(std::shared_ptr<AlbumRun> run, CEngineHost *host)
 {
     Board &board = TheBoard();
     for (bool first = true;; first = false) {
@@ -186,7 +198,11 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run)
         if (run->sink)
             run->sink(int(index), outcome);
         {
+            // Told under the lock, so that what the host heard is what the
+            // album's result holds.
             std::lock_guard lock(run->outcomeLock);
+            if (!run->taken)
+                TellPictureDone(*host, run->pictures[index], outcome);
             run->outcomes[index] = std::move(outcome);
         }
         // Only the album's last picture wakes the coordinator; it looks at
@@ -210,7 +226,7 @@ std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &
     return run;
 }
 
-bool StartWorkers(const std::shared_ptr<AlbumRun> &run, int count)
+bool StartWorkers(const std::shared_ptr<AlbumRun> &run, int count, CEngineHost &host)
 {
     Board &board = TheBoard();
     for (int k = 0; k < count; ++k) {
@@ -219,7 +235,7 @@ bool StartWorkers(const std::shared_ptr<AlbumRun> &run, int count)
             ++board.liveWorkers;
         }
         try {
-            std::thread(WorkerLoop, run).detach();
+            std::thread(WorkerLoop, run, &host).detach();
         } catch (const std::system_error &) {
             std::lock_guard lock(board.lock);
             --board.liveWorkers;
@@ -272,6 +288,7 @@ bool FollowProgress(int total, const AlbumRun &run, CEngineHost &host)
 void TakeOutcomes(AlbumRun &run, AlbumResult &result)
 {
     std::lock_guard lock(run.outcomeLock);
+    run.taken = true;
     result.m_pictures = run.outcomes;
     const size_t taken = std::min(run.next.load(), result.m_pictures.size());
     for (size_t i = 0; i < taken; ++i) {
@@ -325,7 +342,7 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
     RemoveStalePartFiles(targets);
 
     AlbumResult result;
-    if (StartWorkers(run, workers)) {
+    if (StartWorkers(run, workers, host)) {
         if (!FollowProgress(total, *run, host)) {
             run->cancel = true;
             result.m_bStopped = true;

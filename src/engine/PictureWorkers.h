@@ -36,6 +36,7 @@ struct PictureOutcome {
     bool m_bArrived = false;
     QString m_strSavedPath; // the file it is in, once arrived
     QString m_strReason;    // why it did not arrive; empty when never tried
+    qint64 m_nBytes = 0;    // received: the file's size once arrived
 };
 
 // Told of each picture as it is done, on the worker that fetched it, before

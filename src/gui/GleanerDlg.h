@@ -28,6 +28,7 @@ class CWebBrowser;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QMenu;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -114,6 +115,7 @@ public:
     QString CaptureBrowserPage(const QString &url, const QString &wanted, const QString &loading,
                                int number) override;
     QMap<QString, QString> CaptureApiReplies(const QString &url, const QStringList &names) override;
+    void JobDone(const JobReport &report) override; // InteropMenu.cpp
 
     // The hidden browser of the window (none without the "initWeb" switch
     // or without Qt WebEngine).
@@ -179,6 +181,15 @@ private:
     void ShowAlbumRowOnWindow(int index, const QImage &cover);
     void SetListControlsEnabled(bool enabled);
     void OnListCommand(int id);
+    // Cookies, browser logins, aria2 and the proxy (InteropMenu.cpp).
+    void AddInteropItems(QMenu *login, QMenu *settings, QMenu *lists);
+    void OnInteropCommand(int id);
+    void ImportCookiesFile();
+    void ExportCookiesFile();
+    void ImportBrowserCookies();
+    void EditConnectionSettings();
+    void SendToAria2();
+    void ExportAria2List();
     void SaveSettings();
     void CheckForUpdate();
     QString LinkAddress(const char *key, const char *fallback) const;
@@ -213,6 +224,7 @@ private:
     CWebBrowser *m_pBrowser = nullptr;
     QPointer<CDlgWebOpen> m_pWebOpen; // the modeless page window
     bool m_bToldNoBrowser = false;
+    std::atomic<bool> m_bHandingOff{false}; // the running job goes to aria2
 
     QString m_strFilter;
     bool m_bThumbMode = false;

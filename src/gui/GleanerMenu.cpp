@@ -99,6 +99,7 @@ void CGleanerDlg::BuildMenus()
     add(lists, CMD_IMPORT_DOWNLOAD_LIST, QStringLiteral("导入下载文件并开始下载"));
     add(lists, CMD_EXPORT_DOWNLOAD_LIST, QStringLiteral("导出下载文件"));
     add(lists, CMD_EXPORT_THUNDER_LIST, QStringLiteral("导出迅雷下载列表"));
+    AddInteropItems(login, settings, lists);
 
     m_pSubscriptions->BuildMenu(menuBar());
 

@@ -1,4 +1,6 @@
 // gleaner: the desktop program.
+#include "ConnectionSettings.h"
+#include "DlgConnection.h"
 #include "GleanerDlg.h"
 
 #include <QApplication>
@@ -16,6 +18,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gleaner"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚雀多功能图集收藏家"));
+    // The chosen proxy, for the engine and the embedded browser alike.
+    ApplyConnectionSettings();
+    ApplyBrowserProxy(CurrentProxy());
     // soft.dat, the INI file and the thumbnail cache live in the working
     // folder, as the program has always kept them.
     CGleanerDlg window(QDir::currentPath());

@@ -1,5 +1,6 @@
 #include "CookieStore.h"
 
+#include "CookiesTxt.h"
 #include "CurlShare.h"
 #include "WholeFile.h"
 
@@ -127,7 +128,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 // Guarded by the mutex.
 bool g_bWriteFailed = false;
 
-bool WriteCookieFile(const std::vector<QByteArray> &lines)
+QString WriteCookieFile(const std::vector<QByteArray> &lines)
 {
     const QString path = CookieFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -140,7 +141,7 @@ bool WriteCookieFile(const std::vector<QByteArray> &lines)
     if (!failure.isEmpty() && !g_bWriteFailed)
         qWarning("gleaner: cannot save the cookies, the previous file is kept: %s", qUtf8Printable(failure));
     g_bWriteFailed = !failure.isEmpty();
-    return failure.isEmpty();
+    return failure;
 }
 
 } // namespace
@@ -172,16 +173,18 @@ void LoadSavedCookies(CURLSH *share)
         curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.constData());
 }
 
-void SaveCookiesFrom(CURL *easy)
+QString SaveCookiesFrom(CURL *easy)
 {
     std::lock_guard lock(g_cookieFileMutex);
     // Read the store inside the lock, so the last writer writes the newest
     // list; a reply that only repeats known cookies costs no file write.
     std::vector<QByteArray> lines = CookieLines(easy);
     if (g_savedLines == lines)
-        return;
-    if (WriteCookieFile(lines))
+        return QString();
+    const QString failure = WriteCookieFile(lines);
+    if (failure.isEmpty())
         g_savedLines = std::move(lines);
+    return failure;
 }
 
 void SaveCookies()
@@ -239,4 +242,43 @@ bool SetUrlCookie(const QString &url, const QString &cookieText)
     curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, line.constData());
     SaveCookiesFrom(easy.get());
     return true;
+}
+
+QList<NetscapeCookie> StoredCookies(const QString &domain)
+{
+    EasyPtr easy = NewSharedEasy(true);
+    if (!easy)
+        return {};
+    QByteArray text;
+    for (const QByteArray &line : CookieLines(easy.get()))
+        text += line + '\n';
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QList<NetscapeCookie> cookies;
+    for (const NetscapeCookie &cookie : ParseCookiesTxt(text).m_cookies) {
+        const bool live = cookie.m_nExpires == 0 || cookie.m_nExpires > now;
+        if (live && (domain.isEmpty() || CookieInDomain(cookie, domain)))
+            cookies.append(cookie);
+    }
+    return cookies;
+}
+
+CookieMerge MergeCookies(const QList<NetscapeCookie> &cookies)
+{
+    CookieMerge merge;
+    EasyPtr easy = NewSharedEasy(true);
+    if (!easy) {
+        merge.m_strSaveFailure = QStringLiteral("the cookie store cannot be opened");
+        return merge;
+    }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const NetscapeCookie &cookie : cookies) {
+        if (cookie.m_nExpires != 0 && cookie.m_nExpires <= now) {
+            ++merge.m_nExpired;
+            continue;
+        }
+        curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, CookieTxtLine(cookie).constData());
+        ++merge.m_nTaken;
+    }
+    merge.m_strSaveFailure = SaveCookiesFrom(easy.get());
+    return merge;
 }

@@ -9,7 +9,10 @@
 // the cookies of one site.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+struct NetscapeCookie;
 
 inline constexpr int kMaxCookiesPerDomain = 150; // what curl sends with one request
 inline constexpr int kMaxCookies = 3000;
@@ -36,3 +39,16 @@ void SaveCookies();
 
 // Forgets every cookie, in memory and in the file (a logout from every site).
 void ClearCookies();
+
+// Every live cookie of the store set for domain or a host below it (every
+// one when domain is empty).
+QList<NetscapeCookie> StoredCookies(const QString &domain = QString());
+
+struct CookieMerge {
+    int m_nTaken = 0;         // now in the store
+    int m_nExpired = 0;       // left out: already expired
+    QString m_strSaveFailure; // why the cookie file was not written, or empty
+};
+// Merges cookies into the store as if the sites had set them (one of the
+// same domain, path and name is replaced) and saves the store.
+CookieMerge MergeCookies(const QList<NetscapeCookie> &cookies);

@@ -1,5 +1,7 @@
 #include "CurlShare.h"
 
+#include "ConnectionSettings.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -87,6 +89,11 @@ void SetCommonOptions(CURL *easy, bool startCookies)
     const QByteArray caFile = qgetenv("GLEANER_CA_FILE");
     if (!caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+    // The chosen proxy; without one, libcurl reads the proxy variables of
+    // the environment itself.
+    const QByteArray proxy = CurrentProxy().toUtf8();
+    if (!proxy.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy.constData());
 }
 
 } // namespace

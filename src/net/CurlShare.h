@@ -2,6 +2,8 @@
 // cookie store, DNS answers, TLS sessions and the connection pool.
 #pragma once
 
+#include <QString>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -34,5 +36,6 @@ ListPtr ConnectToList();
 
 // The cookie file behind the shared store: loaded into a fresh share, and
 // saved after a reply that set cookies (easy must be attached to the share).
+// Saving returns why the file could not be written, or an empty text.
 void LoadSavedCookies(CURLSH *share);
-void SaveCookiesFrom(CURL *easy);
+QString SaveCookiesFrom(CURL *easy);

@@ -139,3 +139,55 @@ TEST_F(CliGetListTest, SettingsChangeOneSitesDownloadParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CliGetListTest, JsonProgressTellsEveryEventOnALineOfItsOwn)
+{
+    server.Route("pics.example.com", "/a.jpg", Reply::Text("\xFF\xD8 first", "image/jpeg"));
+    server.Route("pics.example.com", "/b.jpg", Reply::Text("\xFF\xD8 second!", "image/jpeg"));
+    WriteFileBytes(work.File("set.txt"),
+                   "https://pics.example.com/a.jpg\n"
+                   "not an address\n"
+                   "https://pics.example.com/b.jpg\n"
+                   "https://pics.example.com/gone.jpg\n");
+
+    const CliRun run = Run({"get-list", "--app-dir", appDir.Path(), "--save", save.Path(), "--progress",
+                            "json", work.File("set.txt")});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const QList<QJsonObject> events = fixture::JsonEvents(run.err);
+    const QStringList names = fixture::EventNames(events);
+    ASSERT_EQ(names.size(), 8) << run.err.toStdString();
+    EXPECT_EQ(names.first(), "message"); // the line that is not an address
+    EXPECT_TRUE(events[0]["text"].toString().contains("2")) << run.err.toStdString();
+    EXPECT_EQ(names.mid(1, 2), (QStringList{"job-started", "album-started"}));
+    EXPECT_EQ(events[1]["albums"].toInt(), 1);
+    EXPECT_EQ(events[2]["name"].toString(), "set");
+    EXPECT_EQ(events[2]["declared"].toInt(), 3);
+    // The pictures in the order they finished.
+    QHash<QString, QJsonObject> pictures;
+    for (const QJsonObject &event : events.mid(3, 3))
+        pictures.insert(event["url"].toString(), event);
+    const QJsonObject a = pictures.value("https://pics.example.com/a.jpg");
+    EXPECT_EQ(a["event"].toString(), "picture-arrived");
+    EXPECT_EQ(a["bytes"].toInt(), 8);
+    EXPECT_EQ(a["path"].toString(), save.File("set/a.jpg"));
+    EXPECT_EQ(pictures.value("https://pics.example.com/b.jpg")["bytes"].toInt(), 10);
+    const QJsonObject gone = pictures.value("https://pics.example.com/gone.jpg");
+    EXPECT_EQ(gone["event"].toString(), "picture-failed");
+    EXPECT_TRUE(gone["reason"].toString().startsWith("HTTP 404")) << gone["reason"].toString().toStdString();
+    EXPECT_EQ(names.mid(6), (QStringList{"album-done", "job-done"}));
+    EXPECT_EQ(events[6]["listed"].toInt(), 3);
+    EXPECT_EQ(events[6]["arrived"].toInt(), 2);
+    EXPECT_EQ(events[6]["failed"].toInt(), 1);
+    EXPECT_EQ(events[7]["arrived"].toInt(), 2);
+    EXPECT_FALSE(events[7]["complete"].toBool(true));
+    // The summary stays on standard output.
+    EXPECT_TRUE(run.out.endsWith("2 pictures arrived, 1 failed\n")) << run.out.toStdString();
+
+    EXPECT_EQ(Run({"get-list", "--save", save.Path(), "--progress", "xml", work.File("set.txt")}).exitCode,
+              2);
+}
+
+} // namespace

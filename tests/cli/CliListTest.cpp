@@ -174,6 +174,29 @@ TEST_F(CliListTest, DownloadFetchesTheChosenAlbumsIntoTheGroupFolder)
     EXPECT_EQ(ReadFileBytes(save.File("123456/Trip/hill.jpg")), QByteArray("\xFF\xD8/2.jpg"));
 }
 
+TEST_F(CliListTest, DownloadJsonProgressFollowsEachAlbum)
+{
+    ServeGroup();
+    const CliRun run = Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--progress",
+                            "json", "--no", kGroupAddress});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> events = fixture::JsonEvents(run.err);
+    QStringList names = fixture::EventNames(events);
+    names.removeAll("message"); // what the list fetch tells
+    EXPECT_EQ(names,
+              (QStringList{"job-started", "album-started", "picture-arrived", "picture-arrived", "album-done",
+                           "album-started", "picture-arrived", "album-done", "job-done"}));
+    for (const QJsonObject &event : events) {
+        if (event["event"] == "album-done") {
+            EXPECT_EQ(event["arrived"].toInt(), event["name"] == "Trip" ? 2 : 1);
+        }
+        if (event["event"] == "job-done") {
+            EXPECT_TRUE(event["complete"].toBool());
+        }
+    }
+}
+
 TEST_F(CliListTest, DownloadJsonIsTheReportWithEachAlbumsCountsAndReasons)
 {
     ServeGroup();

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -35,11 +37,15 @@ inline QProcessEnvironment CliEnvironment(const QString &dataHome, const Fixture
     return env;
 }
 
+// extraEnvironment: "NAME=value" entries set on top.
 inline CliRun RunCli(const QStringList &args, const QString &dataHome, const FixtureServer *server = nullptr,
-                     bool trustTestCa = true)
+                     bool trustTestCa = true, const QStringList &extraEnvironment = {})
 {
     QProcess process;
-    process.setProcessEnvironment(CliEnvironment(dataHome, server, trustTestCa));
+    QProcessEnvironment env = CliEnvironment(dataHome, server, trustTestCa);
+    for (const QString &entry : extraEnvironment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(env);
     process.start(GLEANER_CLI_PATH, args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -55,6 +61,28 @@ inline QStringList SavedFiles(const QString &folder)
         files.append(QDir(folder).relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+// The lines of a "--progress json" stream, each parsed; a line that is not
+// a JSON object fails the test.
+inline QList<QJsonObject> JsonEvents(const QString &stream)
+{
+    QList<QJsonObject> events;
+    for (const QString &line : stream.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+        EXPECT_TRUE(document.isObject()) << "not a JSON object: " << line.toStdString();
+        events.append(document.object());
+    }
+    return events;
+}
+
+// The "event" field of each.
+inline QStringList EventNames(const QList<QJsonObject> &events)
+{
+    QStringList names;
+    for (const QJsonObject &event : events)
+        names.append(event.value(QStringLiteral("event")).toString());
+    return names;
 }
 
 } // namespace fixture

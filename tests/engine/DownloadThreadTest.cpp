@@ -124,6 +124,31 @@ TEST_F(DownloadTest, DownloadsEveryTickedAlbumIntoItsFolderWithProgressAndMarker
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
+TEST_F(DownloadTest, AHandOffTakesEachAlbumMakesNoFolderAndLastsOneRun)
+{
+    host.m_strSavePath = saveDir.Path() + "/on/the/nas";
+    AddAlbum(QStringLiteral("Trip"), {"/t/1.jpg", "/t/2.jpg"}, false);
+    QList<HandedPicture> handed;
+    engine->m_handOff = [&handed](const QList<HandedPicture> &pictures) {
+        handed += pictures;
+        return QStringList{QString(), QStringLiteral("aria2: refused")};
+    };
+
+    engine->DownloadAlbums(Lister());
+
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[0].m_strUrl, PictureUrl("/t/1.jpg"));
+    EXPECT_EQ(handed[0].m_strFolder, saveDir.Path() + "/on/the/nas/Trip/");
+    EXPECT_EQ(handed[1].m_strFileName, QStringLiteral("2.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(saveDir.Path() + "/on"));
+    EXPECT_TRUE(server->Requests().empty());
+    const AlbumReport &album = engine->Report().m_albums.at(0);
+    EXPECT_EQ(album.m_nSent, 1);
+    EXPECT_EQ(album.Failed(), 1);
+    EXPECT_EQ(album.m_failures.at(0).m_strReason, QStringLiteral("aria2: refused"));
+    EXPECT_FALSE(engine->m_handOff) << "the next run downloads again";
+}
+
 TEST_F(DownloadTest, SavePathRules)
 {
     // A trailing separator gets no second one; an empty path is refused and

@@ -366,7 +366,7 @@ TEST_F(GleanerDlgTest, MenusShowTheFamiliesLoginsAndTheirOwnOptions)
                            "新浪微博（登录时勾上下次自动登录）", "百度", "微商相册", "花瓣网",
                            "又拍（下载器没弹窗提示你登录，就不要在这里登录）", "Instagram", "京东(jd.com)",
                            "淘宝（Taobao）", "人人", "美空", "腾讯微博（登录时勾上下次自动登录）", "虎扑",
-                           "自定义登录"}));
+                           "自定义登录", "导入cookies.txt", "导出cookies.txt", "从浏览器导入登录"}));
     auto yupooOption = [this] {
         for (QAction *top : window->menuBar()->actions())
             if (top->text() == QStringLiteral("<设置>")) {

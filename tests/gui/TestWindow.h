@@ -23,7 +23,10 @@ public:
     QStringList m_messages;
     int m_nAnswer = QMessageBox::No;
     QString m_strSaveFile;
+    QString m_strOpenFile;
     QStringList m_opened;
+    // A dialog is handed to the test when it asks for it, else cancelled.
+    std::function<int(QDialog &)> m_fnDialog;
 
 protected:
     int ExecMessageBox(QMessageBox &box) override
@@ -31,11 +34,15 @@ protected:
         m_messages.append(box.text());
         return box.standardButtons().testFlag(QMessageBox::Yes) ? m_nAnswer : QMessageBox::Ok;
     }
-    int RunDialog(QDialog &) override { return QDialog::Rejected; }
+    int RunDialog(QDialog &dialog) override
+    {
+        return m_fnDialog ? m_fnDialog(dialog) : int(QDialog::Rejected);
+    }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override
     {
         return m_strSaveFile;
     }
+    QString ChooseOpenFile(const QString &) override { return m_strOpenFile; }
     void OpenExternally(const QString &target) override { m_opened.append(target); }
 };
 
