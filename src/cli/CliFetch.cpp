@@ -134,7 +134,7 @@ void PrintUsage(FILE *out)
                    "                          every listed picture arrived or was there already\n"
                    "      --json              print that report as JSON instead\n"
                    "      --report FILE       also write it as JSON to FILE, for retry\n"
-                   "      --progress json     (get-list, download) progress as JSON events on\n"
+                   "      --progress json     (get-list, download, update) progress as JSON events on\n"
                    "                          standard error, one object a line (see the README)\n"
                    "      --to-aria2 URL      (get-list, download) hand the pictures, with their\n"
                    "                          folders, names and headers, to the aria2 daemon whose\n"
