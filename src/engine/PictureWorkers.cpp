@@ -170,14 +170,13 @@ PictureOutcome FetchPicture(const PhotoEntry &picture, AlbumRun &run)
     return outcome;
 }
 
-void TellPictureDone(CEngineHost &host, const Picture &picture, const PictureOutcome &outcome)
+void TellPictureDone(CEngineHost &host, const DownloadJob &job, int index, const PictureOutcome &outcome)
 {
+    const QString url = AddressWithoutFallback(job.m_arrUrls[index]);
     if (outcome.m_bArrived)
-        host.PictureDone(AddressWithoutFallback(picture.url), outcome.m_strSavedPath, outcome.m_nBytes,
-                         QString());
+        host.PictureDone(url, outcome.m_strSavedPath, outcome.m_nBytes, QString());
     else
-        host.PictureDone(AddressWithoutFallback(picture.url), picture.savePath, outcome.m_nBytes,
-                         outcome.m_strReason);
+        host.PictureDone(url, job.m_strFolder + job.m_arrFileNames[index], outcome.m_nBytes, outcome.m_strReason);
 }
 
 void WorkerLoop(std::shared_ptr<AlbumRun> run, CEngineHost *host)
@@ -202,7 +201,7 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run, CEngineHost *host)
             // album's result holds.
             std::lock_guard lock(run->outcomeLock);
             if (!run->taken)
-                TellPictureDone(*host, run->pictures[index], outcome);
+                TellPictureDone(*host, run->job, int(index), outcome);
             run->outcomes[index] = std::move(outcome);
         }
         // Only the album's last picture wakes the coordinator; it looks at
