@@ -313,11 +313,7 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
     g_bDownloading = true;
     const auto started = std::chrono::steady_clock::now();
     auto run = MakeRun(job, params, limits, placeholders);
-    QStringList targets;
-    targets.reserve(total);
-    for (const QString &name : job.m_arrFileNames)
-        targets.append(job.m_strFolder + name);
-    RemoveStalePartFiles(targets);
+    RemoveStalePartFiles(job.m_strFolder, job.m_arrFileNames);
 
     AlbumResult result;
     if (StartWorkers(run, workers)) {
