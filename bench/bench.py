@@ -46,6 +46,8 @@ SCENARIOS = {
     "b": Scenario("b", 1000, 100 * KiB, 0, "http"),
     "c": Scenario("c", 100, 4 * MiB, 20, "https"),
     "d": Scenario("d", 15, 200 * MiB, 0, "https", gleaner_only=True, rss_target=150 * 1000 * 1000),
+    # One small picture: what a run costs besides its transfers (start, set-up, end).
+    "s": Scenario("s", 1, 100 * KiB, 0, "http"),
 }
 DEFAULT_SCENARIOS = ["a", "b", "c"]
 
@@ -183,7 +185,8 @@ def print_table(scenario, outcomes, bandwidth):
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("scenarios", nargs="*", metavar="SCENARIO",
-                        help="a, b, c (the default) or d, the 3 GiB memory run of gleaner-cli only")
+                        help="a, b, c (the default); d, the 3 GiB memory run of gleaner-cli only; "
+                             "s, one picture, for the cost of starting and ending a run")
     parser.add_argument("--cli", required=True, help="the gleaner-cli program")
     parser.add_argument("--server", required=True, help="the bench-server program")
     parser.add_argument("--work", required=True, help="an empty folder for the pictures and downloads")

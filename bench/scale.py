@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import typing
 import urllib.parse
 
 import clients
@@ -39,8 +40,8 @@ class Case:
     name: str
     what: str
     sizes: tuple  # the work at 1x and 4x
-    albums: callable = None  # size -> album titles of the group
-    photos: callable = None  # size -> (count, title) of the first album's pictures
+    albums: typing.Callable | None = None  # size -> album titles of the group
+    photos: typing.Callable | None = None  # size -> (count, title) of the first album's pictures
     get_list: bool = False  # a get-list of size addresses that all end in one file name
 
 
@@ -165,7 +166,7 @@ def check(case, size, out_dir, log_path):
     return None if files == size else f"{files} of {size} pictures saved"
 
 
-def run_size(cli, case, size, site, servers, work, env, runs):
+def run_size(cli, case, size, site, work, env, runs):
     site.albums = case.albums(size) if case.albums else []
     site.photo_count, site.photo_title = case.photos(size) if case.photos else (0, "")
     measurements = []
@@ -210,7 +211,7 @@ def main():
         print(f"{'case':<10} {'work':>13} {'cpu s':>13} {'wall s':>13} {'max RSS MiB':>13} {'cpu 4x/1x':>9}")
         for name in args.cases or CASES:
             case = CASES[name]
-            small, large = (run_size(cli, case, size, site, servers, work, env, args.runs) for size in case.sizes)
+            small, large = (run_size(cli, case, size, site, work, env, args.runs) for size in case.sizes)
             ratio = large[0] / max(small[0], 1e-3)
             print(f"{name:<10} {case.sizes[0]:>6}/{case.sizes[1]:<6} {small[0]:6.2f}/{large[0]:<6.2f} "
                   f"{small[1]:6.2f}/{large[1]:<6.2f} {small[2] / 2**20:6.0f}/{large[2] / 2**20:<6.0f} "

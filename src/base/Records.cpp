@@ -15,7 +15,10 @@ int AlbumList::AppendAlbum(const AlbumEntry &entry)
     stored->m_strName = FreeName(stored->m_strName);
     AddName(stored->m_strName);
     m_indexedNames.push_back(stored->m_strName);
-    m_mayChange.push_back(false);
+    {
+        std::lock_guard lock(m_handOutLock);
+        m_mayChange.push_back(false);
+    }
     m_entries.push_back(std::move(stored));
     return Count();
 }
@@ -23,6 +26,7 @@ int AlbumList::AppendAlbum(const AlbumEntry &entry)
 AlbumEntry &AlbumList::At(int index)
 {
     AlbumEntry &entry = *m_entries.at(size_t(index));
+    std::lock_guard lock(m_handOutLock);
     if (!m_mayChange[size_t(index)]) {
         m_mayChange[size_t(index)] = true;
         m_handedOut.push_back(index);
@@ -35,8 +39,11 @@ void AlbumList::Clear()
     while (!m_entries.empty())
         m_entries.pop_back();
     m_indexedNames.clear();
-    m_mayChange.clear();
-    m_handedOut.clear();
+    {
+        std::lock_guard lock(m_handOutLock);
+        m_mayChange.clear();
+        m_handedOut.clear();
+    }
     m_nameCounts.clear();
     m_nextNumber.clear();
 }
@@ -58,9 +65,15 @@ QString AlbumList::FreeName(const QString &base)
 
 void AlbumList::TakeRenames()
 {
-    for (const int index : m_handedOut) {
+    std::vector<int> handedOut;
+    {
+        std::lock_guard lock(m_handOutLock);
+        handedOut.swap(m_handedOut);
+        for (const int index : handedOut)
+            m_mayChange[size_t(index)] = false;
+    }
+    for (const int index : handedOut) {
         const size_t i = size_t(index);
-        m_mayChange[i] = false;
         const QString &name = m_entries[i]->m_strName;
         if (name == m_indexedNames[i])
             continue;
@@ -68,7 +81,6 @@ void AlbumList::TakeRenames()
         AddName(name);
         m_indexedNames[i] = name;
     }
-    m_handedOut.clear();
 }
 
 void AlbumList::AddName(const QString &name)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Access-kind bits of AlbumEntry::m_nKind.
@@ -38,7 +39,7 @@ public:
     int AppendAlbum(const AlbumEntry &entry);
     int Count() const { return int(m_entries.size()); }
     // An entry handed out for change may be renamed; its name is taken into the index
-    // again at the next append.
+    // again at the next append. Threads that only read the list may call this at once.
     AlbumEntry &At(int index);
     const AlbumEntry &At(int index) const { return *m_entries.at(size_t(index)); }
     void Clear();
@@ -53,6 +54,7 @@ private:
 
     std::vector<std::unique_ptr<AlbumEntry>> m_entries;
     std::vector<QString> m_indexedNames;   // each entry's name as m_nameCounts knows it
+    std::mutex m_handOutLock;              // guards the two below
     std::vector<bool> m_mayChange;         // handed out by At() since the last append
     std::vector<int> m_handedOut;          // the indices marked in m_mayChange
     QHash<QString, int> m_nameCounts;      // a rename may give two entries the same name

@@ -334,11 +334,7 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
     const auto started = std::chrono::steady_clock::now();
     auto run = MakeRun(job, params, limits, placeholders);
     run->sink = sink;
-    QStringList targets;
-    targets.reserve(total);
-    for (const QString &name : job.m_arrFileNames)
-        targets.append(job.m_strFolder + name);
-    RemoveStalePartFiles(targets);
+    RemoveStalePartFiles(job.m_strFolder, job.m_arrFileNames);
 
     AlbumResult result;
     if (StartWorkers(run, workers, host)) {

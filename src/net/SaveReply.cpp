@@ -273,23 +273,30 @@ bool PartFile::Commit(QString &target, bool keepExisting)
     }
 }
 
-void RemoveStalePartFiles(const QStringList &savePaths)
+void RemoveStalePartFiles(const QString &folder, const QStringList &names)
 {
-    QHash<QString, QStringList> byFolder; // folder -> file names
-    for (const QString &path : savePaths) {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        byFolder[path.left(slash + 1)].append(path.mid(slash + 1));
+    // Grouped by the folder each file is in; a plain name is kept as it is,
+    // so a long job costs no second set of paths.
+    const qsizetype cut = folder.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString baseFolder = folder.left(cut);
+    const QString namePrefix = folder.mid(cut);
+    QHash<QString, QSet<QString>> byFolder; // folder -> file names
+    for (const QString &name : names) {
+        const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            byFolder[baseFolder].insert(namePrefix.isEmpty() ? name : namePrefix + name);
+        else
+            byFolder[folder + name.left(slash + 1)].insert(name.mid(slash + 1));
     }
     static const QRegularExpression kPartTail(QStringLiteral("\\.[0-9a-f]{8}\\.part$"));
-    for (auto folder = byFolder.cbegin(); folder != byFolder.cend(); ++folder) {
-        const QSet<QString> names(folder.value().cbegin(), folder.value().cend());
-        const QStringList parts = QDir(folder.key()).entryList({QStringLiteral("*.part")}, QDir::Files);
+    for (auto group = byFolder.cbegin(); group != byFolder.cend(); ++group) {
+        const QStringList parts = QDir(group.key()).entryList({QStringLiteral("*.part")}, QDir::Files);
         for (const QString &part : parts) {
             QString name = part;
             name.remove(kPartTail);
-            if (name == part || !names.contains(name))
+            if (name == part || !group.value().contains(name))
                 continue;
-            const QByteArray path = NativePath(folder.key() + part);
+            const QByteArray path = NativePath(group.key() + part);
             const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             // A transfer that is still writing holds the lock.
             if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)

@@ -64,10 +64,10 @@ private:
     int m_nErrno = 0;
 };
 
-// Removes the part files that stopped jobs left for these targets (paths as
-// given to PartFile) in their folders; a part file that a running transfer
-// holds is left alone.
-void RemoveStalePartFiles(const QStringList &savePaths);
+// Removes the part files that stopped jobs left for these targets (folder +
+// name, as given to PartFile) in their folders; a part file that a running
+// transfer holds is left alone.
+void RemoveStalePartFiles(const QString &folder, const QStringList &names);
 
 // Whether a system error means that nothing more can be written to the
 // folder (a full disk, a read-only or forbidden folder), so that a job

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <thread>
+#include <vector>
 
 static void PrintTo(const QString &text, std::ostream *os)
 {
@@ -141,6 +143,25 @@ TEST(AlbumListTest, SharedNameFreedByBothEntriesIsFreeAgain)
     list.At(1).m_strName = QStringLiteral("b");
     list.AppendAlbum(Album(QStringLiteral("Trip")));
     EXPECT_EQ(list.At(4).m_strName, QStringLiteral("Trip"));
+}
+
+TEST(AlbumListThreadsTest, ThreadsReadingTheListAtOnceLeaveItsNamesRight)
+{
+    // The window and the download thread read the list at the same time.
+    AlbumList list;
+    AppendAll(list, QStringList(200, QStringLiteral("Trip")));
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&list] {
+            for (int round = 0; round < 20; ++round)
+                for (int i = 0; i < list.Count(); ++i)
+                    (void)list.At(i).m_nIndex;
+        });
+    for (std::thread &reader : readers)
+        reader.join();
+    list.At(7).m_strName = QStringLiteral("Other");
+    list.AppendAlbum(Album(QStringLiteral("Trip")));
+    EXPECT_EQ(list.At(200).m_strName, QStringLiteral("Trip (7)"));
 }
 
 TEST(AlbumListTest, UnusableNamesInTheSameSecondBecomeStampAndNumberedStamp)

@@ -224,10 +224,25 @@ TEST_F(PictureTransferTest, StalePartFilesGoUnlessATransferHoldsThem)
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
-    RemoveStalePartFiles({target});
+    RemoveStalePartFiles(dir.Path() + "/", {"a.jpg"});
 
     EXPECT_EQ(Files(), (QStringList{"a.jpg.12345678.part", "other.jpg.0badf00d.part"}));
     ::close(held);
+}
+
+TEST_F(PictureTransferTest, StalePartFilesAreFoundInTheFolderOfEachName)
+{
+    ASSERT_TRUE(QDir(dir.Path()).mkpath("album/sub"));
+    for (const char *part : {"album/a.jpg.0badf00d.part", "album/sub/b.jpg.0badf00d.part",
+                             "album/b.jpg.0badf00d.part", "album/sub/a.jpg.0badf00d.part"})
+        fixture::WriteFileBytes(dir.File(part), "left by a killed run");
+
+    // The folder may also end in the start of a name.
+    RemoveStalePartFiles(dir.File("album/"), {"a.jpg"});
+    RemoveStalePartFiles(dir.File("album/s"), {"ub/b.jpg"});
+
+    EXPECT_EQ(QDir(dir.File("album")).entryList(QDir::Files), QStringList{"b.jpg.0badf00d.part"});
+    EXPECT_EQ(QDir(dir.File("album/sub")).entryList(QDir::Files), QStringList{"a.jpg.0badf00d.part"});
 }
 
 } // namespace
