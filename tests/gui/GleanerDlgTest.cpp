@@ -9,11 +9,13 @@
 #include "TestWindow.h"
 #include "TextToolkit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QDirIterator>
 #include <QDropEvent>
@@ -21,10 +23,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelectionModel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -508,6 +510,34 @@ TEST_F(GleanerDlgTest, DroppedFileSetsTheSaveFolderAndTheWindowKeepsItsPlace)
     EXPECT_EQ(window->m_pSavePath->currentText(), saveDir.Path() + QLatin1Char('/'));
 }
 
+// With a history to match, every key typed into the input and save-path
+// boxes still lands there, and the fetch takes the text as typed.
+TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
+{
+    ServeQzone();
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    ClickOn(window->m_pInput->lineEdit());
+    window->m_pInput->lineEdit()->clear();
+    TypeIntoFocus(QStringLiteral("12345"));
+    EXPECT_EQ(window->m_pInput->currentText(), QStringLiteral("12345"));
+    window->m_pFetch->click();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(server->RequestsTo(kAlbumListPath).back().query.find("hostUin=12345&") != std::string::npos);
+
+    ClickOn(window->m_pSavePath->lineEdit());
+    window->m_pSavePath->lineEdit()->clear();
+    const QString folder = saveDir.Path() + QStringLiteral("/Trip/");
+    TypeIntoFocus(folder);
+    EXPECT_EQ(window->m_pSavePath->currentText(), folder);
+    EXPECT_EQ(window->SavePathText(), folder);
+}
+
 TEST_F(GleanerDlgTest, ThumbnailToggleDuringARefillAsksAndLeavesTheBox)
 {
     ServeQzone();
@@ -558,30 +588,40 @@ TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
 
 namespace {
 
-TEST(HistoryBoxTest, TypingFiltersTheHistoryAndHidesTheData)
+TEST(HistoryBoxTest, TypingShowsMatchingEntriesAndKeepsEveryKey)
 {
-    CHistoryBox box;
-    box.SetHistory({QStringLiteral("Alice Albums"),
-                    QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
-                    QStringLiteral("ALICE 2")});
-    EXPECT_EQ(box.itemText(1), QStringLiteral("bob"));
-    EXPECT_EQ(CHistoryBox::HiddenData(box.itemData(1).toString()), QStringLiteral("secret"));
+    QWidget top;
+    auto *box = new CHistoryBox(&top);
+    box->SetHistory({QStringLiteral("Alice Albums"),
+                     QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
+                     QStringLiteral("ALICE 2")});
+    EXPECT_EQ(box->itemText(1), QStringLiteral("bob"));
+    EXPECT_EQ(CHistoryBox::HiddenData(box->itemData(1).toString()), QStringLiteral("secret"));
 
     QStringList edited;
-    QObject::connect(&box, &CHistoryBox::TextEdited, [&edited](const QString &text) { edited.append(text); });
-    box.show();
-    box.setFocus();
-    QTest::keyClicks(&box, QStringLiteral("alic"));
-    EXPECT_EQ(box.currentText(), QStringLiteral("alic"));
-    ASSERT_EQ(box.count(), 2);
-    EXPECT_EQ(box.itemText(0), QStringLiteral("Alice Albums"));
-    EXPECT_EQ(box.itemText(1), QStringLiteral("ALICE 2"));
-    EXPECT_EQ(edited.last(), QStringLiteral("alic"));
-    // Dropped down normally, it shows every entry again.
-    box.hidePopup();
-    box.showPopup();
-    EXPECT_EQ(box.count(), 3);
-    EXPECT_EQ(box.currentText(), QStringLiteral("alic"));
+    QObject::connect(box, &CHistoryBox::TextEdited, [&edited](const QString &text) { edited.append(text); });
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    ClickOn(box->lineEdit());
+    TypeIntoFocus(QStringLiteral("alice 2x"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("alice 2x"));
+    EXPECT_EQ(edited.last(), QStringLiteral("alice 2x"));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    box->lineEdit()->clear();
+    TypeIntoFocus(QStringLiteral("lic"));
+    QCompleter *completer = box->completer();
+    ASSERT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(completer->completionCount(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("lic"));
+    // Down and Enter take the first match, as shown.
+    PressInFocus(Qt::Key_Down);
+    PressInFocus(Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Alice Albums"));
+    EXPECT_EQ(edited.last(), QStringLiteral("Alice Albums"));
+    // Dropped down, the box lists every entry.
+    EXPECT_EQ(box->count(), 3);
 }
 
 } // namespace
