@@ -1,5 +1,6 @@
 #include "GleanerDlg.h"
 
+#include "AlbumGridModel.h"
 #include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,11 +98,9 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
 
 CGleanerDlg::~CGleanerDlg()
 {
-    // closeEvent let every thread finish; these joins return at once.
+    // closeEvent let every thread finish; this join returns at once.
     if (m_startThread.joinable())
         m_startThread.join();
-    if (m_refillThread.joinable())
-        m_refillThread.join();
     m_pEngine.reset();
 }
 
@@ -137,7 +138,7 @@ void CGleanerDlg::BuildControls()
 
     m_pAlbumGroup = new QGroupBox(kAlbumGroupText, central);
     auto *groupLayout = new QVBoxLayout(m_pAlbumGroup);
-    m_pGrid = new CMyGridCtrl(m_pAlbumGroup);
+    m_pGrid = new CMyGridCtrl(m_strAppDir, m_pAlbumGroup);
     groupLayout->addWidget(m_pGrid, 1);
     auto *gridRow = new QHBoxLayout;
     m_pSelectAll = new QCheckBox(QStringLiteral("全选"), m_pAlbumGroup);
@@ -189,6 +190,7 @@ void CGleanerDlg::BuildControls()
             [this] { OpenExternally(m_config.UpdateAddress()); });
     connect(m_pContactLink, &QLabel::linkActivated, this,
             [this] { OpenExternally(LinkAddress("contact", "")); });
+    connect(&m_pGrid->Model(), &CAlbumGridModel::CheckedChanged, this, &CGleanerDlg::UpdateAlbumTitle);
     connect(m_pInput, &CHistoryBox::TextEdited, this, &CGleanerDlg::DetectSourceFromInput);
     connect(m_pSite, &QComboBox::currentIndexChanged, this, &CGleanerDlg::OnSiteSelected);
 }
@@ -341,14 +343,14 @@ void CGleanerDlg::OnFetchClicked()
         m_pEngine->StopListFetch();
         return;
     }
-    // A refill walks the album list the fetch is about to empty.
-    if (m_nThumbState.load() != 0) {
-        m_nThumbState = 2;
-        while (m_nThumbState.load() != 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    {
+        std::lock_guard lock(m_rowLock);
+        m_pendingRows.clear();
+        m_bPendingClear = false;
     }
-    SetupAlbumGrid();
-    m_pGrid->ClearImages();
+    m_pGrid->Clear();
+    m_nListedAlbums = -1;
+    UpdateAlbumTitle();
     const int site = m_pSite->currentIndex();
     const bool subTypes = HasSubTypes(FamilyOf(m_pEngine->Families(), site));
     m_pEngine->StartOrStopListFetch(site, subTypes ? m_pSubType->currentIndex() : -1);
@@ -390,85 +392,76 @@ void CGleanerDlg::OnOpenPathClicked()
 
 void CGleanerDlg::OnSelectAllToggled(bool checked)
 {
-    m_pGrid->SelectAllRows(checked);
+    m_pGrid->CheckAll(checked);
 }
 
 void CGleanerDlg::OnThumbToggled(bool checked)
 {
-    if (m_nThumbState.load() != 0) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
-                        QStringLiteral("模式转换未完成,是否中断?"), QMessageBox::Yes | QMessageBox::No, this);
-        if (ExecMessageBox(box) == QMessageBox::Yes)
-            m_nThumbState = 2;
-        const QSignalBlocker block(m_pThumb);
-        m_pThumb->setChecked(!checked);
-        return;
-    }
-    if (checked)
-        m_pFind->hide();
-    m_pFindLink->setEnabled(!checked);
-    m_pFilterLink->setEnabled(!checked);
     m_bThumbMode = checked;
     SetupAlbumGrid();
-    StartRefill();
 }
 
 void CGleanerDlg::SetupAlbumGrid()
 {
-    m_pSelectAll->setChecked(false);
     if (m_bThumbMode)
-        m_pGrid->SetupThumbLayout(m_nThumbColumns, m_nThumbWidth, m_nThumbHeight);
+        m_pGrid->SetupThumbLayout(m_nThumbWidth, m_nThumbHeight);
     else
         m_pGrid->SetupListLayout();
 }
 
+// "相册列表(共51个)  已选 3 个相册"; the tick box follows the ticks.
+void CGleanerDlg::UpdateAlbumTitle()
+{
+    const CAlbumGridModel &model = m_pGrid->Model();
+    QString title = kAlbumGroupText;
+    if (m_nListedAlbums >= 0)
+        title += QStringLiteral("(共%1个)").arg(m_nListedAlbums);
+    if (model.AlbumCount() > 0)
+        title += QStringLiteral("  已选 %1 个相册").arg(model.CheckedCount());
+    m_pAlbumGroup->setTitle(title);
+    const QSignalBlocker block(m_pSelectAll);
+    const QList<int> &shown = model.Shown();
+    m_pSelectAll->setChecked(
+        !shown.isEmpty() && model.CheckedCount() >= shown.size()
+        && std::all_of(shown.begin(), shown.end(), [&model](int album) { return model.IsChecked(album); }));
+}
+
 // ---- the grid's rows ------------------------------------------------------------
 
-void CGleanerDlg::StartRefill()
-{
-    if (m_refillThread.joinable())
-        m_refillThread.join();
-    m_nThumbState = 1;
-    m_refillThread = std::thread(&CGleanerDlg::RefillGrid, this);
-}
-
-// On its own thread: thumbnails may have to be downloaded.
-void CGleanerDlg::RefillGrid()
-{
-    const int count = m_pEngine->m_pAlbums->Count();
-    for (int i = 0; i < count && m_nThumbState.load() != 2; ++i)
-        ShowAlbumRow(i);
-    OnWindowThread([this] {
-        m_nThumbState = 0;
-        m_strFilter.clear();
-    });
-}
-
+// On the thread that appended the album (it owns the list): a copy goes
+// to the window, which takes the rows waiting in blocks.
 void CGleanerDlg::ShowAlbumRow(int index)
-{
-    QImage cover;
-    if (m_bThumbMode) {
-        const AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
-        if (album.m_nImage < 0)
-            cover =
-                LoadCoverThumbnail(m_strAppDir, index, album.m_strCoverUrl, m_nThumbWidth, m_nThumbHeight);
-    }
-    OnWindowThread([this, index, &cover] { ShowAlbumRowOnWindow(index, cover); });
-}
-
-void CGleanerDlg::ShowAlbumRowOnWindow(int index, const QImage &cover)
 {
     AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
     if (album.m_strName.size() > kMaxShownName)
         album.m_strName.truncate(kMaxShownName);
-    if (m_bThumbMode) {
-        if (album.m_nImage < 0 && !cover.isNull())
-            album.m_nImage = m_pGrid->AddImage(cover);
-        m_pGrid->SetThumbCell(album);
-        return;
+    std::lock_guard lock(m_rowLock);
+    if (index == 0) {
+        m_pendingRows.clear();
+        m_bPendingClear = true;
     }
-    if (m_strFilter.isEmpty() || album.m_strName.contains(m_strFilter))
-        m_pGrid->AppendAlbumRow(album);
+    m_pendingRows.append(album);
+    if (!m_bFlushQueued) {
+        m_bFlushQueued = true;
+        QMetaObject::invokeMethod(this, &CGleanerDlg::FlushAlbumRows, Qt::QueuedConnection);
+    }
+}
+
+void CGleanerDlg::FlushAlbumRows()
+{
+    QList<AlbumEntry> rows;
+    bool clear = false;
+    {
+        std::lock_guard lock(m_rowLock);
+        rows.swap(m_pendingRows);
+        std::swap(clear, m_bPendingClear);
+        m_bFlushQueued = false;
+    }
+    if (clear)
+        m_pGrid->Clear();
+    m_pGrid->AppendAlbums(rows);
+    if (clear || !rows.isEmpty())
+        UpdateAlbumTitle();
 }
 
 // ---- find, filter, export -----------------------------------------------------
@@ -492,13 +485,8 @@ void CGleanerDlg::OnFilterLink()
 
 void CGleanerDlg::ApplyFilter(const QString &keyword)
 {
-    m_strFilter = keyword.trimmed();
-    SetupAlbumGrid();
-    // The list layout needs no downloads, so the refill runs right here.
-    const int count = m_pEngine->m_pAlbums->Count();
-    for (int i = 0; i < count; ++i)
-        ShowAlbumRowOnWindow(i, QImage());
-    m_strFilter.clear();
+    m_pGrid->Model().SetFilter(keyword.trimmed());
+    UpdateAlbumTitle();
 }
 
 void CGleanerDlg::OnExportLink()
@@ -514,7 +502,7 @@ void CGleanerDlg::OnExportLink()
                                         QStringLiteral("导出后，自行调整列宽(*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(withUrls));
     if (!failure.isEmpty())
         MessageBox(QStringLiteral("导出失败：%1").arg(failure));
 }
@@ -568,9 +556,7 @@ void CGleanerDlg::closeEvent(QCloseEvent *event)
     // answering until every one of them has returned.
     m_pEngine->StopListFetch();
     m_pEngine->StopDownload();
-    if (m_nThumbState.load() != 0)
-        m_nThumbState = 2;
-    while (m_pEngine->ThreadsBusy() || m_nThumbState.load() != 0 || !m_bStarted.load())
+    while (m_pEngine->ThreadsBusy() || !m_bStarted.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     m_pFind->hide();
     m_pWindowState->setValue(QStringLiteral("window/geometry"), saveGeometry());

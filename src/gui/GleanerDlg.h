@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "Records.h"
 #include "RemoteConfig.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -85,8 +87,9 @@ public:
     // Puts a dropped or chosen folder into the save-path box and history.
     void SetSaveFolder(QString path);
 
-    // The thumbnail refill (RefillGrid) is running.
-    bool Refilling() const { return m_nThumbState.load() != 0; }
+    // Rows handed over by the list thread that the grid does not show yet
+    // go in now (they also go in by themselves, a block at a time).
+    void FlushAlbumRows();
 
     // CEngineHost
     void MessageBox(const QString &text) override;
@@ -172,9 +175,7 @@ private:
     void OnConfigLoaded();
     void FillSites(const QStringList &names);
     void SetupAlbumGrid();
-    void StartRefill();
-    void RefillGrid();
-    void ShowAlbumRowOnWindow(int index, const QImage &cover);
+    void UpdateAlbumTitle();
     void SetListControlsEnabled(bool enabled);
     void OnListCommand(int id);
     void SaveSettings();
@@ -212,13 +213,17 @@ private:
     QPointer<CDlgWebOpen> m_pWebOpen; // the modeless page window
     bool m_bToldNoBrowser = false;
 
-    QString m_strFilter;
     bool m_bThumbMode = false;
-    int m_nThumbColumns = 6;
     int m_nThumbWidth = 113;
     int m_nThumbHeight = 120;
-    std::atomic<int> m_nThumbState{0};  // 0 idle, 1 refilling, 2 stop the refill
+    int m_nListedAlbums = -1;           // albums of the last list fetch, -1 while none ended
     std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
     std::thread m_startThread;
-    std::thread m_refillThread;
+
+    // Albums on their way from the list thread to the grid: the list
+    // thread never waits for the window to draw a row.
+    std::mutex m_rowLock;
+    QList<AlbumEntry> m_pendingRows;
+    bool m_bPendingClear = false; // the rows start a new list
+    bool m_bFlushQueued = false;
 };

@@ -76,16 +76,17 @@ QString CGleanerDlg::SavePathText()
 
 QList<int> CGleanerDlg::CheckedAlbums()
 {
-    return OnWindowThread([this] { return m_pGrid->SelectedAlbums(); });
+    return OnWindowThread([this] {
+        FlushAlbumRows();
+        return m_pGrid->CheckedAlbums();
+    });
 }
 
 void CGleanerDlg::ListStartUi()
 {
     OnWindowThread([this] {
         SetEnabled({m_pSite, m_pInput, m_pDownload, m_pThumb}, false);
-        m_pSelectAll->setChecked(false);
         m_pFetch->setText(kStopFetchText);
-        m_pAlbumGroup->setTitle(QStringLiteral("相册列表"));
         m_pNotice->hide();
         SetListControlsEnabled(false);
     });
@@ -94,7 +95,9 @@ void CGleanerDlg::ListStartUi()
 void CGleanerDlg::ListEndUi(int albums)
 {
     OnWindowThread([this, albums] {
-        m_pAlbumGroup->setTitle(QStringLiteral("相册列表(共%1个)").arg(albums));
+        FlushAlbumRows();
+        m_nListedAlbums = albums;
+        UpdateAlbumTitle();
         SetEnabled({m_pSite, m_pInput, m_pThumb}, true);
         m_pDownload->setEnabled(albums >= 1);
         m_pFetch->setText(kFetchText);
@@ -104,9 +107,8 @@ void CGleanerDlg::ListEndUi(int albums)
 
 void CGleanerDlg::SetListControlsEnabled(bool enabled)
 {
-    // Find and filter stay off in the thumbnail view.
-    m_pFindLink->setEnabled(enabled && !m_bThumbMode);
-    m_pFilterLink->setEnabled(enabled && !m_bThumbMode);
+    m_pFindLink->setEnabled(enabled);
+    m_pFilterLink->setEnabled(enabled);
     m_pExportLink->setEnabled(enabled);
 }
 
@@ -159,6 +161,9 @@ void CGleanerDlg::InputHistoryAdded(const QString &text)
 
 bool CGleanerDlg::SelectAllAlbums()
 {
-    OnWindowThread([this] { m_pGrid->SelectAllRows(true); });
+    OnWindowThread([this] {
+        FlushAlbumRows();
+        m_pGrid->CheckAll(true);
+    });
     return true;
 }

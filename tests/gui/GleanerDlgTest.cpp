@@ -165,8 +165,7 @@ protected:
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = window->Grid().item(row, column);
-        return item ? item->text() : QString();
+        return window->Grid().model()->index(row, column).data().toString();
     }
 
     TempDir appDir;
@@ -182,18 +181,18 @@ TEST_F(GleanerDlgTest, FetchListsTheAlbumsInTheGrid)
     ASSERT_TRUE(WaitForIdle());
 
     CMyGridCtrl &grid = window->Grid();
-    ASSERT_GE(grid.rowCount(), 3);
+    ASSERT_GE(grid.model()->rowCount(), 3);
     const QStringList expected[] = {
-        {"0001", "旅行", "   7", ""},
-        {"0002", "日记", "未知", "加密相册"},
-        {"0003", "朋友", "  12", "好友可见"},
+        {"1", "旅行", "7", ""},
+        {"2", "日记", "未知", "加密相册"},
+        {"3", "朋友", "12", "好友可见"},
     };
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(Cell(row, column), expected[row][column]) << row << "," << column;
+            EXPECT_EQ(Cell(row, column + 1), expected[row][column]) << row << "," << column;
     const int albums = window->Engine().m_pAlbums->Count();
-    EXPECT_EQ(grid.rowCount(), albums);
-    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共%1个)").arg(albums));
+    EXPECT_EQ(grid.model()->rowCount(), albums);
+    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共%1个)  已选 0 个相册").arg(albums));
     EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("获取相册列表完成，共%1个").arg(albums));
     EXPECT_EQ(window->m_pFetch->text(), QStringLiteral("获取相册"));
     EXPECT_TRUE(window->m_pDownload->isEnabled());
@@ -248,12 +247,16 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     window->SetSaveFolder(saveDir.Path());
     Fetch(QStringLiteral("123456"), 1);
     ASSERT_TRUE(WaitForIdle());
-    ASSERT_EQ(window->Grid().rowCount(), 3);
+    CMyGridCtrl &grid = window->Grid();
+    ASSERT_EQ(grid.model()->rowCount(), 3);
 
-    QItemSelectionModel *selection = window->Grid().selectionModel();
-    for (int row : {0, 2})
-        selection->select(window->Grid().model()->index(row, 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Ticks, clicked in the tick column; a selected row is not a tick.
+    for (int row : {0, 2}) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    grid.selectRow(1);
+    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共3个)  已选 2 个相册"));
     window->m_pDownload->click();
     ASSERT_TRUE(WaitUntil([this] {
         return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text() == "下载完毕";
@@ -271,32 +274,42 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     EXPECT_EQ(saved, QStringList({"A1.jpg", "A3.jpg"}));
 }
 
-TEST_F(GleanerDlgTest, FindWrapsAndTheFilterKeepsMatchingRows)
+TEST_F(GleanerDlgTest, FindAndFilterKeepTheTicks)
 {
     ServeQzone();
     StartWindow();
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     const int albums = window->Engine().m_pAlbums->Count();
+    window->m_pSelectAll->click();
+    EXPECT_EQ(window->CheckedAlbums().size(), albums);
 
     window->OnFindLink();
     ASSERT_TRUE(window->m_pFind->isVisible());
     window->m_pFind->findChild<QLineEdit *>()->setText(QStringLiteral("日记"));
     window->m_pFind->FindNext();
-    EXPECT_EQ(window->Grid().FocusRow(), 1);
+    EXPECT_EQ(window->Grid().CurrentAlbum(), 1);
     window->m_pFind->FindNext(); // no later match: found again from the top
-    EXPECT_EQ(window->Grid().FocusRow(), 1);
+    EXPECT_EQ(window->Grid().CurrentAlbum(), 1);
+    EXPECT_EQ(window->CheckedAlbums().size(), albums);
 
     window->ApplyFilter(QStringLiteral("朋友"));
-    ASSERT_EQ(window->Grid().rowCount(), 1);
-    EXPECT_EQ(Cell(0, 1), QStringLiteral("朋友"));
-    EXPECT_EQ(Cell(0, 0), QStringLiteral("0001"));
+    ASSERT_EQ(window->Grid().model()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("朋友"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("3"));
+    window->m_pSelectAll->click(); // unticks what is shown
+    QList<int> others;
+    for (int album = 0; album < albums; ++album)
+        if (album != 2)
+            others.append(album);
+    EXPECT_EQ(window->CheckedAlbums(), others);
     window->ApplyFilter(QStringLiteral("无此相册"));
-    EXPECT_EQ(window->Grid().rowCount(), 0);
-    window->m_pSelectAll->click();
-    EXPECT_TRUE(window->CheckedAlbums().isEmpty());
+    EXPECT_EQ(window->Grid().model()->rowCount(), 0);
     window->ApplyFilter(QString());
-    EXPECT_EQ(window->Grid().rowCount(), albums);
+    EXPECT_EQ(window->Grid().model()->rowCount(), albums);
+    EXPECT_EQ(window->CheckedAlbums(), others);
+    EXPECT_EQ(window->m_pAlbumGroup->title(),
+              QStringLiteral("相册列表(共%1个)  已选 %2 个相册").arg(albums).arg(albums - 1));
 }
 
 TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
@@ -314,8 +327,8 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
     EXPECT_EQ(window->m_messages.value(0),
               QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
     EXPECT_EQ(window->m_messages.value(1), QStringLiteral("是否导出相册网址?"));
-    const QByteArray expected =
-        TextToGbk(QStringLiteral("0001,日记,未知,加密相册,,,idcNum=12&hostUin=12345&albumid=A2,\r\n"));
+    const QByteArray expected = TextToGbk(QStringLiteral(
+        "序号,名称,数量,备注,网址\r\n2,日记,未知,加密相册,idcNum=12&hostUin=12345&albumid=A2\r\n"));
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), expected);
 }
 
@@ -448,26 +461,29 @@ TEST_F(GleanerDlgTest, ShopOptionsAreNeverOnTogether)
     EXPECT_EQ(window->Engine().m_nLoginMode, 1);
 }
 
-TEST_F(GleanerDlgTest, ThumbnailViewShowsEveryAlbumAndBack)
+TEST_F(GleanerDlgTest, CoversViewShowsEveryAlbumAndKeepsTheTicks)
 {
     ServeQzone();
     StartWindow();
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     const int albums = window->Engine().m_pAlbums->Count();
+    CMyGridCtrl &grid = window->Grid();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(1, 0)).center());
 
     window->m_pThumb->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
-    EXPECT_FALSE(window->Grid().IsListLayout());
-    EXPECT_EQ(window->Grid().rowCount(), (albums + 5) / 6);
+    EXPECT_FALSE(grid.IsListLayout());
+    const int columns = grid.model()->columnCount();
+    EXPECT_EQ(grid.model()->rowCount(), (albums + columns - 1) / columns);
     EXPECT_EQ(Cell(0, 1), QStringLiteral("2.日记"));
-    EXPECT_FALSE(window->m_pFindLink->isEnabled());
+    EXPECT_EQ(grid.model()->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(window->m_pFindLink->isEnabled());
 
     window->m_pThumb->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
-    EXPECT_TRUE(window->Grid().IsListLayout());
-    EXPECT_EQ(window->Grid().rowCount(), albums);
-    EXPECT_TRUE(window->m_pFindLink->isEnabled());
+    EXPECT_TRUE(grid.IsListLayout());
+    EXPECT_EQ(grid.model()->rowCount(), albums);
+    EXPECT_EQ(window->CheckedAlbums(), QList<int>{1});
 }
 
 TEST_F(GleanerDlgTest, ClipboardTextBecomesTheInputUnlessItIsLong)
@@ -536,29 +552,6 @@ TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
     TypeIntoFocus(folder);
     EXPECT_EQ(window->m_pSavePath->currentText(), folder);
     EXPECT_EQ(window->SavePathText(), folder);
-}
-
-TEST_F(GleanerDlgTest, ThumbnailToggleDuringARefillAsksAndLeavesTheBox)
-{
-    ServeQzone();
-    for (const char *id : {"/A1", "/A2", "/A3"}) {
-        Reply cover = Reply::Text("not a picture", "image/jpeg");
-        cover.delayMs = 400;
-        server->Route("covers.qq.com", id, cover);
-    }
-    StartWindow();
-    Fetch(QStringLiteral("12345"));
-    ASSERT_TRUE(WaitForIdle());
-
-    window->m_pThumb->click();
-    ASSERT_TRUE(window->Refilling());
-    window->m_nAnswer = QMessageBox::Yes;
-    window->m_pThumb->click();
-    EXPECT_EQ(window->m_messages, QStringList({"模式转换未完成,是否中断?"}));
-    EXPECT_TRUE(window->m_pThumb->isChecked());
-    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
-    // Interrupted after the cover in hand.
-    EXPECT_TRUE(server->RequestsTo("/A3").empty());
 }
 
 TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
