@@ -117,7 +117,8 @@ int main(int argc, char **argv)
         }
     }
     std::printf("%d\t%s\t%lld\t%ld\t%ld\t%ld\t%d\n", count, covers ? "covers" : "list", (long long)fillMs,
-                before / 1024, StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024, grid.Covers().KeptCount());
+                before / 1024, StatusKb("VmRSS:") / 1024, StatusKb("VmHWM:") / 1024,
+                grid.Covers().KeptCount());
     window.close();
     return 0;
 }

@@ -459,9 +459,9 @@ TEST_F(CoverTest, FailingCoversGiveNothingAndAnEarlierListsFileIsNotShown)
     EXPECT_TRUE(store.Cover(4, "https://img.example.com/text.jpg").isNull());
 }
 
-// A long list in the covers layout: only covers that come into view are
-// fetched, and only a bounded number stay decoded, however far one scrolls.
-TEST_F(CoverTest, CoversAreFetchedForWhatIsSeenAndKeptBounded)
+// A long list in the covers layout: covers are fetched as they come into
+// view, and drawn once they arrive.
+TEST_F(CoverTest, CoversAreFetchedAsTheyComeIntoView)
 {
     ServeCover(Jpeg(Qt::red, QSize(113, 120)));
     AlbumList albums;
@@ -492,16 +492,39 @@ TEST_F(CoverTest, CoversAreFetchedForWhatIsSeenAndKeptBounded)
         return middle.red() > 200 && middle.green() < 60;
     }));
 
+    // A jump to the end asks for the covers seen there, not for those
+    // scrolled past.
     QScrollBar *bar = grid.verticalScrollBar();
-    for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
-        bar->setValue(value);
-        grid.viewport()->repaint();
-        QCoreApplication::processEvents();
-        EXPECT_LE(grid.Covers().KeptCount(), 400);
+    bar->setValue(bar->maximum());
+    grid.viewport()->repaint();
+    ASSERT_TRUE(fixture::WaitUntil([&] {
+        for (const auto &request : server->RequestsTo("/covers/c.jpg"))
+            if (request.query.find("id=2999") != std::string::npos)
+                return true;
+        return false;
+    }));
+    EXPECT_LT(server->RequestsTo("/covers/c.jpg").size(), 300u);
+}
+
+TEST_F(CoverTest, OnlyTheLastDrawnCoversStayDecoded)
+{
+    ServeCover(Jpeg(Qt::red, QSize(200, 200)));
+    CCoverStore store(appDir, QSize(113, 120), 10);
+    int arrived = 0;
+    QObject::connect(&store, &CCoverStore::CoverArrived, [&arrived] { ++arrived; });
+    auto url = [](int i) { return QStringLiteral("https://img.example.com/covers/c.jpg?id=%1").arg(i); };
+    for (int i = 0; i < 30; ++i)
+        store.Cover(i, url(i));
+    ASSERT_TRUE(fixture::WaitUntil([&] { return arrived == 30; }));
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_FALSE(store.Cover(i, url(i)).isNull()) << i;
+        EXPECT_LE(store.KeptCount(), 10);
     }
-    const size_t asked = server->RequestsTo("/covers/c.jpg").size();
-    EXPECT_LT(asked, 3000u);
-    EXPECT_LE(grid.Covers().KeptCount(), 400);
+    // Dropped from memory, not from the folder: drawn again without a fetch.
+    EXPECT_FALSE(store.Cover(0, url(0)).isNull());
+    EXPECT_EQ(server->RequestsTo("/covers/c.jpg").size(), 30u);
+    store.Reset(); // a new list: its covers are fetched anew
+    EXPECT_TRUE(store.Cover(0, url(0)).isNull());
 }
 
 } // namespace
