@@ -103,6 +103,15 @@ void CDlgFind::FindPrevious()
         m_grid.FindFromEdge(keyword, false, ignoreCase, wholeCell);
 }
 
+// Opened, the window takes what is typed next.
+void CDlgFind::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    activateWindow();
+    m_pKeyword->setFocus();
+    m_pKeyword->selectAll();
+}
+
 void CDlgFind::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

@@ -24,17 +24,21 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -93,6 +97,7 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
     m_pWindowState = std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
     BuildControls();
     BuildMenus();
+    BuildShortcuts();
     setAcceptDrops(true);
 }
 
@@ -195,6 +200,41 @@ void CGleanerDlg::BuildControls()
     connect(m_pSite, &QComboBox::currentIndexChanged, this, &CGleanerDlg::OnSiteSelected);
 }
 
+// Keys for the common actions; Ctrl+A in a text box still selects its text.
+void CGleanerDlg::BuildShortcuts()
+{
+    connect(m_pInput->lineEdit(), &QLineEdit::returnPressed, this, &CGleanerDlg::OnFetchClicked);
+    const struct {
+        QKeySequence keys;
+        std::function<void()> action;
+        QWidget *hinted;
+    } shortcuts[] = {
+        {QKeySequence(Qt::Key_F5), [this] { OnFetchClicked(); }, m_pFetch},
+        {QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OnDownloadClicked(); }, m_pDownload},
+        {QKeySequence(Qt::Key_Escape), [this] { OnStopKey(); }, nullptr},
+        {QKeySequence::Find, [this] { OnFindLink(); }, m_pFindLink},
+        {QKeySequence::SelectAll, [this] { m_pGrid->CheckAll(true); }, m_pSelectAll},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OnOpenPathClicked(); }, m_pOpenPath},
+        {QKeySequence(Qt::Key_F10), [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); },
+         nullptr},
+    };
+    for (const auto &shortcut : shortcuts) {
+        auto *key = new QShortcut(shortcut.keys, this);
+        connect(key, &QShortcut::activated, this, shortcut.action);
+        if (shortcut.hinted)
+            shortcut.hinted->setToolTip(shortcut.keys.toString(QKeySequence::NativeText));
+    }
+}
+
+// Esc stops what runs: a list fetch or a download.
+void CGleanerDlg::OnStopKey()
+{
+    if (m_pEngine->m_nListState.load() == LIST_RUNNING)
+        m_pEngine->StopListFetch();
+    else if (m_pEngine->m_nDownState.load() == DOWN_RUNNING)
+        OnDownloadClicked();
+}
+
 // ---- start-up ---------------------------------------------------------------
 
 void CGleanerDlg::Start(bool withSplash)
@@ -266,6 +306,9 @@ void CGleanerDlg::OnConfigLoaded()
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(960, 640);
     show();
+    activateWindow();
+    m_pInput->setFocus();
+    m_pInput->lineEdit()->selectAll();
     // Ready only once the site box is filled (the start-up thread does it):
     // a fetch pressed before would run for no site.
 }
@@ -337,7 +380,7 @@ void CGleanerDlg::OnSiteSelected()
 
 void CGleanerDlg::OnFetchClicked()
 {
-    if (m_pEngine->m_bReady.load() != 1)
+    if (m_pEngine->m_bReady.load() != 1 || !m_pFetch->isEnabled())
         return;
     if (m_pEngine->m_nListState.load() != LIST_IDLE) {
         m_pEngine->StopListFetch();
@@ -358,6 +401,8 @@ void CGleanerDlg::OnFetchClicked()
 
 void CGleanerDlg::OnDownloadClicked()
 {
+    if (!m_pDownload->isEnabled())
+        return;
     m_pEngine->StartOrStopDownload();
 }
 

@@ -169,6 +169,8 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
+    void BuildShortcuts();
+    void OnStopKey();
     void InitialInput();
     void InitialSavePath();
     void StartUpThread();

@@ -554,6 +554,60 @@ TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
     EXPECT_EQ(window->SavePathText(), folder);
 }
 
+// The window from the keyboard alone: the focus starts in the input box,
+// Enter fetches, Ctrl+A ticks every album, Space flips one, Tab leaves
+// the grid, Ctrl+F opens find with the keyword field ready, Esc closes it
+// and stops a fetch.
+TEST_F(GleanerDlgTest, TheKeyboardAloneFetchesTicksFindsAndStops)
+{
+    ServeQzone(300);
+    StartWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->m_pInput->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == window->m_pInput);
+    window->m_pInput->lineEdit()->clear();
+    TypeIntoFocus(QStringLiteral("12345"));
+    PressInFocus(Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_nListState.load() != 0; }));
+    ASSERT_TRUE(WaitForIdle());
+    const int albums = window->Engine().m_pAlbums->Count();
+    ASSERT_EQ(window->Grid().model()->rowCount(), albums);
+
+    CMyGridCtrl &grid = window->Grid();
+    ClickOn(grid.viewport()); // a click on the first row
+    PressInFocus(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->CheckedAlbums().size(), albums);
+    EXPECT_TRUE(window->m_pSelectAll->isChecked());
+    PressInFocus(Qt::Key_Down);
+    PressInFocus(Qt::Key_Space);
+    EXPECT_EQ(window->CheckedAlbums().size(), albums - 1);
+    EXPECT_FALSE(window->CheckedAlbums().contains(grid.CurrentAlbum()));
+    EXPECT_FALSE(window->m_pSelectAll->isChecked());
+    PressInFocus(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &grid);
+
+    PressInFocus(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->m_pFind->isVisible());
+    ASSERT_TRUE(WaitUntil([this] { return window->m_pFind->isAncestorOf(QApplication::focusWidget()); }));
+    TypeIntoFocus(QStringLiteral("朋友"));
+    PressInFocus(Qt::Key_Return);
+    EXPECT_EQ(grid.CurrentAlbum(), 2);
+    PressInFocus(Qt::Key_Escape); // closes the find window
+    EXPECT_FALSE(window->m_pFind->isVisible());
+
+    // Esc while a list is being fetched stops it.
+    window->activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return window->isAncestorOf(QApplication::focusWidget()); }));
+    ClickOn(window->m_pInput->lineEdit());
+    server->ClearRequests();
+    PressInFocus(Qt::Key_F5);
+    ASSERT_EQ(window->Engine().m_nListState.load(), LIST_RUNNING);
+    PressInFocus(Qt::Key_Escape);
+    EXPECT_EQ(window->Engine().m_nListState.load(), LIST_STOP);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(window->m_pFetch->text(), QStringLiteral("获取相册"));
+}
+
 TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
 {
     const struct {

@@ -43,7 +43,10 @@ inline void TypeIntoFocus(const QString &text)
         QWidget *receiver = KeyboardReceiver();
         if (!receiver)
             return;
-        QTest::keyClicks(receiver, QString(c));
+        if (c.unicode() < 128)
+            QTest::keyClicks(receiver, QString(c));
+        else // as an input method delivers it: text without a key code
+            QTest::sendKeyEvent(QTest::Click, receiver, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
