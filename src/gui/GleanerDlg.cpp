@@ -386,6 +386,8 @@ void CGleanerDlg::OnFetchClicked()
         m_pEngine->StopListFetch();
         return;
     }
+    if (!InputIsFetchable())
+        return;
     {
         std::lock_guard lock(m_rowLock);
         m_pendingRows.clear();
@@ -397,6 +399,23 @@ void CGleanerDlg::OnFetchClicked()
     const int site = m_pSite->currentIndex();
     const bool subTypes = HasSubTypes(FamilyOf(m_pEngine->Families(), site));
     m_pEngine->StartOrStopListFetch(site, subTypes ? m_pSubType->currentIndex() : -1);
+}
+
+// Checked before the grid is emptied: a fetch that cannot start leaves the
+// list as it was.
+bool CGleanerDlg::InputIsFetchable()
+{
+    const QString input = m_pInput->currentText().trimmed();
+    if (input.isEmpty()) {
+        MessageBox(QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册"));
+        m_pInput->setFocus();
+        return false;
+    }
+    if (!HasWebAddress(input) || IsKnownAddress(m_pEngine->Families(), input))
+        return true;
+    const QString host = QUrl(input).host();
+    return AskYesNo(QStringLiteral("程序不认识这个网址所在的网站（%1）。\n仍按“%2”获取吗？")
+                        .arg(host.isEmpty() ? input : host, m_pSite->currentText()));
 }
 
 void CGleanerDlg::OnDownloadClicked()

@@ -171,6 +171,7 @@ private:
     void BuildMenus();
     void BuildShortcuts();
     void OnStopKey();
+    bool InputIsFetchable();
     void InitialInput();
     void InitialSavePath();
     void StartUpThread();

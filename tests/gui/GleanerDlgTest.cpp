@@ -554,6 +554,42 @@ TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
     EXPECT_EQ(window->SavePathText(), folder);
 }
 
+// A fetch that cannot start says why and leaves the list as it was: an
+// empty input box, or an address of no known site that the user does not
+// want to try on the chosen site.
+TEST_F(GleanerDlgTest, AFetchThatCannotStartSaysWhyAndKeepsTheList)
+{
+    ServeQzone();
+    StartWindow();
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    const int albums = window->Engine().m_pAlbums->Count();
+    const QString title = window->m_pAlbumGroup->title();
+    const struct {
+        const char *input;
+        QString message;
+    } cases[] = {
+        {"   ", QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册")},
+        {"https://photos.unknown.example.org/a/1",
+         QStringLiteral("程序不认识这个网址所在的网站（photos.unknown.example.org）。\n仍按“%1”获取吗？")
+             .arg(window->m_pSite->currentText())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        window->m_messages.clear();
+        server->ClearRequests();
+        window->m_nAnswer = QMessageBox::No;
+        window->m_pInput->setEditText(QString::fromUtf8(c.input));
+        window->m_pFetch->click();
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(window->m_messages, QStringList{c.message});
+        EXPECT_TRUE(server->Requests().empty());
+        EXPECT_EQ(window->Grid().model()->rowCount(), albums);
+        EXPECT_EQ(window->m_pAlbumGroup->title(), title);
+        EXPECT_TRUE(window->m_pDownload->isEnabled());
+    }
+}
+
 // The window from the keyboard alone: the focus starts in the input box,
 // Enter fetches, Ctrl+A ticks every album, Space flips one, Tab leaves
 // the grid, Ctrl+F opens find with the keyword field ready, Esc closes it
