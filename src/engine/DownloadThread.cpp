@@ -240,6 +240,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         m_host.SetStatusText(LABEL_PHASE,
                              QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
+        m_host.AlbumStarted(i, int(ticked.size()));
         AlbumReport &album = StartAlbumReport(ticked[i]);
         ClearPageFailure();
         if (!ListPhotos(lister, ticked[i]))
@@ -258,9 +259,10 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     if (m_nDownState.load() == DOWN_STOP && m_report.m_strStopReason.isEmpty())
         m_report.m_strStopReason = QStringLiteral("stopped");
 
-    m_host.DownloadEndUi();
+    // The front end's own summary, if it has one, comes last.
     m_host.SetStatusText(LABEL_PHASE, QStringLiteral("下载完毕"));
     m_host.SetStatusText(LABEL_DETAIL, QString());
+    m_host.DownloadEndUi();
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);
     m_bRetryRun = false;

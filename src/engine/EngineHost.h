@@ -58,6 +58,8 @@ public:
     // download by itself.
     virtual bool SelectAllAlbums() { return false; }
 
+    // A download run starts the album at position (from 0) of count ticked.
+    virtual void AlbumStarted(int position, int count) { (void)position, (void)count; }
     // Pictures of the current album finished so far, whenever it changes.
     virtual void DownloadProgress(int finished, int total) { (void)finished, (void)total; }
     // A picture that did not arrive, with the reason, once its album ends.

@@ -166,11 +166,16 @@ void CGleanerDlg::BuildControls()
     auto *stateRow = new QHBoxLayout;
     m_pPhase = new QLabel(QStringLiteral("state1"), central);
     m_pDetail = new QLabel(QStringLiteral("state2"), central);
+    m_pOverall = new QProgressBar(central);
+    m_pOverall->setMaximumWidth(220);
+    m_pOverall->setFormat(QStringLiteral("%v/%m 张"));
+    m_pOverall->hide();
     m_pProgress = new QProgressBar(central);
-    m_pProgress->setMaximumWidth(200);
+    m_pProgress->setMaximumWidth(160);
     m_pProgress->hide();
     stateRow->addWidget(m_pPhase);
     stateRow->addWidget(m_pDetail, 1);
+    stateRow->addWidget(m_pOverall);
     stateRow->addWidget(m_pProgress);
     layout->addLayout(stateRow);
     m_pNotice = new QLabel(kNotice, central);
@@ -422,7 +427,13 @@ void CGleanerDlg::OnDownloadClicked()
 {
     if (!m_pDownload->isEnabled())
         return;
+    const bool running = m_pEngine->m_nDownState.load() != DOWN_IDLE;
     m_pEngine->StartOrStopDownload();
+    if (running) {
+        // Workers finish the transfer in hand first: say so at once.
+        m_pPhase->setText(QStringLiteral("正在停止…"));
+        m_pDownload->setEnabled(false);
+    }
 }
 
 void CGleanerDlg::OnSetPathClicked()

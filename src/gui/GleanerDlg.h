@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "JobReport.h"
 #include "Records.h"
 #include "RemoteConfig.h"
 
@@ -107,6 +108,7 @@ public:
     bool CtrlKeyDown() override;
     void InputHistoryAdded(const QString &text) override;
     bool SelectAllAlbums() override;
+    void AlbumStarted(int position, int count) override;
     void DownloadProgress(int finished, int total) override;
     int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
     bool HasBrowser() override;
@@ -123,27 +125,28 @@ public:
     void InitHiddenBrowser();
 
     // Controls, for the tests and the screenshots.
-    QComboBox *m_pSite = nullptr;       // 1002
-    QComboBox *m_pSubType = nullptr;    // 1035
-    CHistoryBox *m_pInput = nullptr;    // 1001
-    QPushButton *m_pFetch = nullptr;    // 1004
-    QPushButton *m_pDownload = nullptr; // 1005
-    CHistoryBox *m_pSavePath = nullptr; // 1000
-    QPushButton *m_pSetPath = nullptr;  // 1007
-    QPushButton *m_pOpenPath = nullptr; // 1008
-    QGroupBox *m_pAlbumGroup = nullptr; // 1011
-    QCheckBox *m_pSelectAll = nullptr;  // 1012
-    QCheckBox *m_pThumb = nullptr;      // 1014
-    QLabel *m_pFindLink = nullptr;      // 1034
-    QLabel *m_pFilterLink = nullptr;    // 1036
-    QLabel *m_pExportLink = nullptr;    // 1037
-    QLabel *m_pUpdateLink = nullptr;    // 1030
-    QLabel *m_pContactLink = nullptr;   // 1032
-    QLabel *m_pPhase = nullptr;         // 1009
-    QLabel *m_pDetail = nullptr;        // 1006
-    QLabel *m_pNotice = nullptr;        // 1013
-    QLabel *m_pFreeText = nullptr;      // 1031
-    QProgressBar *m_pProgress = nullptr;
+    QComboBox *m_pSite = nullptr;        // 1002
+    QComboBox *m_pSubType = nullptr;     // 1035
+    CHistoryBox *m_pInput = nullptr;     // 1001
+    QPushButton *m_pFetch = nullptr;     // 1004
+    QPushButton *m_pDownload = nullptr;  // 1005
+    CHistoryBox *m_pSavePath = nullptr;  // 1000
+    QPushButton *m_pSetPath = nullptr;   // 1007
+    QPushButton *m_pOpenPath = nullptr;  // 1008
+    QGroupBox *m_pAlbumGroup = nullptr;  // 1011
+    QCheckBox *m_pSelectAll = nullptr;   // 1012
+    QCheckBox *m_pThumb = nullptr;       // 1014
+    QLabel *m_pFindLink = nullptr;       // 1034
+    QLabel *m_pFilterLink = nullptr;     // 1036
+    QLabel *m_pExportLink = nullptr;     // 1037
+    QLabel *m_pUpdateLink = nullptr;     // 1030
+    QLabel *m_pContactLink = nullptr;    // 1032
+    QLabel *m_pPhase = nullptr;          // 1009
+    QLabel *m_pDetail = nullptr;         // 1006
+    QLabel *m_pNotice = nullptr;         // 1013
+    QLabel *m_pFreeText = nullptr;       // 1031
+    QProgressBar *m_pProgress = nullptr; // the current album's pictures
+    QProgressBar *m_pOverall = nullptr;  // the run's pictures, as far as known
     CDlgFind *m_pFind = nullptr;
 
 signals:
@@ -171,6 +174,9 @@ private:
     void BuildMenus();
     void BuildShortcuts();
     void OnStopKey();
+    void ShowProgress();
+    void EndOfRun();
+    void RetryFailed(const JobReport &report);
     bool InputIsFetchable();
     void InitialInput();
     void InitialSavePath();
@@ -219,7 +225,17 @@ private:
     bool m_bThumbMode = false;
     int m_nThumbWidth = 113;
     int m_nThumbHeight = 120;
-    int m_nListedAlbums = -1;           // albums of the last list fetch, -1 while none ended
+    int m_nListedAlbums = -1; // albums of the last list fetch, -1 while none ended
+
+    // The download run's progress: pictures of the albums done, pictures
+    // of the current album, and where the run is among the ticked albums.
+    int m_nDoneBefore = 0;
+    int m_nKnownBefore = 0;
+    int m_nCurrentDone = 0;
+    int m_nCurrentTotal = 0;
+    int m_nAlbumPosition = 0;
+    int m_nAlbumCount = 0;
+    bool m_bRetrying = false;           // the run retries a report's failures
     std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
     std::thread m_startThread;
 

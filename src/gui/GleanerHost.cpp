@@ -3,10 +3,12 @@
 // thread and the caller waits for it.
 #include "GleanerDlg.h"
 
+#include "DlgJobReport.h"
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
 #include "MyGridCtrl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -117,9 +119,50 @@ void CGleanerDlg::DownloadStartUi()
     OnWindowThread([this] {
         m_pDownload->setText(kStopDownloadText);
         SetEnabled(DownloadLocks(*this), false);
-        m_pProgress->setValue(0);
+        m_nDoneBefore = m_nKnownBefore = m_nCurrentDone = m_nCurrentTotal = 0;
+        m_nAlbumPosition = m_nAlbumCount = 0;
+        ShowProgress();
+        m_pOverall->show();
         m_pProgress->show();
     });
+}
+
+void CGleanerDlg::AlbumStarted(int position, int count)
+{
+    OnWindowThread([this, position, count] {
+        m_nDoneBefore += m_nCurrentDone;
+        m_nKnownBefore += m_nCurrentTotal;
+        m_nCurrentDone = m_nCurrentTotal = 0;
+        m_nAlbumPosition = position;
+        m_nAlbumCount = count;
+        ShowProgress();
+    });
+}
+
+void CGleanerDlg::DownloadProgress(int finished, int total)
+{
+    OnWindowThread([this, finished, total] {
+        m_nCurrentDone = finished;
+        m_nCurrentTotal = total;
+        ShowProgress();
+    });
+}
+
+// While an album is being listed its count is not known: the album's bar
+// is busy rather than at 0 % or at the last album's 100 %.
+void CGleanerDlg::ShowProgress()
+{
+    if (m_nCurrentTotal > 0) {
+        m_pProgress->setRange(0, m_nCurrentTotal);
+        m_pProgress->setValue(qMin(m_nCurrentDone, m_nCurrentTotal));
+    } else {
+        m_pProgress->setRange(0, 0);
+    }
+    const int known = m_nKnownBefore + m_nCurrentTotal;
+    m_pOverall->setRange(0, qMax(known, 1));
+    m_pOverall->setValue(qMin(m_nDoneBefore + m_nCurrentDone, qMax(known, 1)));
+    m_pOverall->setFormat(
+        QStringLiteral("第%1/%2个相册  %v/%m 张").arg(m_nAlbumPosition + 1).arg(m_nAlbumCount));
 }
 
 void CGleanerDlg::DownloadEndUi()
@@ -127,15 +170,10 @@ void CGleanerDlg::DownloadEndUi()
     OnWindowThread([this] {
         m_pDownload->setText(kDownloadText);
         SetEnabled(DownloadLocks(*this), true);
+        m_pDownload->setEnabled(m_pGrid->Model().AlbumCount() > 0);
         m_pProgress->hide();
-    });
-}
-
-void CGleanerDlg::DownloadProgress(int finished, int total)
-{
-    OnWindowThread([this, finished, total] {
-        m_pProgress->setRange(0, qMax(total, 1));
-        m_pProgress->setValue(qMin(finished, qMax(total, 1)));
+        m_pOverall->hide();
+        EndOfRun();
     });
 }
 
@@ -166,4 +204,39 @@ bool CGleanerDlg::SelectAllAlbums()
         m_pGrid->CheckAll(true);
     });
     return true;
+}
+
+// The run's end as it was: the summary in the status line, the report
+// window when anything failed or an album saved nothing, and a nudge when
+// the window is in the background.
+void CGleanerDlg::EndOfRun()
+{
+    if (m_bRetrying) {
+        // The retry put its own albums in the engine's list: the grid's
+        // albums go back, so that ticks and list agree again.
+        m_bRetrying = false;
+        m_pEngine->m_pAlbums->Clear();
+        for (int i = 0; i < m_pGrid->Model().AlbumCount(); ++i)
+            m_pEngine->m_pAlbums->AppendAlbum(m_pGrid->Model().Album(i));
+    }
+    const JobReport &report = m_pEngine->Report();
+    m_pPhase->setText(JobSummary(report));
+    m_pDetail->clear();
+    if (CDlgJobReport::Needed(report)) {
+        auto *dialog = new CDlgJobReport(report, this);
+        connect(dialog, &CDlgJobReport::RetryRequested, this,
+                [this, dialog] { RetryFailed(dialog->Report()); });
+        connect(dialog, &CDlgJobReport::OpenFolderRequested, this,
+                [this](const QString &folder) { OpenExternally(folder); });
+        dialog->show();
+    }
+    if (!isActiveWindow())
+        QApplication::alert(this);
+}
+
+void CGleanerDlg::RetryFailed(const JobReport &report)
+{
+    m_bRetrying = true;
+    if (!m_pEngine->StartRetry(report))
+        m_bRetrying = false;
 }

@@ -2,6 +2,7 @@
 // and QQ group replies from the fixture server.
 #include "GleanerDlg.h"
 #include "DlgFind.h"
+#include "DlgJobReport.h"
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
 #include "MyGridCtrl.h"
@@ -29,8 +30,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -259,11 +262,12 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共3个)  已选 2 个相册"));
     window->m_pDownload->click();
     ASSERT_TRUE(WaitUntil([this] {
-        return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text() == "下载完毕";
+        return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text().startsWith("下载完毕");
     }));
     ASSERT_TRUE(WaitForIdle());
 
-    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕"));
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕：保存 2 张"));
+    EXPECT_EQ(window->findChild<CDlgJobReport *>(), nullptr); // nothing to tell
     EXPECT_EQ(window->m_pDownload->text(), QStringLiteral("下载"));
     EXPECT_TRUE(window->m_pFetch->isEnabled());
     QStringList saved;
@@ -552,6 +556,94 @@ TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
     TypeIntoFocus(folder);
     EXPECT_EQ(window->m_pSavePath->currentText(), folder);
     EXPECT_EQ(window->SavePathText(), folder);
+}
+
+// A run where a picture fails ends with the truth: the summary counts it,
+// the report window names the album and the server's answer, and its
+// retry fetches just that picture once the server has it.
+TEST_F(GleanerDlgTest, TheEndOfARunTellsWhatFailedAndRetriesIt)
+{
+    ServeGroup();
+    Reply missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server->Route("pics.qq.com", "/A2.jpg", missing);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->findChild<CDlgJobReport *>() != nullptr; }));
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕：保存 2 张，失败 1 张"));
+    CDlgJobReport *report = window->findChild<CDlgJobReport *>();
+    ASSERT_TRUE(report->isVisible());
+    auto *table = report->findChild<QTableWidget *>(QStringLiteral("albums"));
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("Home"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(table->item(1, 2)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(table->item(1, 4)->text().contains(QStringLiteral("404")))
+        << table->item(1, 4)->text().toStdString();
+    EXPECT_TRUE(table->item(1, 4)->toolTip().contains(QStringLiteral("A2.jpg")));
+
+    auto button = [report](const QString &text) {
+        for (QPushButton *candidate : report->findChildren<QPushButton *>())
+            if (candidate->text() == text)
+                return candidate;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const qsizetype opened = window->m_opened.size();
+    ClickOn(button(QStringLiteral("打开文件夹")));
+    ASSERT_EQ(window->m_opened.size(), opened + 1);
+    EXPECT_TRUE(window->m_opened.last().contains(QStringLiteral("Home")))
+        << window->m_opened.last().toStdString();
+
+    server->Route("pics.qq.com", "/A2.jpg", Reply::Text("\xFF\xD8/A2.jpg", "image/jpeg"));
+    server->ClearRequests();
+    ClickOn(button(QStringLiteral("重试失败的图片")));
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_nDownState.load() != 0; }));
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕：保存 1 张"));
+    ASSERT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(server->Requests()[0].path, "/A2.jpg");
+    QStringList saved;
+    QDirIterator files(saveDir.Path(), {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        saved.append(QFileInfo(files.next()).fileName());
+    saved.sort();
+    EXPECT_EQ(saved, QStringList({"A1.jpg", "A2.jpg", "A3.jpg"}));
+    // The grid's albums are the engine's again: a new download takes them.
+    EXPECT_EQ(window->Engine().m_pAlbums->Count(), window->Grid().Model().AlbumCount());
+    EXPECT_EQ(window->Engine().m_pAlbums->At(1).m_strName, QStringLiteral("Home"));
+}
+
+// Stop says so at once and the end says the run was stopped.
+TEST_F(GleanerDlgTest, StopIsShownAtOnceAndTheEndSaysStopped)
+{
+    ServeGroup();
+    Reply slow = Reply::Text("\xFF\xD8/A1.jpg", "image/jpeg");
+    slow.delayMs = 1500;
+    server->Route("pics.qq.com", "/A1.jpg", slow);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] { return !server->RequestsTo("/A1.jpg").empty(); }));
+    EXPECT_TRUE(window->m_pOverall->isVisible());
+    ClickOn(window->m_pDownload);
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("正在停止…"));
+    EXPECT_FALSE(window->m_pDownload->isEnabled());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(window->m_pPhase->text().startsWith(QStringLiteral("下载已停止：保存 0 张")))
+        << window->m_pPhase->text().toStdString();
+    EXPECT_TRUE(window->m_pDownload->isEnabled());
+    EXPECT_FALSE(window->m_pOverall->isVisible());
+    EXPECT_TRUE(server->RequestsTo("/A2.jpg").empty());
 }
 
 // A fetch that cannot start says why and leaves the list as it was: an
