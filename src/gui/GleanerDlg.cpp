@@ -627,8 +627,14 @@ QString CGleanerDlg::LinkAddress(const char *key, const char *fallback) const
 
 void CGleanerDlg::closeEvent(QCloseEvent *event)
 {
+    if (!m_bClosing && !CloseAgreed()) {
+        event->ignore();
+        return;
+    }
     // The threads call into this window and wait for it, so the window keeps
-    // answering until every one of them has returned.
+    // answering until every one of them has returned; what they would ask
+    // now is answered no.
+    m_bClosing = true;
     m_pEngine->StopListFetch();
     m_pEngine->StopDownload();
     while (m_pEngine->ThreadsBusy() || !m_bStarted.load())
@@ -636,6 +642,17 @@ void CGleanerDlg::closeEvent(QCloseEvent *event)
     m_pFind->hide();
     m_pWindowState->setValue(QStringLiteral("window/geometry"), saveGeometry());
     event->accept();
+}
+
+// A running fetch or download is ended only when the user agrees.
+bool CGleanerDlg::CloseAgreed()
+{
+    QString question;
+    if (m_pEngine->m_nDownState.load() != DOWN_IDLE)
+        question = QStringLiteral("正在下载，确定要退出吗？");
+    else if (m_pEngine->m_nListState.load() != LIST_IDLE)
+        question = QStringLiteral("正在获取相册列表，确定要退出吗？");
+    return question.isEmpty() || AskYesNo(question);
 }
 
 void CGleanerDlg::dragEnterEvent(QDragEnterEvent *event)

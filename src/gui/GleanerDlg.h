@@ -178,6 +178,7 @@ private:
     void EndOfRun();
     void RetryFailed(const JobReport &report);
     bool InputIsFetchable();
+    bool CloseAgreed();
     void InitialInput();
     void InitialSavePath();
     void StartUpThread();
@@ -236,6 +237,7 @@ private:
     int m_nAlbumPosition = 0;
     int m_nAlbumCount = 0;
     bool m_bRetrying = false;           // the run retries a report's failures
+    bool m_bClosing = false;            // the user agreed to close: nothing more is asked
     std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
     std::thread m_startThread;
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -51,6 +52,8 @@ void CGleanerDlg::MessageBox(const QString &text)
 bool CGleanerDlg::AskYesNo(const QString &text)
 {
     return OnWindowThread([this, &text] {
+        if (m_bClosing)
+            return false;
         QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
         return ExecMessageBox(box) == QMessageBox::Yes;
     });
@@ -179,7 +182,10 @@ void CGleanerDlg::DownloadEndUi()
 
 void CGleanerDlg::OpenFolder(const QString &path)
 {
-    OnWindowThread([this, &path] { OpenExternally(path); });
+    OnWindowThread([this, &path] {
+        if (!m_bClosing)
+            OpenExternally(path);
+    });
 }
 
 bool CGleanerDlg::CtrlKeyDown()
@@ -220,8 +226,20 @@ void CGleanerDlg::EndOfRun()
             m_pEngine->m_pAlbums->AppendAlbum(m_pGrid->Model().Album(i));
     }
     const JobReport &report = m_pEngine->Report();
+    // An album stopped before its first picture leaves no empty folder of
+    // its own (rmdir removes only an empty one; the save folder stays).
+    // Folders of failures stay: a retry saves into them.
+    const QString root = QDir::cleanPath(m_pSavePath->currentText());
+    for (const AlbumReport &album : report.m_albums) {
+        const QString folder = QDir::cleanPath(album.m_strFolder);
+        if (!report.m_strStopReason.isEmpty() && album.m_nArrived == 0 && album.m_failures.isEmpty()
+            && folder.startsWith(root + QLatin1Char('/')))
+            QDir().rmdir(folder);
+    }
     m_pPhase->setText(JobSummary(report));
     m_pDetail->clear();
+    if (m_bClosing)
+        return;
     if (CDlgJobReport::Needed(report)) {
         auto *dialog = new CDlgJobReport(report, this);
         connect(dialog, &CDlgJobReport::RetryRequested, this,

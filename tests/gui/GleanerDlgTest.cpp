@@ -98,6 +98,7 @@ protected:
 
     void TearDown() override
     {
+        window->m_nAnswer = QMessageBox::Yes;
         window->close();
         window.reset();
         ServerTest::TearDown();
@@ -644,6 +645,48 @@ TEST_F(GleanerDlgTest, StopIsShownAtOnceAndTheEndSaysStopped)
     EXPECT_TRUE(window->m_pDownload->isEnabled());
     EXPECT_FALSE(window->m_pOverall->isVisible());
     EXPECT_TRUE(server->RequestsTo("/A2.jpg").empty());
+}
+
+// Closing while pictures arrive asks first; no keeps the run going, yes
+// ends it at once and leaves no partial file.
+TEST_F(GleanerDlgTest, ClosingDuringADownloadAsksAndLeavesNothingHalfDone)
+{
+    ServeGroup();
+    Reply trickle = Reply::Text(std::string("\xFF\xD8") + std::string(64 * 1024, 'x'), "image/jpeg");
+    trickle.chunkSize = 1024;
+    trickle.chunkDelayMs = 100;
+    for (const char *path : {"/A1.jpg", "/A2.jpg", "/A3.jpg"})
+        server->Route("pics.qq.com", path, trickle);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] {
+        QDirIterator parts(saveDir.Path(), {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
+        return parts.hasNext();
+    }));
+
+    window->m_nAnswer = QMessageBox::No;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->m_messages.value(0), QStringLiteral("正在下载，确定要退出吗？"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->Engine().m_nDownState.load(), 0);
+
+    window->m_nAnswer = QMessageBox::Yes;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(window->close());
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(window->Engine().ThreadsBusy());
+    // The transfer in hand is dropped, its partial file with it.
+    EXPECT_TRUE(WaitUntil(
+        [this] {
+            QDirIterator parts(saveDir.Path(), {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
+            return !parts.hasNext();
+        },
+        3000));
 }
 
 // A fetch that cannot start says why and leaves the list as it was: an
