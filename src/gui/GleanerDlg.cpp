@@ -164,8 +164,8 @@ void CGleanerDlg::BuildControls()
     layout->addWidget(m_pAlbumGroup, 1);
 
     auto *stateRow = new QHBoxLayout;
-    m_pPhase = new QLabel(QStringLiteral("state1"), central);
-    m_pDetail = new QLabel(QStringLiteral("state2"), central);
+    m_pPhase = new QLabel(central);
+    m_pDetail = new QLabel(central);
     m_pOverall = new QProgressBar(central);
     m_pOverall->setMaximumWidth(220);
     m_pOverall->setFormat(QStringLiteral("%v/%m 张"));
@@ -254,7 +254,9 @@ void CGleanerDlg::Start(bool withSplash)
         m_pSplash->ShowSplash();
     }
     hide();
+    // A link without an address is not shown.
     m_pContactLink->setEnabled(true);
+    m_pContactLink->setVisible(!LinkAddress("contact", "").isEmpty());
     InitHiddenBrowser();
     m_bStarted = false;
     m_startThread = std::thread(&CGleanerDlg::StartUpThread, this);

@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -687,6 +688,22 @@ TEST_F(GleanerDlgTest, ClosingDuringADownloadAsksAndLeavesNothingHalfDone)
             return !parts.hasNext();
         },
         3000));
+}
+
+// At start the status line is empty and the project link shows only when
+// gleaner.ini gives it an address.
+TEST_F(GleanerDlgTest, NoPlaceholdersAtStart)
+{
+    StartWindow();
+    EXPECT_TRUE(window->m_pPhase->text().isEmpty());
+    EXPECT_TRUE(window->m_pDetail->text().isEmpty());
+    EXPECT_FALSE(window->m_pContactLink->isVisible());
+    {
+        QSettings ini(appDir.File("gleaner.ini"), QSettings::IniFormat);
+        ini.setValue("links/contact", "https://project.example.org/issues");
+    }
+    Restart();
+    EXPECT_TRUE(window->m_pContactLink->isVisible());
 }
 
 // A fetch that cannot start says why and leaves the list as it was: an
