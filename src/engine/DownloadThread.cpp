@@ -259,10 +259,9 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     if (m_nDownState.load() == DOWN_STOP && m_report.m_strStopReason.isEmpty())
         m_report.m_strStopReason = QStringLiteral("stopped");
 
-    // The front end's own summary, if it has one, comes last.
+    m_host.DownloadEndUi();
     m_host.SetStatusText(LABEL_PHASE, QStringLiteral("下载完毕"));
     m_host.SetStatusText(LABEL_DETAIL, QString());
-    m_host.DownloadEndUi();
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);
     m_bRetryRun = false;

@@ -103,7 +103,8 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
 
 CGleanerDlg::~CGleanerDlg()
 {
-    // closeEvent let every thread finish; this join returns at once.
+    // Closed or not, no thread may outlive the window it calls into.
+    StopAndWaitForThreads();
     if (m_startThread.joinable())
         m_startThread.join();
     m_pEngine.reset();
@@ -633,17 +634,22 @@ void CGleanerDlg::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The threads call into this window and wait for it, so the window keeps
-    // answering until every one of them has returned; what they would ask
-    // now is answered no.
+    StopAndWaitForThreads();
+    m_pFind->hide();
+    m_pWindowState->setValue(QStringLiteral("window/geometry"), saveGeometry());
+    event->accept();
+}
+
+// The threads call into this window and wait for it, so the window keeps
+// answering until every one of them has returned; what they would ask now
+// is answered no.
+void CGleanerDlg::StopAndWaitForThreads()
+{
     m_bClosing = true;
     m_pEngine->StopListFetch();
     m_pEngine->StopDownload();
     while (m_pEngine->ThreadsBusy() || !m_bStarted.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    m_pFind->hide();
-    m_pWindowState->setValue(QStringLiteral("window/geometry"), saveGeometry());
-    event->accept();
 }
 
 // A running fetch or download is ended only when the user agrees.

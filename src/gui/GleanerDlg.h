@@ -179,6 +179,7 @@ private:
     void RetryFailed(const JobReport &report);
     bool InputIsFetchable();
     bool CloseAgreed();
+    void StopAndWaitForThreads();
     void InitialInput();
     void InitialSavePath();
     void StartUpThread();
@@ -237,6 +238,7 @@ private:
     int m_nAlbumPosition = 0;
     int m_nAlbumCount = 0;
     bool m_bRetrying = false;           // the run retries a report's failures
+    QString m_strRunSummary;            // shown in place of the engine's last phase text
     bool m_bClosing = false;            // the user agreed to close: nothing more is asked
     std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
     std::thread m_startThread;

@@ -62,9 +62,11 @@ bool CGleanerDlg::AskYesNo(const QString &text)
 void CGleanerDlg::SetStatusText(int labelId, const QString &text)
 {
     OnWindowThread([this, labelId, &text] {
-        if (labelId == LABEL_PHASE)
-            m_pPhase->setText(text);
-        else if (labelId == LABEL_DETAIL)
+        if (labelId == LABEL_PHASE) {
+            // The engine's closing "下载完毕" gives way to the run's summary.
+            m_pPhase->setText(m_strRunSummary.isEmpty() ? text : m_strRunSummary);
+            m_strRunSummary.clear();
+        } else if (labelId == LABEL_DETAIL)
             m_pDetail->setText(text);
     });
 }
@@ -236,7 +238,8 @@ void CGleanerDlg::EndOfRun()
             && folder.startsWith(root + QLatin1Char('/')))
             QDir().rmdir(folder);
     }
-    m_pPhase->setText(JobSummary(report));
+    m_strRunSummary = JobSummary(report);
+    m_pPhase->setText(m_strRunSummary);
     m_pDetail->clear();
     if (m_bClosing)
         return;
