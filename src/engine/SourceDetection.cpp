@@ -36,3 +36,9 @@ SourceChoice DetectSource(const SiteFamilies &families, const QString &input, in
     const SiteFamily *current = FamilyOf(families, currentSite);
     return current ? ChoiceOf(*current, input) : SourceChoice{currentSite, -1};
 }
+
+bool IsKnownAddress(const SiteFamilies &families, const QString &input)
+{
+    return std::any_of(families.begin(), families.end(),
+                       [&input](const SiteFamily *family) { return Detects(*family, input); });
+}

@@ -18,3 +18,6 @@ struct SourceChoice {
 // "https://" keeps the current site; an unknown address too, with the
 // sub-type the current family reads from it.
 SourceChoice DetectSource(const SiteFamilies &families, const QString &input, int currentSite);
+
+// Whether some family's detection rules take the address.
+bool IsKnownAddress(const SiteFamilies &families, const QString &input);

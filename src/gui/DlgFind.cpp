@@ -90,8 +90,8 @@ void CDlgFind::FindNext()
     const QString keyword = WithoutTrailingSpace(m_pKeyword->text());
     const bool ignoreCase = !m_pMatchCase->isChecked();
     const bool wholeCell = m_pWholeCell->isChecked();
-    if (!m_grid.FindText(keyword, m_grid.FocusRow(), true, ignoreCase, wholeCell))
-        m_grid.FindText(keyword, -1, true, ignoreCase, wholeCell);
+    if (!m_grid.FindText(keyword, true, ignoreCase, wholeCell))
+        m_grid.FindFromEdge(keyword, true, ignoreCase, wholeCell);
 }
 
 void CDlgFind::FindPrevious()
@@ -99,8 +99,17 @@ void CDlgFind::FindPrevious()
     const QString keyword = WithoutTrailingSpace(m_pKeyword->text());
     const bool ignoreCase = !m_pMatchCase->isChecked();
     const bool wholeCell = m_pWholeCell->isChecked();
-    if (!m_grid.FindText(keyword, m_grid.FocusRow(), false, ignoreCase, wholeCell))
-        m_grid.FindText(keyword, m_grid.rowCount(), false, ignoreCase, wholeCell);
+    if (!m_grid.FindText(keyword, false, ignoreCase, wholeCell))
+        m_grid.FindFromEdge(keyword, false, ignoreCase, wholeCell);
+}
+
+// Opened, the window takes what is typed next.
+void CDlgFind::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    activateWindow();
+    m_pKeyword->setFocus();
+    m_pKeyword->selectAll();
 }
 
 void CDlgFind::mousePressEvent(QMouseEvent *event)

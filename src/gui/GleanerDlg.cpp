@@ -1,6 +1,6 @@
 #include "GleanerDlg.h"
 
-
+#include "AlbumGridModel.h"
 #include "CookieStore.h"
 #include "DlgFind.h"
 #include "GleanerEngine.h"
@@ -25,15 +25,21 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -93,16 +99,16 @@ CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
     BuildControls();
     m_pSubscriptions = new SubscriptionUpdater(*this);
     BuildMenus();
+    BuildShortcuts();
     setAcceptDrops(true);
 }
 
 CGleanerDlg::~CGleanerDlg()
 {
-    // closeEvent let every thread finish; these joins return at once.
+    // Closed or not, no thread may outlive the window it calls into.
+    StopAndWaitForThreads();
     if (m_startThread.joinable())
         m_startThread.join();
-    if (m_refillThread.joinable())
-        m_refillThread.join();
     m_pEngine.reset();
 }
 
@@ -140,7 +146,7 @@ void CGleanerDlg::BuildControls()
 
     m_pAlbumGroup = new QGroupBox(kAlbumGroupText, central);
     auto *groupLayout = new QVBoxLayout(m_pAlbumGroup);
-    m_pGrid = new CMyGridCtrl(m_pAlbumGroup);
+    m_pGrid = new CMyGridCtrl(m_strAppDir, m_pAlbumGroup);
     groupLayout->addWidget(m_pGrid, 1);
     auto *gridRow = new QHBoxLayout;
     m_pSelectAll = new QCheckBox(QStringLiteral("全选"), m_pAlbumGroup);
@@ -161,13 +167,18 @@ void CGleanerDlg::BuildControls()
     layout->addWidget(m_pAlbumGroup, 1);
 
     auto *stateRow = new QHBoxLayout;
-    m_pPhase = new QLabel(QStringLiteral("state1"), central);
-    m_pDetail = new QLabel(QStringLiteral("state2"), central);
+    m_pPhase = new QLabel(central);
+    m_pDetail = new QLabel(central);
+    m_pOverall = new QProgressBar(central);
+    m_pOverall->setMaximumWidth(220);
+    m_pOverall->setFormat(QStringLiteral("%v/%m 张"));
+    m_pOverall->hide();
     m_pProgress = new QProgressBar(central);
-    m_pProgress->setMaximumWidth(200);
+    m_pProgress->setMaximumWidth(160);
     m_pProgress->hide();
     stateRow->addWidget(m_pPhase);
     stateRow->addWidget(m_pDetail, 1);
+    stateRow->addWidget(m_pOverall);
     stateRow->addWidget(m_pProgress);
     layout->addLayout(stateRow);
     m_pNotice = new QLabel(kNotice, central);
@@ -192,8 +203,44 @@ void CGleanerDlg::BuildControls()
             [this] { OpenExternally(m_config.UpdateAddress()); });
     connect(m_pContactLink, &QLabel::linkActivated, this,
             [this] { OpenExternally(LinkAddress("contact", "")); });
+    connect(&m_pGrid->Model(), &CAlbumGridModel::CheckedChanged, this, &CGleanerDlg::UpdateAlbumTitle);
     connect(m_pInput, &CHistoryBox::TextEdited, this, &CGleanerDlg::DetectSourceFromInput);
     connect(m_pSite, &QComboBox::currentIndexChanged, this, &CGleanerDlg::OnSiteSelected);
+}
+
+// Keys for the common actions; Ctrl+A in a text box still selects its text.
+void CGleanerDlg::BuildShortcuts()
+{
+    connect(m_pInput->lineEdit(), &QLineEdit::returnPressed, this, &CGleanerDlg::OnFetchClicked);
+    const struct {
+        QKeySequence keys;
+        std::function<void()> action;
+        QWidget *hinted;
+    } shortcuts[] = {
+        {QKeySequence(Qt::Key_F5), [this] { OnFetchClicked(); }, m_pFetch},
+        {QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OnDownloadClicked(); }, m_pDownload},
+        {QKeySequence(Qt::Key_Escape), [this] { OnStopKey(); }, nullptr},
+        {QKeySequence::Find, [this] { OnFindLink(); }, m_pFindLink},
+        {QKeySequence::SelectAll, [this] { m_pGrid->CheckAll(true); }, m_pSelectAll},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OnOpenPathClicked(); }, m_pOpenPath},
+        {QKeySequence(Qt::Key_F10), [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); },
+         nullptr},
+    };
+    for (const auto &shortcut : shortcuts) {
+        auto *key = new QShortcut(shortcut.keys, this);
+        connect(key, &QShortcut::activated, this, shortcut.action);
+        if (shortcut.hinted)
+            shortcut.hinted->setToolTip(shortcut.keys.toString(QKeySequence::NativeText));
+    }
+}
+
+// Esc stops what runs: a list fetch or a download.
+void CGleanerDlg::OnStopKey()
+{
+    if (m_pEngine->m_nListState.load() == LIST_RUNNING)
+        m_pEngine->StopListFetch();
+    else if (m_pEngine->m_nDownState.load() == DOWN_RUNNING)
+        OnDownloadClicked();
 }
 
 // ---- start-up ---------------------------------------------------------------
@@ -210,7 +257,9 @@ void CGleanerDlg::Start(bool withSplash)
         m_pSplash->ShowSplash();
     }
     hide();
+    // A link without an address is not shown.
     m_pContactLink->setEnabled(true);
+    m_pContactLink->setVisible(!LinkAddress("contact", "").isEmpty());
     InitHiddenBrowser();
     m_bStarted = false;
     m_startThread = std::thread(&CGleanerDlg::StartUpThread, this);
@@ -267,6 +316,9 @@ void CGleanerDlg::OnConfigLoaded()
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(960, 640);
     show();
+    activateWindow();
+    m_pInput->setFocus();
+    m_pInput->lineEdit()->selectAll();
     // Ready only once the site box is filled (the start-up thread does it):
     // a fetch pressed before would run for no site.
 }
@@ -338,28 +390,55 @@ void CGleanerDlg::OnSiteSelected()
 
 void CGleanerDlg::OnFetchClicked()
 {
-    if (m_pEngine->m_bReady.load() != 1)
+    if (m_pEngine->m_bReady.load() != 1 || !m_pFetch->isEnabled())
         return;
     if (m_pEngine->m_nListState.load() != LIST_IDLE) {
         m_pEngine->StopListFetch();
         return;
     }
-    // A refill walks the album list the fetch is about to empty.
-    if (m_nThumbState.load() != 0) {
-        m_nThumbState = 2;
-        while (m_nThumbState.load() != 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!InputIsFetchable())
+        return;
+    {
+        std::lock_guard lock(m_rowLock);
+        m_pendingRows.clear();
+        m_bPendingClear = false;
     }
-    SetupAlbumGrid();
-    m_pGrid->ClearImages();
+    m_pGrid->Clear();
+    m_nListedAlbums = -1;
+    UpdateAlbumTitle();
     const int site = m_pSite->currentIndex();
     const bool subTypes = HasSubTypes(FamilyOf(m_pEngine->Families(), site));
     m_pEngine->StartOrStopListFetch(site, subTypes ? m_pSubType->currentIndex() : -1);
 }
 
+// Checked before the grid is emptied: a fetch that cannot start leaves the
+// list as it was.
+bool CGleanerDlg::InputIsFetchable()
+{
+    const QString input = m_pInput->currentText().trimmed();
+    if (input.isEmpty()) {
+        MessageBox(QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册"));
+        m_pInput->setFocus();
+        return false;
+    }
+    if (!HasWebAddress(input) || IsKnownAddress(m_pEngine->Families(), input))
+        return true;
+    const QString host = QUrl(input).host();
+    return AskYesNo(QStringLiteral("程序不认识这个网址所在的网站（%1）。\n仍按“%2”获取吗？")
+                        .arg(host.isEmpty() ? input : host, m_pSite->currentText()));
+}
+
 void CGleanerDlg::OnDownloadClicked()
 {
+    if (!m_pDownload->isEnabled())
+        return;
+    const bool running = m_pEngine->m_nDownState.load() != DOWN_IDLE;
     m_pEngine->StartOrStopDownload();
+    if (running) {
+        // Workers finish the transfer in hand first: say so at once.
+        m_pPhase->setText(QStringLiteral("正在停止…"));
+        m_pDownload->setEnabled(false);
+    }
 }
 
 void CGleanerDlg::OnSetPathClicked()
@@ -393,85 +472,76 @@ void CGleanerDlg::OnOpenPathClicked()
 
 void CGleanerDlg::OnSelectAllToggled(bool checked)
 {
-    m_pGrid->SelectAllRows(checked);
+    m_pGrid->CheckAll(checked);
 }
 
 void CGleanerDlg::OnThumbToggled(bool checked)
 {
-    if (m_nThumbState.load() != 0) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
-                        QStringLiteral("模式转换未完成,是否中断?"), QMessageBox::Yes | QMessageBox::No, this);
-        if (ExecMessageBox(box) == QMessageBox::Yes)
-            m_nThumbState = 2;
-        const QSignalBlocker block(m_pThumb);
-        m_pThumb->setChecked(!checked);
-        return;
-    }
-    if (checked)
-        m_pFind->hide();
-    m_pFindLink->setEnabled(!checked);
-    m_pFilterLink->setEnabled(!checked);
     m_bThumbMode = checked;
     SetupAlbumGrid();
-    StartRefill();
 }
 
 void CGleanerDlg::SetupAlbumGrid()
 {
-    m_pSelectAll->setChecked(false);
     if (m_bThumbMode)
-        m_pGrid->SetupThumbLayout(m_nThumbColumns, m_nThumbWidth, m_nThumbHeight);
+        m_pGrid->SetupThumbLayout(m_nThumbWidth, m_nThumbHeight);
     else
         m_pGrid->SetupListLayout();
 }
 
+// "相册列表(共51个)  已选 3 个相册"; the tick box follows the ticks.
+void CGleanerDlg::UpdateAlbumTitle()
+{
+    const CAlbumGridModel &model = m_pGrid->Model();
+    QString title = kAlbumGroupText;
+    if (m_nListedAlbums >= 0)
+        title += QStringLiteral("(共%1个)").arg(m_nListedAlbums);
+    if (model.AlbumCount() > 0)
+        title += QStringLiteral("  已选 %1 个相册").arg(model.CheckedCount());
+    m_pAlbumGroup->setTitle(title);
+    const QSignalBlocker block(m_pSelectAll);
+    const QList<int> &shown = model.Shown();
+    m_pSelectAll->setChecked(
+        !shown.isEmpty() && model.CheckedCount() >= shown.size()
+        && std::all_of(shown.begin(), shown.end(), [&model](int album) { return model.IsChecked(album); }));
+}
+
 // ---- the grid's rows ------------------------------------------------------------
 
-void CGleanerDlg::StartRefill()
-{
-    if (m_refillThread.joinable())
-        m_refillThread.join();
-    m_nThumbState = 1;
-    m_refillThread = std::thread(&CGleanerDlg::RefillGrid, this);
-}
-
-// On its own thread: thumbnails may have to be downloaded.
-void CGleanerDlg::RefillGrid()
-{
-    const int count = m_pEngine->m_pAlbums->Count();
-    for (int i = 0; i < count && m_nThumbState.load() != 2; ++i)
-        ShowAlbumRow(i);
-    OnWindowThread([this] {
-        m_nThumbState = 0;
-        m_strFilter.clear();
-    });
-}
-
+// On the thread that appended the album (it owns the list): a copy goes
+// to the window, which takes the rows waiting in blocks.
 void CGleanerDlg::ShowAlbumRow(int index)
-{
-    QImage cover;
-    if (m_bThumbMode) {
-        const AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
-        if (album.m_nImage < 0)
-            cover =
-                LoadCoverThumbnail(m_strAppDir, index, album.m_strCoverUrl, m_nThumbWidth, m_nThumbHeight);
-    }
-    OnWindowThread([this, index, &cover] { ShowAlbumRowOnWindow(index, cover); });
-}
-
-void CGleanerDlg::ShowAlbumRowOnWindow(int index, const QImage &cover)
 {
     AlbumEntry &album = m_pEngine->m_pAlbums->At(index);
     if (album.m_strName.size() > kMaxShownName)
         album.m_strName.truncate(kMaxShownName);
-    if (m_bThumbMode) {
-        if (album.m_nImage < 0 && !cover.isNull())
-            album.m_nImage = m_pGrid->AddImage(cover);
-        m_pGrid->SetThumbCell(album);
-        return;
+    std::lock_guard lock(m_rowLock);
+    if (index == 0) {
+        m_pendingRows.clear();
+        m_bPendingClear = true;
     }
-    if (m_strFilter.isEmpty() || album.m_strName.contains(m_strFilter))
-        m_pGrid->AppendAlbumRow(album);
+    m_pendingRows.append(album);
+    if (!m_bFlushQueued) {
+        m_bFlushQueued = true;
+        QMetaObject::invokeMethod(this, &CGleanerDlg::FlushAlbumRows, Qt::QueuedConnection);
+    }
+}
+
+void CGleanerDlg::FlushAlbumRows()
+{
+    QList<AlbumEntry> rows;
+    bool clear = false;
+    {
+        std::lock_guard lock(m_rowLock);
+        rows.swap(m_pendingRows);
+        std::swap(clear, m_bPendingClear);
+        m_bFlushQueued = false;
+    }
+    if (clear)
+        m_pGrid->Clear();
+    m_pGrid->AppendAlbums(rows);
+    if (clear || !rows.isEmpty())
+        UpdateAlbumTitle();
 }
 
 // ---- find, filter, export -----------------------------------------------------
@@ -495,13 +565,8 @@ void CGleanerDlg::OnFilterLink()
 
 void CGleanerDlg::ApplyFilter(const QString &keyword)
 {
-    m_strFilter = keyword.trimmed();
-    SetupAlbumGrid();
-    // The list layout needs no downloads, so the refill runs right here.
-    const int count = m_pEngine->m_pAlbums->Count();
-    for (int i = 0; i < count; ++i)
-        ShowAlbumRowOnWindow(i, QImage());
-    m_strFilter.clear();
+    m_pGrid->Model().SetFilter(keyword.trimmed());
+    UpdateAlbumTitle();
 }
 
 void CGleanerDlg::OnExportLink()
@@ -517,7 +582,7 @@ void CGleanerDlg::OnExportLink()
                                         QStringLiteral("导出后，自行调整列宽(*.csv)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
-    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(*m_pEngine->m_pAlbums, withUrls));
+    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(withUrls));
     if (!failure.isEmpty())
         MessageBox(QStringLiteral("导出失败：%1").arg(failure));
 }
@@ -567,17 +632,37 @@ QString CGleanerDlg::LinkAddress(const char *key, const char *fallback) const
 
 void CGleanerDlg::closeEvent(QCloseEvent *event)
 {
-    // The threads call into this window and wait for it, so the window keeps
-    // answering until every one of them has returned.
-    m_pEngine->StopListFetch();
-    m_pEngine->StopDownload();
-    if (m_nThumbState.load() != 0)
-        m_nThumbState = 2;
-    while (m_pEngine->ThreadsBusy() || m_nThumbState.load() != 0 || !m_bStarted.load())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!m_bClosing && !CloseAgreed()) {
+        event->ignore();
+        return;
+    }
+    StopAndWaitForThreads();
     m_pFind->hide();
     m_pWindowState->setValue(QStringLiteral("window/geometry"), saveGeometry());
     event->accept();
+}
+
+// The threads call into this window and wait for it, so the window keeps
+// answering until every one of them has returned; what they would ask now
+// is answered no.
+void CGleanerDlg::StopAndWaitForThreads()
+{
+    m_bClosing = true;
+    m_pEngine->StopListFetch();
+    m_pEngine->StopDownload();
+    while (m_pEngine->ThreadsBusy() || !m_bStarted.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A running fetch or download is ended only when the user agrees.
+bool CGleanerDlg::CloseAgreed()
+{
+    QString question;
+    if (m_pEngine->m_nDownState.load() != DOWN_IDLE)
+        question = QStringLiteral("正在下载，确定要退出吗？");
+    else if (m_pEngine->m_nListState.load() != LIST_IDLE)
+        question = QStringLiteral("正在获取相册列表，确定要退出吗？");
+    return question.isEmpty() || AskYesNo(question);
 }
 
 void CGleanerDlg::dragEnterEvent(QDragEnterEvent *event)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "JobReport.h"
+#include "Records.h"
 #include "RemoteConfig.h"
 
 #include <QHash>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -87,8 +90,9 @@ public:
     // Puts a dropped or chosen folder into the save-path box and history.
     void SetSaveFolder(QString path);
 
-    // The thumbnail refill (RefillGrid) is running.
-    bool Refilling() const { return m_nThumbState.load() != 0; }
+    // Rows handed over by the list thread that the grid does not show yet
+    // go in now (they also go in by themselves, a block at a time).
+    void FlushAlbumRows();
 
     // CEngineHost
     void MessageBox(const QString &text) override;
@@ -106,6 +110,7 @@ public:
     bool CtrlKeyDown() override;
     void InputHistoryAdded(const QString &text) override;
     bool SelectAllAlbums() override;
+    void AlbumStarted(int number, int albums, const QString &name, int declared) override;
     void DownloadProgress(int finished, int total) override;
     int OpenPageWindow(const QString &url, int autoCloseSeconds) override;
     bool HasBrowser() override;
@@ -123,27 +128,28 @@ public:
     void InitHiddenBrowser();
 
     // Controls, for the tests and the screenshots.
-    QComboBox *m_pSite = nullptr;       // 1002
-    QComboBox *m_pSubType = nullptr;    // 1035
-    CHistoryBox *m_pInput = nullptr;    // 1001
-    QPushButton *m_pFetch = nullptr;    // 1004
-    QPushButton *m_pDownload = nullptr; // 1005
-    CHistoryBox *m_pSavePath = nullptr; // 1000
-    QPushButton *m_pSetPath = nullptr;  // 1007
-    QPushButton *m_pOpenPath = nullptr; // 1008
-    QGroupBox *m_pAlbumGroup = nullptr; // 1011
-    QCheckBox *m_pSelectAll = nullptr;  // 1012
-    QCheckBox *m_pThumb = nullptr;      // 1014
-    QLabel *m_pFindLink = nullptr;      // 1034
-    QLabel *m_pFilterLink = nullptr;    // 1036
-    QLabel *m_pExportLink = nullptr;    // 1037
-    QLabel *m_pUpdateLink = nullptr;    // 1030
-    QLabel *m_pContactLink = nullptr;   // 1032
-    QLabel *m_pPhase = nullptr;         // 1009
-    QLabel *m_pDetail = nullptr;        // 1006
-    QLabel *m_pNotice = nullptr;        // 1013
-    QLabel *m_pFreeText = nullptr;      // 1031
-    QProgressBar *m_pProgress = nullptr;
+    QComboBox *m_pSite = nullptr;        // 1002
+    QComboBox *m_pSubType = nullptr;     // 1035
+    CHistoryBox *m_pInput = nullptr;     // 1001
+    QPushButton *m_pFetch = nullptr;     // 1004
+    QPushButton *m_pDownload = nullptr;  // 1005
+    CHistoryBox *m_pSavePath = nullptr;  // 1000
+    QPushButton *m_pSetPath = nullptr;   // 1007
+    QPushButton *m_pOpenPath = nullptr;  // 1008
+    QGroupBox *m_pAlbumGroup = nullptr;  // 1011
+    QCheckBox *m_pSelectAll = nullptr;   // 1012
+    QCheckBox *m_pThumb = nullptr;       // 1014
+    QLabel *m_pFindLink = nullptr;       // 1034
+    QLabel *m_pFilterLink = nullptr;     // 1036
+    QLabel *m_pExportLink = nullptr;     // 1037
+    QLabel *m_pUpdateLink = nullptr;     // 1030
+    QLabel *m_pContactLink = nullptr;    // 1032
+    QLabel *m_pPhase = nullptr;          // 1009
+    QLabel *m_pDetail = nullptr;         // 1006
+    QLabel *m_pNotice = nullptr;         // 1013
+    QLabel *m_pFreeText = nullptr;       // 1031
+    QProgressBar *m_pProgress = nullptr; // the current album's pictures
+    QProgressBar *m_pOverall = nullptr;  // the run's pictures, as far as known
     CDlgFind *m_pFind = nullptr;
     SubscriptionUpdater *m_pSubscriptions = nullptr;
 
@@ -170,15 +176,21 @@ protected:
 private:
     void BuildControls();
     void BuildMenus();
+    void BuildShortcuts();
+    void OnStopKey();
+    void ShowProgress();
+    void EndOfRun();
+    void RetryFailed(const JobReport &report);
+    bool InputIsFetchable();
+    bool CloseAgreed();
+    void StopAndWaitForThreads();
     void InitialInput();
     void InitialSavePath();
     void StartUpThread();
     void OnConfigLoaded();
     void FillSites(const QStringList &names);
     void SetupAlbumGrid();
-    void StartRefill();
-    void RefillGrid();
-    void ShowAlbumRowOnWindow(int index, const QImage &cover);
+    void UpdateAlbumTitle();
     void SetListControlsEnabled(bool enabled);
     void OnListCommand(int id);
     // Cookies, browser logins, aria2 and the proxy (InteropMenu.cpp).
@@ -226,13 +238,29 @@ private:
     bool m_bToldNoBrowser = false;
     std::atomic<bool> m_bHandingOff{false}; // the running job goes to aria2
 
-    QString m_strFilter;
     bool m_bThumbMode = false;
-    int m_nThumbColumns = 6;
     int m_nThumbWidth = 113;
     int m_nThumbHeight = 120;
-    std::atomic<int> m_nThumbState{0};  // 0 idle, 1 refilling, 2 stop the refill
+    int m_nListedAlbums = -1; // albums of the last list fetch, -1 while none ended
+
+    // The download run's progress: pictures of the albums done, pictures
+    // of the current album, and where the run is among the ticked albums.
+    int m_nDoneBefore = 0;
+    int m_nKnownBefore = 0;
+    int m_nCurrentDone = 0;
+    int m_nCurrentTotal = 0;
+    int m_nAlbumPosition = 0;
+    int m_nAlbumCount = 0;
+    bool m_bRetrying = false;           // the run retries a report's failures
+    QString m_strRunSummary;            // shown in place of the engine's last phase text
+    bool m_bClosing = false;            // the user agreed to close: nothing more is asked
     std::atomic<bool> m_bStarted{true}; // the start-up thread has returned
     std::thread m_startThread;
-    std::thread m_refillThread;
+
+    // Albums on their way from the list thread to the grid: the list
+    // thread never waits for the window to draw a row.
+    std::mutex m_rowLock;
+    QList<AlbumEntry> m_pendingRows;
+    bool m_bPendingClear = false; // the rows start a new list
+    bool m_bFlushQueued = false;
 };

@@ -3,12 +3,15 @@
 // thread and the caller waits for it.
 #include "GleanerDlg.h"
 
+#include "DlgJobReport.h"
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
 #include "MyGridCtrl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -49,6 +52,8 @@ void CGleanerDlg::MessageBox(const QString &text)
 bool CGleanerDlg::AskYesNo(const QString &text)
 {
     return OnWindowThread([this, &text] {
+        if (m_bClosing)
+            return false;
         QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
         return ExecMessageBox(box) == QMessageBox::Yes;
     });
@@ -57,9 +62,11 @@ bool CGleanerDlg::AskYesNo(const QString &text)
 void CGleanerDlg::SetStatusText(int labelId, const QString &text)
 {
     OnWindowThread([this, labelId, &text] {
-        if (labelId == LABEL_PHASE)
-            m_pPhase->setText(text);
-        else if (labelId == LABEL_DETAIL)
+        if (labelId == LABEL_PHASE) {
+            // The engine's closing "下载完毕" gives way to the run's summary.
+            m_pPhase->setText(m_strRunSummary.isEmpty() ? text : m_strRunSummary);
+            m_strRunSummary.clear();
+        } else if (labelId == LABEL_DETAIL)
             m_pDetail->setText(text);
     });
 }
@@ -76,16 +83,17 @@ QString CGleanerDlg::SavePathText()
 
 QList<int> CGleanerDlg::CheckedAlbums()
 {
-    return OnWindowThread([this] { return m_pGrid->SelectedAlbums(); });
+    return OnWindowThread([this] {
+        FlushAlbumRows();
+        return m_pGrid->CheckedAlbums();
+    });
 }
 
 void CGleanerDlg::ListStartUi()
 {
     OnWindowThread([this] {
         SetEnabled({m_pSite, m_pInput, m_pDownload, m_pThumb}, false);
-        m_pSelectAll->setChecked(false);
         m_pFetch->setText(kStopFetchText);
-        m_pAlbumGroup->setTitle(QStringLiteral("相册列表"));
         m_pNotice->hide();
         SetListControlsEnabled(false);
     });
@@ -94,7 +102,9 @@ void CGleanerDlg::ListStartUi()
 void CGleanerDlg::ListEndUi(int albums)
 {
     OnWindowThread([this, albums] {
-        m_pAlbumGroup->setTitle(QStringLiteral("相册列表(共%1个)").arg(albums));
+        FlushAlbumRows();
+        m_nListedAlbums = albums;
+        UpdateAlbumTitle();
         SetEnabled({m_pSite, m_pInput, m_pThumb}, true);
         m_pDownload->setEnabled(albums >= 1);
         m_pFetch->setText(kFetchText);
@@ -104,9 +114,8 @@ void CGleanerDlg::ListEndUi(int albums)
 
 void CGleanerDlg::SetListControlsEnabled(bool enabled)
 {
-    // Find and filter stay off in the thumbnail view.
-    m_pFindLink->setEnabled(enabled && !m_bThumbMode);
-    m_pFilterLink->setEnabled(enabled && !m_bThumbMode);
+    m_pFindLink->setEnabled(enabled);
+    m_pFilterLink->setEnabled(enabled);
     m_pExportLink->setEnabled(enabled);
 }
 
@@ -115,9 +124,50 @@ void CGleanerDlg::DownloadStartUi()
     OnWindowThread([this] {
         m_pDownload->setText(kStopDownloadText);
         SetEnabled(DownloadLocks(*this), false);
-        m_pProgress->setValue(0);
+        m_nDoneBefore = m_nKnownBefore = m_nCurrentDone = m_nCurrentTotal = 0;
+        m_nAlbumPosition = m_nAlbumCount = 0;
+        ShowProgress();
+        m_pOverall->show();
         m_pProgress->show();
     });
+}
+
+void CGleanerDlg::AlbumStarted(int number, int albums, const QString &, int)
+{
+    OnWindowThread([this, position = number - 1, count = albums] {
+        m_nDoneBefore += m_nCurrentDone;
+        m_nKnownBefore += m_nCurrentTotal;
+        m_nCurrentDone = m_nCurrentTotal = 0;
+        m_nAlbumPosition = position;
+        m_nAlbumCount = count;
+        ShowProgress();
+    });
+}
+
+void CGleanerDlg::DownloadProgress(int finished, int total)
+{
+    OnWindowThread([this, finished, total] {
+        m_nCurrentDone = finished;
+        m_nCurrentTotal = total;
+        ShowProgress();
+    });
+}
+
+// While an album is being listed its count is not known: the album's bar
+// is busy rather than at 0 % or at the last album's 100 %.
+void CGleanerDlg::ShowProgress()
+{
+    if (m_nCurrentTotal > 0) {
+        m_pProgress->setRange(0, m_nCurrentTotal);
+        m_pProgress->setValue(qMin(m_nCurrentDone, m_nCurrentTotal));
+    } else {
+        m_pProgress->setRange(0, 0);
+    }
+    const int known = m_nKnownBefore + m_nCurrentTotal;
+    m_pOverall->setRange(0, qMax(known, 1));
+    m_pOverall->setValue(qMin(m_nDoneBefore + m_nCurrentDone, qMax(known, 1)));
+    m_pOverall->setFormat(
+        QStringLiteral("第%1/%2个相册  %v/%m 张").arg(m_nAlbumPosition + 1).arg(m_nAlbumCount));
 }
 
 void CGleanerDlg::DownloadEndUi()
@@ -125,21 +175,19 @@ void CGleanerDlg::DownloadEndUi()
     OnWindowThread([this] {
         m_pDownload->setText(kDownloadText);
         SetEnabled(DownloadLocks(*this), true);
+        m_pDownload->setEnabled(m_pGrid->Model().AlbumCount() > 0);
         m_pProgress->hide();
-    });
-}
-
-void CGleanerDlg::DownloadProgress(int finished, int total)
-{
-    OnWindowThread([this, finished, total] {
-        m_pProgress->setRange(0, qMax(total, 1));
-        m_pProgress->setValue(qMin(finished, qMax(total, 1)));
+        m_pOverall->hide();
+        EndOfRun();
     });
 }
 
 void CGleanerDlg::OpenFolder(const QString &path)
 {
-    OnWindowThread([this, &path] { OpenExternally(path); });
+    OnWindowThread([this, &path] {
+        if (!m_bClosing)
+            OpenExternally(path);
+    });
 }
 
 bool CGleanerDlg::CtrlKeyDown()
@@ -159,6 +207,57 @@ void CGleanerDlg::InputHistoryAdded(const QString &text)
 
 bool CGleanerDlg::SelectAllAlbums()
 {
-    OnWindowThread([this] { m_pGrid->SelectAllRows(true); });
+    OnWindowThread([this] {
+        FlushAlbumRows();
+        m_pGrid->CheckAll(true);
+    });
     return true;
+}
+
+// The run's end as it was: the summary in the status line, the report
+// window when anything failed or an album saved nothing, and a nudge when
+// the window is in the background.
+void CGleanerDlg::EndOfRun()
+{
+    if (m_bRetrying) {
+        // The retry put its own albums in the engine's list: the grid's
+        // albums go back, so that ticks and list agree again.
+        m_bRetrying = false;
+        m_pEngine->m_pAlbums->Clear();
+        for (int i = 0; i < m_pGrid->Model().AlbumCount(); ++i)
+            m_pEngine->m_pAlbums->AppendAlbum(m_pGrid->Model().Album(i));
+    }
+    const JobReport &report = m_pEngine->Report();
+    // An album stopped before its first picture leaves no empty folder of
+    // its own (rmdir removes only an empty one; the save folder stays).
+    // Folders of failures stay: a retry saves into them.
+    const QString root = QDir::cleanPath(m_pSavePath->currentText());
+    for (const AlbumReport &album : report.m_albums) {
+        const QString folder = QDir::cleanPath(album.m_strFolder);
+        if (!report.m_strStopReason.isEmpty() && album.m_nArrived == 0 && album.m_failures.isEmpty()
+            && folder.startsWith(root + QLatin1Char('/')))
+            QDir().rmdir(folder);
+    }
+    m_strRunSummary = JobSummary(report);
+    m_pPhase->setText(m_strRunSummary);
+    m_pDetail->clear();
+    if (m_bClosing)
+        return;
+    if (CDlgJobReport::Needed(report)) {
+        auto *dialog = new CDlgJobReport(report, this);
+        connect(dialog, &CDlgJobReport::RetryRequested, this,
+                [this, dialog] { RetryFailed(dialog->Report()); });
+        connect(dialog, &CDlgJobReport::OpenFolderRequested, this,
+                [this](const QString &folder) { OpenExternally(folder); });
+        dialog->show();
+    }
+    if (!isActiveWindow())
+        QApplication::alert(this);
+}
+
+void CGleanerDlg::RetryFailed(const JobReport &report)
+{
+    m_bRetrying = true;
+    if (!m_pEngine->StartRetry(report))
+        m_bRetrying = false;
 }

@@ -1,6 +1,7 @@
 #include "HistoryBox.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 
 const QString CHistoryBox::kDataSeparator = QStringLiteral("kro?!oxff");
@@ -19,12 +20,15 @@ CHistoryBox::CHistoryBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    // Qt's own completer would fight the filtering below.
-    setCompleter(nullptr);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        FilterFor(text);
-        emit TextEdited(text);
-    });
+    // A completer's popup leaves the focus in the line edit and hands it
+    // every key it does not use itself; a dropped-down combo list would
+    // swallow the rest of what is typed.
+    auto *completer = new QCompleter(model(), this);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    setCompleter(completer);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &CHistoryBox::TextEdited);
     connect(this, &QComboBox::activated, this, [this](int index) {
         setEditText(itemText(index));
         emit TextEdited(itemText(index));
@@ -40,56 +44,31 @@ QString CHistoryBox::HiddenData(const QString &entry)
 void CHistoryBox::SetHistory(const QStringList &entries)
 {
     m_entries = entries;
-    Refill(m_entries);
+    Refill();
 }
 
 void CHistoryBox::AddEntry(const QString &entry)
 {
     m_entries.append(entry);
-    Refill(m_entries);
+    Refill();
 }
 
 void CHistoryBox::InsertEntryAtTop(const QString &entry)
 {
     m_entries.prepend(entry);
-    Refill(m_entries);
+    Refill();
 }
 
-void CHistoryBox::Refill(const QStringList &entries)
+void CHistoryBox::Refill()
 {
     // Changing the items must not change what the user is typing.
     const QString text = currentText();
     const int caret = lineEdit()->cursorPosition();
     const QSignalBlocker block(this);
     clear();
-    for (const QString &entry : entries)
+    for (const QString &entry : m_entries)
         addItem(ShownPart(entry), entry);
     setCurrentIndex(-1);
     setEditText(text);
     lineEdit()->setCursorPosition(caret);
-}
-
-void CHistoryBox::FilterFor(const QString &typed)
-{
-    QStringList matching;
-    for (const QString &entry : m_entries)
-        if (ShownPart(entry).contains(typed, Qt::CaseInsensitive))
-            matching.append(entry);
-    Refill(matching);
-    if (matching.isEmpty() || typed.isEmpty()) {
-        hidePopup();
-        return;
-    }
-    m_bFiltering = true;
-    QComboBox::showPopup();
-    m_bFiltering = false;
-    // The popup takes the focus; typing goes on in the edit field.
-    lineEdit()->setFocus();
-}
-
-void CHistoryBox::showPopup()
-{
-    if (!m_bFiltering && count() != m_entries.size())
-        Refill(m_entries);
-    QComboBox::showPopup();
 }

@@ -1,6 +1,7 @@
-// An editable combo box with a history that filters itself as the user
-// types: the drop-down list shows only the entries containing the typed
-// text (any letter case), and all of them again when opened normally.
+// An editable combo box with a history. While the user types, a completion
+// list under the box shows the entries containing the typed text (any
+// letter case); it never takes the keyboard, so what is typed is always
+// what the box holds. Dropped down, the box shows every entry.
 #pragma once
 
 #include <QComboBox>
@@ -22,16 +23,12 @@ public:
     // The hidden data of an entry ("" when it has none).
     static QString HiddenData(const QString &entry);
 
-    void showPopup() override;
-
 signals:
     // The user typed or chose an entry.
     void TextEdited(const QString &text);
 
 private:
-    void FilterFor(const QString &typed);
-    void Refill(const QStringList &entries);
+    void Refill();
 
     QStringList m_entries;
-    bool m_bFiltering = false;
 };

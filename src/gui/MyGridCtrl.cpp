@@ -1,32 +1,38 @@
 #include "MyGridCtrl.h"
 
-#include "HttpClient.h"
-#include "Records.h"
+#include "CoverStore.h"
 #include "TextToolkit.h"
 #include "WholeFile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
-constexpr int kCellMargin = 2;
-constexpr int kMaxNameLength = 120;
-const QColor kHeaderColour(199, 227, 227);
+constexpr int kCellMargin = 4;
+constexpr int kCheckSize = 20;
+// Decoded covers kept: a few screens' worth at any window size.
+constexpr int kKeptCovers = 400;
+constexpr int kThumbWidth = 113;
+constexpr int kThumbHeight = 120;
 
-// Thumbnail cells: the cover fills the cell above a one-line caption, so
-// the "%d.%s" text stays readable in rows only a little taller than the
-// picture. List cells are drawn as usual.
-class ThumbDelegate : public QStyledItemDelegate {
+// Covers cells: the tick at the top left over the cover, the number and
+// name below it, then the count and kind. List cells are drawn as usual.
+class CoverDelegate : public QStyledItemDelegate {
 public:
-    ThumbDelegate(CMyGridCtrl *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit CoverDelegate(CMyGridCtrl *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    static QRect CheckRect(const QRect &cell)
+    {
+        return {cell.left() + kCellMargin, cell.top() + kCellMargin, kCheckSize, kCheckSize};
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -34,159 +40,223 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
+        const int album = index.data(CAlbumGridModel::kAlbumRole).toInt();
+        if (!index.data(CAlbumGridModel::kAlbumRole).isValid())
+            return;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const QString text = opt.text;
-        const QPixmap cover = index.data(Qt::DecorationRole).value<QPixmap>();
-        // Background and selection only; picture and caption come below.
+        const QString caption = opt.text;
         opt.text.clear();
-        opt.icon = QIcon();
-        opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+        opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration
+                          | QStyleOptionViewItem::HasCheckIndicator);
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
         const QRect inner = option.rect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin);
-        const int lineHeight = option.fontMetrics.height();
-        const QRect pictureRect(inner.left(), inner.top(), inner.width(), inner.height() - lineHeight);
+        const int line = option.fontMetrics.height();
+        const QRect pictureRect(inner.left(), inner.top(), inner.width(), inner.height() - 2 * line);
+        const QPixmap cover = m_grid->Covers().Cover(album, m_grid->Model().Album(album).m_strCoverUrl);
         if (!cover.isNull() && pictureRect.height() > 0) {
-            const QSize size = cover.size().scaled(pictureRect.size(), Qt::KeepAspectRatio);
-            QRect target(QPoint(), size);
+            QRect target(QPoint(), cover.size().scaled(pictureRect.size(), Qt::KeepAspectRatio));
             target.moveCenter(pictureRect.center());
-            painter->save();
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
             painter->drawPixmap(target, cover);
-            painter->restore();
         }
-        const QRect textRect(inner.left(), inner.bottom() - lineHeight + 1, inner.width(), lineHeight);
+
+        QStyleOptionViewItem check(opt);
+        check.rect = CheckRect(option.rect);
+        check.state =
+            (check.state & ~QStyle::State_HasFocus)
+            | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        painter->fillRect(check.rect, opt.palette.base());
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, opt.widget);
+
+        const bool selected = opt.state & QStyle::State_Selected;
         painter->save();
-        painter->setPen(opt.palette.color(QPalette::Text));
-        painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                          option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect first(inner.left(), inner.bottom() - 2 * line + 1, inner.width(), line);
+        const QRect second = first.translated(0, line);
+        painter->drawText(first, Qt::AlignHCenter | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(caption, Qt::ElideRight, first.width()));
+        painter->drawText(second, Qt::AlignHCenter | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(index.data(CAlbumGridModel::kDetailRole).toString(),
+                                                        Qt::ElideRight, second.width()));
         painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (m_grid->IsListLayout())
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton
+            || !CheckRect(option.rect).contains(mouse->position().toPoint()))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return true;
     }
 
 private:
     CMyGridCtrl *m_grid;
 };
 
-QTableWidgetItem *ReadOnlyItem(const QString &text)
+// One CSV field, quoted when it holds a separator, a quote or a line end.
+QString CsvField(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
-
-// One CSV field: apostrophes go, double quotes are doubled and each comma
-// becomes ',' so that a spreadsheet keeps the text in one cell.
-QString CsvField(QString text)
-{
-    text.remove(QLatin1Char('\''));
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    text.replace(QLatin1String(","), QLatin1String("','"));
-    return text + QLatin1Char(',');
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace
 
-CMyGridCtrl::CMyGridCtrl(QWidget *parent) : QTableWidget(parent)
+CMyGridCtrl::CMyGridCtrl(const QString &appDir, QWidget *parent)
+    : QTableView(parent), m_pModel(new CAlbumGridModel(this)),
+      m_pCovers(new CCoverStore(appDir, QSize(kThumbWidth, kThumbHeight), kKeptCovers, this))
 {
-    setItemDelegate(new ThumbDelegate(this));
+    setModel(m_pModel);
+    setItemDelegate(new CoverDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    verticalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setHighlightSections(false);
+    // Tab leaves the grid; the arrows move inside it.
+    setTabKeyNavigation(false);
     setWordWrap(false);
+    verticalHeader()->hide();
+    // Fixed heights: no row is measured, however many there are.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    connect(m_pCovers, &CCoverStore::CoverArrived, this, [this](int album) {
+        const QModelIndex cell = m_pModel->IndexOf(album);
+        if (cell.isValid())
+            update(cell);
+    });
+    SetupListLayout();
 }
 
-void CMyGridCtrl::ResetLayout(int rows, int fixedRows, int columns, bool list)
-{
-    m_bList = list;
-    clearSelection();
-    setCurrentItem(nullptr);
-    setRowCount(0);
-    setColumnCount(columns);
-    setRowCount(std::max(0, rows - fixedRows));
-    horizontalHeader()->setVisible(fixedRows > 0);
-    setSelectionBehavior(list ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+CMyGridCtrl::~CMyGridCtrl() = default;
 
-    const QString colour = kHeaderColour.name();
-    setStyleSheet(QStringLiteral("QTableWidget { background-color: white; color: black;"
-                                 " selection-background-color: %1; selection-color: black; }"
-                                 " QHeaderView::section { background-color: %1; color: black; }")
-                      .arg(colour));
-    viewport()->update();
+void CMyGridCtrl::Clear()
+{
+    m_pCovers->Reset();
+    m_pModel->Clear();
+}
+
+void CMyGridCtrl::AppendAlbums(const QList<AlbumEntry> &albums)
+{
+    m_pModel->Append(albums);
 }
 
 void CMyGridCtrl::SetupListLayout()
 {
-    ResetLayout(1, 1, 6, true);
-    setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("数量"),
-                               QStringLiteral("备注"), QString(), QString()});
-    const int widths[] = {50, 575, 50, 100, 0, 0};
-    for (int column = 0; column < 6; ++column)
-        setColumnWidth(column, widths[column]);
-    setIconSize(QSize());
+    m_pModel->SetListLayout();
+    horizontalHeader()->show();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    QHeaderView *header = horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(CAlbumGridModel::COL_CHECK, QHeaderView::Fixed);
+    header->setSectionResizeMode(CAlbumGridModel::COL_NAME, QHeaderView::Stretch);
+    setColumnWidth(CAlbumGridModel::COL_CHECK, 28);
+    setColumnWidth(CAlbumGridModel::COL_NUMBER, 60);
+    setColumnWidth(CAlbumGridModel::COL_COUNT, 60);
+    setColumnWidth(CAlbumGridModel::COL_KIND, 90);
+    if (!isSortingEnabled())
+        header->setSortIndicator(m_nSortColumn, m_sortOrder);
+    setSortingEnabled(true);
 }
 
-void CMyGridCtrl::SetupThumbLayout(int columns, int thumbWidth, int thumbHeight)
+void CMyGridCtrl::SetupThumbLayout(int thumbWidth, int thumbHeight)
 {
-    m_nThumbColumns = std::max(1, columns);
+    m_nThumbWidth = thumbWidth;
     m_nThumbHeight = thumbHeight;
-    ResetLayout(0, 0, m_nThumbColumns, false);
-    for (int column = 0; column < m_nThumbColumns; ++column)
-        setColumnWidth(column, thumbWidth + 2 * kCellMargin);
-    setIconSize(QSize(thumbWidth, thumbHeight));
+    // The covers keep the list's order; the header shows it again later.
+    m_nSortColumn = horizontalHeader()->sortIndicatorSection();
+    m_sortOrder = horizontalHeader()->sortIndicatorOrder();
+    setSortingEnabled(false);
+    horizontalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_pModel->SetCoversLayout(1);
+    verticalHeader()->setDefaultSectionSize(m_nThumbHeight + 2 * fontMetrics().height() + 2 * kCellMargin);
+    FitCoverColumns();
 }
 
-void CMyGridCtrl::AppendAlbumRow(const AlbumEntry &album)
+void CMyGridCtrl::FitCoverColumns()
 {
-    const int row = rowCount();
-    insertRow(row);
-    // Numbered as the rows under the header are counted, from 1.
-    auto *number = ReadOnlyItem(QString::asprintf("%04d", row + 1));
-    number->setData(Qt::UserRole, album.m_nIndex);
-    setItem(row, 0, number);
-    setItem(row, 1, ReadOnlyItem(LeftUnits(album.m_strName, kMaxNameLength)));
-    setItem(row, 2, ReadOnlyItem(PicCountText(album.m_nPicCount)));
-    setItem(row, 3, ReadOnlyItem(AlbumKindText(album.m_nKind)));
-    for (int column = 4; column < columnCount(); ++column)
-        setItem(row, column, ReadOnlyItem(QString()));
-}
-
-void CMyGridCtrl::SetThumbCell(const AlbumEntry &album)
-{
-    const int i = album.m_nIndex;
-    if (i < 0)
+    if (IsListLayout())
         return;
-    const int row = i / m_nThumbColumns;
-    // A new row every m_nThumbColumns albums; missing rows before it are
-    // added too, so a cell is never dropped.
-    while (rowCount() <= row) {
-        insertRow(rowCount());
-        setRowHeight(rowCount() - 1, m_nThumbHeight + 10);
+    const int cellWidth = m_nThumbWidth + 2 * kCellMargin;
+    const int columns = std::max(1, viewport()->width() / cellWidth);
+    if (columns != m_pModel->CoverColumns() || m_pModel->columnCount() != columns) {
+        const int current = CurrentAlbum();
+        m_pModel->SetCoversLayout(columns);
+        if (current >= 0)
+            setCurrentIndex(m_pModel->IndexOf(current));
     }
-    auto *cell =
-        ReadOnlyItem(QStringLiteral("%1.%2").arg(i + 1).arg(LeftUnits(album.m_strName, kMaxNameLength)));
-    cell->setData(Qt::UserRole, i);
-    if (album.m_nImage >= 0 && album.m_nImage < m_images.size())
-        cell->setData(Qt::DecorationRole, m_images.at(album.m_nImage));
-    cell->setToolTip(album.m_strName);
-    setItem(row, i % m_nThumbColumns, cell);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultSectionSize(cellWidth);
 }
 
-int CMyGridCtrl::AddImage(const QImage &image)
+void CMyGridCtrl::resizeEvent(QResizeEvent *event)
 {
-    m_images.append(QPixmap::fromImage(image));
-    return int(m_images.size()) - 1;
+    QTableView::resizeEvent(event);
+    FitCoverColumns();
 }
 
-void CMyGridCtrl::ClearImages()
+void CMyGridCtrl::keyPressEvent(QKeyEvent *event)
 {
-    m_images.clear();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        ToggleSelected();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
-bool CMyGridCtrl::FindText(const QString &keyword, int startRow, bool forward, bool ignoreCase,
+// Space flips the current album's tick, and gives every other selected
+// album the same tick.
+void CMyGridCtrl::ToggleSelected()
+{
+    const int current = CurrentAlbum();
+    if (current < 0)
+        return;
+    QList<int> albums{current};
+    for (const QModelIndex &index : selectionModel()->selectedIndexes()) {
+        const int album = m_pModel->AlbumAt(index);
+        if (album >= 0 && !albums.contains(album))
+            albums.append(album);
+    }
+    m_pModel->SetChecked(albums, !m_pModel->IsChecked(current));
+}
+
+int CMyGridCtrl::CurrentAlbum() const
+{
+    return m_pModel->AlbumAt(currentIndex());
+}
+
+bool CMyGridCtrl::FindText(const QString &keyword, bool forward, bool ignoreCase, bool wholeCell)
+{
+    const int current = CurrentAlbum();
+    const qsizetype position = current < 0 ? -1 : m_pModel->Shown().indexOf(current);
+    if (current < 0 && !forward)
+        return FindFrom(int(m_pModel->Shown().size()), keyword, forward, ignoreCase, wholeCell);
+    return FindFrom(int(position), keyword, forward, ignoreCase, wholeCell);
+}
+
+bool CMyGridCtrl::FindFromEdge(const QString &keyword, bool forward, bool ignoreCase, bool wholeCell)
+{
+    return FindFrom(forward ? -1 : int(m_pModel->Shown().size()), keyword, forward, ignoreCase, wholeCell);
+}
+
+bool CMyGridCtrl::FindFrom(int position, const QString &keyword, bool forward, bool ignoreCase,
                            bool wholeCell)
 {
     if (keyword.isEmpty()) {
@@ -195,96 +265,42 @@ bool CMyGridCtrl::FindText(const QString &keyword, int startRow, bool forward, b
         return true;
     }
     const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QList<int> &shown = m_pModel->Shown();
     const int step = forward ? 1 : -1;
-    for (int row = startRow + step; row >= 0 && row < rowCount(); row += step) {
-        for (int column = 0; column < columnCount(); ++column) {
-            const QTableWidgetItem *cell = item(row, column);
-            const QString text = cell ? cell->text() : QString();
+    for (int at = position + step; at >= 0 && at < shown.size(); at += step) {
+        for (const QString &text : m_pModel->AlbumTexts(shown[at])) {
             const bool hit = wholeCell ? text.compare(keyword, cs) == 0 : text.contains(keyword, cs);
             if (!hit)
                 continue;
-            setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            scrollToItem(item(row, 0) ? item(row, 0) : cell);
+            const QModelIndex cell = m_pModel->IndexOf(shown[at]);
+            selectionModel()->setCurrentIndex(
+                cell, QItemSelectionModel::ClearAndSelect
+                          | (IsListLayout() ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+            scrollTo(cell);
             return true;
         }
     }
     return false;
 }
 
-int CMyGridCtrl::FocusRow() const
+QStringList CMyGridCtrl::CsvLines(bool withUrls) const
 {
-    return currentRow();
-}
-
-QList<int> CMyGridCtrl::SelectedAlbums() const
-{
-    std::set<std::pair<int, int>> cells;
-    for (const QModelIndex &index : selectionModel()->selectedIndexes())
-        cells.insert({index.row(), m_bList ? 0 : index.column()});
-    QList<int> albums;
-    for (const auto &[row, column] : cells) {
-        const QTableWidgetItem *cell = item(row, column);
-        if (cell && cell->data(Qt::UserRole).isValid())
-            albums.append(cell->data(Qt::UserRole).toInt());
-    }
-    return albums;
-}
-
-void CMyGridCtrl::SelectAllRows(bool select)
-{
-    if (select)
-        selectAll();
-    else
-        clearSelection();
-}
-
-QStringList CMyGridCtrl::CsvLines(const AlbumList &albums, bool withUrls) const
-{
-    QStringList lines;
-    for (int row = 0; row < rowCount(); ++row) {
-        QString line;
-        for (int column = 0; column < columnCount(); ++column) {
-            const QTableWidgetItem *cell = item(row, column);
-            line += CsvField(cell ? cell->text() : QString());
-        }
-        if (withUrls) {
-            QString url;
-            const QTableWidgetItem *first = item(row, 0);
-            if (first && first->data(Qt::UserRole).isValid()) {
-                const int index = first->data(Qt::UserRole).toInt();
-                if (index >= 0 && index < albums.Count())
-                    url = albums.At(index).m_strUrl;
-            }
-            line += CsvField(url);
-        }
-        lines.append(line);
+    QStringList header{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("数量"),
+                       QStringLiteral("备注")};
+    if (withUrls)
+        header.append(QStringLiteral("网址"));
+    QStringList lines{header.join(QLatin1Char(','))};
+    for (int album : m_pModel->Shown()) {
+        const AlbumEntry &entry = m_pModel->Album(album);
+        QStringList fields{QString::number(album + 1), entry.m_strName, PicCountText(entry.m_nPicCount),
+                           AlbumKindText(entry.m_nKind)};
+        if (withUrls)
+            fields.append(entry.m_strUrl);
+        for (QString &field : fields)
+            field = CsvField(field);
+        lines.append(fields.join(QLatin1Char(',')));
     }
     return lines;
-}
-
-QString PicCountText(int count)
-{
-    if (count == -1)
-        return QStringLiteral("未知");
-    return QString::asprintf("%4u", unsigned(count));
-}
-
-QImage LoadCoverThumbnail(const QString &appDir, int index, const QString &coverUrl, int width, int height)
-{
-    if (coverUrl.isEmpty())
-        return {};
-    const QString folder = appDir + QStringLiteral("tmp");
-    if (!QDir().mkpath(folder))
-        return {};
-    const QString path = folder + QStringLiteral("/%1.jpg").arg(index);
-    // The cache is named by position in the list: after a failed download
-    // the file there may be an earlier list's cover, so it is not loaded.
-    if (!DownloadUrlToFile(coverUrl, QStringLiteral("Referer: ") + coverUrl, path))
-        return {};
-    QImage cover;
-    if (!cover.load(path) || cover.isNull())
-        return {};
-    return cover.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString WriteCsvFile(const QString &path, const QStringList &lines)

@@ -1,70 +1,67 @@
-// The album grid: a list layout (one album per row) and a thumbnail layout
-// (several covers per row). Rows or cells the user selects are the albums
-// ticked for a download. Used on the window thread only.
+// The album grid: a list layout (one album per row, a tick column first)
+// and a covers layout (one album per cell, a tick on each cover, as many
+// columns as the width holds). The ticks are the albums a download takes;
+// selecting rows only moves around. Window thread only.
 #pragma once
 
-#include <QImage>
-#include <QList>
-#include <QPixmap>
-#include <QTableWidget>
+#include "AlbumGridModel.h"
 
-struct AlbumEntry;
-class AlbumList;
+#include <QTableView>
 
-class CMyGridCtrl : public QTableWidget {
+class CCoverStore;
+
+class CMyGridCtrl : public QTableView {
     Q_OBJECT
 public:
-    explicit CMyGridCtrl(QWidget *parent = nullptr);
+    // appDir holds the cover folder ("tmp").
+    explicit CMyGridCtrl(const QString &appDir, QWidget *parent = nullptr);
+    ~CMyGridCtrl() override;
 
-    // Sets the row and column counts, clears the selection and the focus
-    // cell, and applies the grid's colours. fixedRows 1 shows the header.
-    void ResetLayout(int rows, int fixedRows, int columns, bool list);
-    // The list layout with its header texts and column widths.
+    CAlbumGridModel &Model() { return *m_pModel; }
+    const CAlbumGridModel &Model() const { return *m_pModel; }
+    CCoverStore &Covers() { return *m_pCovers; }
+
+    // A new list: no albums, no ticks, no covers.
+    void Clear();
+    void AppendAlbums(const QList<AlbumEntry> &albums);
+
     void SetupListLayout();
-    // The thumbnail layout: columns cells of thumbWidth plus the margins.
-    void SetupThumbLayout(int columns, int thumbWidth, int thumbHeight);
-    bool IsListLayout() const { return m_bList; }
+    void SetupThumbLayout(int thumbWidth, int thumbHeight);
+    bool IsListLayout() const { return m_pModel->IsList(); }
 
-    // List layout: appends the row of album (numbered by its row, item data
-    // its m_nIndex).
-    void AppendAlbumRow(const AlbumEntry &album);
-    // Thumbnail layout: the cell of album, with its thumbnail image
-    // (m_nImage, -1 for none); starts a new row every columns albums.
-    void SetThumbCell(const AlbumEntry &album);
-
-    // The image list of the thumbnail layout.
-    int AddImage(const QImage &image); // returns the new image's index
-    void ClearImages();
-    int ImageCount() const { return int(m_images.size()); }
-
-    // Searches rows after (forward) or before startRow for a cell equal to
-    // or containing keyword; selects and shows the first hit. An empty
+    // Searches the shown albums after (forward) or before the current one
+    // for a text equal to or containing keyword; makes the first hit the
+    // current album and shows it. The ticks stay as they are. An empty
     // keyword is refused with "关键字不能为空" and counts as found.
-    bool FindText(const QString &keyword, int startRow, bool forward, bool ignoreCase, bool wholeCell);
-    int FocusRow() const;
+    bool FindText(const QString &keyword, bool forward, bool ignoreCase, bool wholeCell);
+    bool FindFromEdge(const QString &keyword, bool forward, bool ignoreCase, bool wholeCell);
+    // The current album (-1 for none).
+    int CurrentAlbum() const;
 
-    // Album indices of the selected rows or cells, in grid order.
-    QList<int> SelectedAlbums() const;
-    void SelectAllRows(bool select);
+    QList<int> CheckedAlbums() const { return m_pModel->CheckedAlbums(); }
+    // Ticks or unticks every shown album.
+    void CheckAll(bool checked) { m_pModel->CheckShown(checked); }
 
-    // The CSV export's lines (without line ends): every row's cell texts
-    // and, with urls, the album's address, each escaped and followed by ",".
-    QStringList CsvLines(const AlbumList &albums, bool withUrls) const;
+    // The CSV export: a header line, then one line per shown album, each
+    // field quoted where needed.
+    QStringList CsvLines(bool withUrls) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool m_bList = true;
-    int m_nThumbColumns = 6;
+    bool FindFrom(int position, const QString &keyword, bool forward, bool ignoreCase, bool wholeCell);
+    void FitCoverColumns();
+    void ToggleSelected();
+
+    CAlbumGridModel *m_pModel = nullptr;
+    CCoverStore *m_pCovers = nullptr;
+    int m_nSortColumn = CAlbumGridModel::COL_NUMBER;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_nThumbWidth = 113;
     int m_nThumbHeight = 120;
-    QList<QPixmap> m_images;
 };
-
-// The list layout's picture count ("%4u", "未知" for -1).
-QString PicCountText(int count);
-
-// The cover of album index, downloaded into appDir's "tmp" cache and
-// scaled to width x height. Null when it cannot be had. Runs on worker
-// threads (it fetches).
-QImage LoadCoverThumbnail(const QString &appDir, int index, const QString &coverUrl, int width, int height);
 
 // Writes lines, each ended by CR LF, in GBK. Empty on success, else why the
 // file could not be written whole (an existing file is then left as it was).

@@ -98,13 +98,33 @@ CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(pare
     layout->addLayout(buttons);
 }
 
+// What is wrong with the values typed, naming the field and what it takes;
+// empty when they are good.
+QString CDlgDownSet::Problem(DownloadParams &read) const
+{
+    const auto range = [](const QString &field, int low, int high) {
+        return QStringLiteral("参数错误：%1须是 %2~%3 之间的整数").arg(field).arg(low).arg(high);
+    };
+    if (!ReadU16(m_pWorkers, read.m_nWorkers) || read.m_nWorkers < 1 || read.m_nWorkers > kMaxWorkers)
+        return range(QStringLiteral("线程数"), 1, kMaxWorkers);
+    if (!ReadU16(m_pTimeout, read.m_nTimeout) || read.m_nTimeout < kMinTimeout
+        || read.m_nTimeout > kMaxTimeout)
+        return range(QStringLiteral("超时（秒）"), kMinTimeout, kMaxTimeout);
+    if (!ReadU16(m_pMinSize, read.m_nMinSizeK))
+        return range(QStringLiteral("图片最小值（K）"), 0, 65535);
+    if (!ReadU16(m_pMaxSize, read.m_nMaxSizeK))
+        return range(QStringLiteral("图片最大值（K）"), 0, 65535);
+    if (!AreValidParams(read))
+        return QStringLiteral("参数错误：图片最小值不能大于图片最大值（最大值为 0 或空表示不限）");
+    return QString();
+}
+
 void CDlgDownSet::accept()
 {
     DownloadParams read;
-    const bool numbers = ReadU16(m_pWorkers, read.m_nWorkers) && ReadU16(m_pTimeout, read.m_nTimeout)
-                         && ReadU16(m_pMinSize, read.m_nMinSizeK) && ReadU16(m_pMaxSize, read.m_nMaxSizeK);
-    if (!numbers || !AreValidParams(read)) {
-        ShowMessage(this, QStringLiteral("参数错误"), QMessageBox::Warning);
+    const QString problem = Problem(read);
+    if (!problem.isEmpty()) {
+        ShowMessage(this, problem, QMessageBox::Warning);
         return;
     }
     m_params = read;

@@ -14,9 +14,11 @@ class CDlgDownSet : public QDialog {
     Q_OBJECT
 public:
     CDlgDownSet(DownloadParams &params, QWidget *parent = nullptr);
-    void accept() override; // refuses bad values with "参数错误"
+    void accept() override; // refuses bad values with "参数错误：" and the field
 
 private:
+    QString Problem(DownloadParams &read) const;
+
     DownloadParams &m_params;
     QLineEdit *m_pWorkers = nullptr;
     QLineEdit *m_pTimeout = nullptr;

@@ -213,7 +213,8 @@ TEST_F(GleanerBrowserTest, WithoutWebEngineTheProgramSaysSoOnceAndStillDownloads
     ASSERT_EQ(window->Engine().m_pAlbums->Count(), 1);
     window->m_pSelectAll->click();
     window->m_pDownload->click();
-    ASSERT_TRUE(WaitUntil([this] { return window->m_pPhase->text() == QStringLiteral("下载完毕"); }));
+    ASSERT_TRUE(
+        WaitUntil([this] { return window->m_pPhase->text().startsWith(QStringLiteral("下载完毕")); }));
     QStringList saved;
     QDirIterator files(saveDir.Path(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())

@@ -2,6 +2,7 @@
 // and QQ group replies from the fixture server.
 #include "GleanerDlg.h"
 #include "DlgFind.h"
+#include "DlgJobReport.h"
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
 #include "MyGridCtrl.h"
@@ -9,11 +10,13 @@
 #include "TestWindow.h"
 #include "TextToolkit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QDirIterator>
 #include <QDropEvent>
@@ -21,14 +24,17 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelectionModel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -93,6 +99,7 @@ protected:
 
     void TearDown() override
     {
+        window->m_nAnswer = QMessageBox::Yes;
         window->close();
         window.reset();
         ServerTest::TearDown();
@@ -163,8 +170,7 @@ protected:
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = window->Grid().item(row, column);
-        return item ? item->text() : QString();
+        return window->Grid().model()->index(row, column).data().toString();
     }
 
     TempDir appDir;
@@ -180,18 +186,18 @@ TEST_F(GleanerDlgTest, FetchListsTheAlbumsInTheGrid)
     ASSERT_TRUE(WaitForIdle());
 
     CMyGridCtrl &grid = window->Grid();
-    ASSERT_GE(grid.rowCount(), 3);
+    ASSERT_GE(grid.model()->rowCount(), 3);
     const QStringList expected[] = {
-        {"0001", "旅行", "   7", ""},
-        {"0002", "日记", "未知", "加密相册"},
-        {"0003", "朋友", "  12", "好友可见"},
+        {"1", "旅行", "7", ""},
+        {"2", "日记", "未知", "加密相册"},
+        {"3", "朋友", "12", "好友可见"},
     };
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(Cell(row, column), expected[row][column]) << row << "," << column;
+            EXPECT_EQ(Cell(row, column + 1), expected[row][column]) << row << "," << column;
     const int albums = window->Engine().m_pAlbums->Count();
-    EXPECT_EQ(grid.rowCount(), albums);
-    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共%1个)").arg(albums));
+    EXPECT_EQ(grid.model()->rowCount(), albums);
+    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共%1个)  已选 0 个相册").arg(albums));
     EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("获取相册列表完成，共%1个").arg(albums));
     EXPECT_EQ(window->m_pFetch->text(), QStringLiteral("获取相册"));
     EXPECT_TRUE(window->m_pDownload->isEnabled());
@@ -246,19 +252,24 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     window->SetSaveFolder(saveDir.Path());
     Fetch(QStringLiteral("123456"), 1);
     ASSERT_TRUE(WaitForIdle());
-    ASSERT_EQ(window->Grid().rowCount(), 3);
+    CMyGridCtrl &grid = window->Grid();
+    ASSERT_EQ(grid.model()->rowCount(), 3);
 
-    QItemSelectionModel *selection = window->Grid().selectionModel();
-    for (int row : {0, 2})
-        selection->select(window->Grid().model()->index(row, 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Ticks, clicked in the tick column; a selected row is not a tick.
+    for (int row : {0, 2}) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    grid.selectRow(1);
+    EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共3个)  已选 2 个相册"));
     window->m_pDownload->click();
     ASSERT_TRUE(WaitUntil([this] {
-        return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text() == "下载完毕";
+        return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text().startsWith("下载完毕");
     }));
     ASSERT_TRUE(WaitForIdle());
 
-    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕"));
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕：保存 2 张"));
+    EXPECT_EQ(window->findChild<CDlgJobReport *>(), nullptr); // nothing to tell
     EXPECT_EQ(window->m_pDownload->text(), QStringLiteral("下载"));
     EXPECT_TRUE(window->m_pFetch->isEnabled());
     QStringList saved;
@@ -269,32 +280,42 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     EXPECT_EQ(saved, QStringList({"A1.jpg", "A3.jpg"}));
 }
 
-TEST_F(GleanerDlgTest, FindWrapsAndTheFilterKeepsMatchingRows)
+TEST_F(GleanerDlgTest, FindAndFilterKeepTheTicks)
 {
     ServeQzone();
     StartWindow();
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     const int albums = window->Engine().m_pAlbums->Count();
+    window->m_pSelectAll->click();
+    EXPECT_EQ(window->CheckedAlbums().size(), albums);
 
     window->OnFindLink();
     ASSERT_TRUE(window->m_pFind->isVisible());
     window->m_pFind->findChild<QLineEdit *>()->setText(QStringLiteral("日记"));
     window->m_pFind->FindNext();
-    EXPECT_EQ(window->Grid().FocusRow(), 1);
+    EXPECT_EQ(window->Grid().CurrentAlbum(), 1);
     window->m_pFind->FindNext(); // no later match: found again from the top
-    EXPECT_EQ(window->Grid().FocusRow(), 1);
+    EXPECT_EQ(window->Grid().CurrentAlbum(), 1);
+    EXPECT_EQ(window->CheckedAlbums().size(), albums);
 
     window->ApplyFilter(QStringLiteral("朋友"));
-    ASSERT_EQ(window->Grid().rowCount(), 1);
-    EXPECT_EQ(Cell(0, 1), QStringLiteral("朋友"));
-    EXPECT_EQ(Cell(0, 0), QStringLiteral("0001"));
+    ASSERT_EQ(window->Grid().model()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("朋友"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("3"));
+    window->m_pSelectAll->click(); // unticks what is shown
+    QList<int> others;
+    for (int album = 0; album < albums; ++album)
+        if (album != 2)
+            others.append(album);
+    EXPECT_EQ(window->CheckedAlbums(), others);
     window->ApplyFilter(QStringLiteral("无此相册"));
-    EXPECT_EQ(window->Grid().rowCount(), 0);
-    window->m_pSelectAll->click();
-    EXPECT_TRUE(window->CheckedAlbums().isEmpty());
+    EXPECT_EQ(window->Grid().model()->rowCount(), 0);
     window->ApplyFilter(QString());
-    EXPECT_EQ(window->Grid().rowCount(), albums);
+    EXPECT_EQ(window->Grid().model()->rowCount(), albums);
+    EXPECT_EQ(window->CheckedAlbums(), others);
+    EXPECT_EQ(window->m_pAlbumGroup->title(),
+              QStringLiteral("相册列表(共%1个)  已选 %2 个相册").arg(albums).arg(albums - 1));
 }
 
 TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
@@ -312,8 +333,8 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
     EXPECT_EQ(window->m_messages.value(0),
               QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
     EXPECT_EQ(window->m_messages.value(1), QStringLiteral("是否导出相册网址?"));
-    const QByteArray expected =
-        TextToGbk(QStringLiteral("0001,日记,未知,加密相册,,,idcNum=12&hostUin=12345&albumid=A2,\r\n"));
+    const QByteArray expected = TextToGbk(QStringLiteral(
+        "序号,名称,数量,备注,网址\r\n2,日记,未知,加密相册,idcNum=12&hostUin=12345&albumid=A2\r\n"));
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), expected);
 }
 
@@ -446,26 +467,29 @@ TEST_F(GleanerDlgTest, ShopOptionsAreNeverOnTogether)
     EXPECT_EQ(window->Engine().m_nLoginMode, 1);
 }
 
-TEST_F(GleanerDlgTest, ThumbnailViewShowsEveryAlbumAndBack)
+TEST_F(GleanerDlgTest, CoversViewShowsEveryAlbumAndKeepsTheTicks)
 {
     ServeQzone();
     StartWindow();
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     const int albums = window->Engine().m_pAlbums->Count();
+    CMyGridCtrl &grid = window->Grid();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(1, 0)).center());
 
     window->m_pThumb->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
-    EXPECT_FALSE(window->Grid().IsListLayout());
-    EXPECT_EQ(window->Grid().rowCount(), (albums + 5) / 6);
+    EXPECT_FALSE(grid.IsListLayout());
+    const int columns = grid.model()->columnCount();
+    EXPECT_EQ(grid.model()->rowCount(), (albums + columns - 1) / columns);
     EXPECT_EQ(Cell(0, 1), QStringLiteral("2.日记"));
-    EXPECT_FALSE(window->m_pFindLink->isEnabled());
+    EXPECT_EQ(grid.model()->index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(window->m_pFindLink->isEnabled());
 
     window->m_pThumb->click();
-    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
-    EXPECT_TRUE(window->Grid().IsListLayout());
-    EXPECT_EQ(window->Grid().rowCount(), albums);
-    EXPECT_TRUE(window->m_pFindLink->isEnabled());
+    EXPECT_TRUE(grid.IsListLayout());
+    EXPECT_EQ(grid.model()->rowCount(), albums);
+    EXPECT_EQ(window->CheckedAlbums(), QList<int>{1});
 }
 
 TEST_F(GleanerDlgTest, ClipboardTextBecomesTheInputUnlessItIsLong)
@@ -508,27 +532,268 @@ TEST_F(GleanerDlgTest, DroppedFileSetsTheSaveFolderAndTheWindowKeepsItsPlace)
     EXPECT_EQ(window->m_pSavePath->currentText(), saveDir.Path() + QLatin1Char('/'));
 }
 
-TEST_F(GleanerDlgTest, ThumbnailToggleDuringARefillAsksAndLeavesTheBox)
+// With a history to match, every key typed into the input and save-path
+// boxes still lands there, and the fetch takes the text as typed.
+TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
 {
     ServeQzone();
-    for (const char *id : {"/A1", "/A2", "/A3"}) {
-        Reply cover = Reply::Text("not a picture", "image/jpeg");
-        cover.delayMs = 400;
-        server->Route("covers.qq.com", id, cover);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("12345"));
+    ASSERT_TRUE(WaitForIdle());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    ClickOn(window->m_pInput->lineEdit());
+    window->m_pInput->lineEdit()->clear();
+    TypeIntoFocus(QStringLiteral("12345"));
+    EXPECT_EQ(window->m_pInput->currentText(), QStringLiteral("12345"));
+    window->m_pFetch->click();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(server->RequestsTo(kAlbumListPath).back().query.find("hostUin=12345&") != std::string::npos);
+
+    ClickOn(window->m_pSavePath->lineEdit());
+    window->m_pSavePath->lineEdit()->clear();
+    const QString folder = saveDir.Path() + QStringLiteral("/Trip/");
+    TypeIntoFocus(folder);
+    EXPECT_EQ(window->m_pSavePath->currentText(), folder);
+    EXPECT_EQ(window->SavePathText(), folder);
+}
+
+// A run where a picture fails ends with the truth: the summary counts it,
+// the report window names the album and the server's answer, and its
+// retry fetches just that picture once the server has it.
+TEST_F(GleanerDlgTest, TheEndOfARunTellsWhatFailedAndRetriesIt)
+{
+    ServeGroup();
+    Reply missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server->Route("pics.qq.com", "/A2.jpg", missing);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] { return window->findChild<CDlgJobReport *>() != nullptr; }));
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕：保存 2 张，失败 1 张"));
+    CDlgJobReport *report = window->findChild<CDlgJobReport *>();
+    ASSERT_TRUE(report->isVisible());
+    auto *table = report->findChild<QTableWidget *>(QStringLiteral("albums"));
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("Home"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(table->item(1, 2)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(table->item(1, 4)->text().contains(QStringLiteral("404")))
+        << table->item(1, 4)->text().toStdString();
+    EXPECT_TRUE(table->item(1, 4)->toolTip().contains(QStringLiteral("A2.jpg")));
+
+    auto button = [report](const QString &text) {
+        for (QPushButton *candidate : report->findChildren<QPushButton *>())
+            if (candidate->text() == text)
+                return candidate;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const qsizetype opened = window->m_opened.size();
+    ClickOn(button(QStringLiteral("打开文件夹")));
+    ASSERT_EQ(window->m_opened.size(), opened + 1);
+    EXPECT_TRUE(window->m_opened.last().contains(QStringLiteral("Home")))
+        << window->m_opened.last().toStdString();
+
+    server->Route("pics.qq.com", "/A2.jpg", Reply::Text("\xFF\xD8/A2.jpg", "image/jpeg"));
+    server->ClearRequests();
+    ClickOn(button(QStringLiteral("重试失败的图片")));
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_nDownState.load() != 0; }));
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("下载完毕：保存 1 张"));
+    ASSERT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(server->Requests()[0].path, "/A2.jpg");
+    QStringList saved;
+    QDirIterator files(saveDir.Path(), {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        saved.append(QFileInfo(files.next()).fileName());
+    saved.sort();
+    EXPECT_EQ(saved, QStringList({"A1.jpg", "A2.jpg", "A3.jpg"}));
+    // The grid's albums are the engine's again: a new download takes them.
+    EXPECT_EQ(window->Engine().m_pAlbums->Count(), window->Grid().Model().AlbumCount());
+    EXPECT_EQ(window->Engine().m_pAlbums->At(1).m_strName, QStringLiteral("Home"));
+}
+
+// Stop says so at once and the end says the run was stopped.
+TEST_F(GleanerDlgTest, StopIsShownAtOnceAndTheEndSaysStopped)
+{
+    ServeGroup();
+    Reply slow = Reply::Text("\xFF\xD8/A1.jpg", "image/jpeg");
+    slow.delayMs = 1500;
+    server->Route("pics.qq.com", "/A1.jpg", slow);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] { return !server->RequestsTo("/A1.jpg").empty(); }));
+    EXPECT_TRUE(window->m_pOverall->isVisible());
+    ClickOn(window->m_pDownload);
+    EXPECT_EQ(window->m_pPhase->text(), QStringLiteral("正在停止…"));
+    EXPECT_FALSE(window->m_pDownload->isEnabled());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(window->m_pPhase->text().startsWith(QStringLiteral("下载已停止：保存 0 张")))
+        << window->m_pPhase->text().toStdString();
+    EXPECT_TRUE(window->m_pDownload->isEnabled());
+    EXPECT_FALSE(window->m_pOverall->isVisible());
+    EXPECT_TRUE(server->RequestsTo("/A2.jpg").empty());
+}
+
+// Closing while pictures arrive asks first; no keeps the run going, yes
+// ends it at once and leaves no partial file.
+TEST_F(GleanerDlgTest, ClosingDuringADownloadAsksAndLeavesNothingHalfDone)
+{
+    ServeGroup();
+    Reply trickle = Reply::Text(std::string("\xFF\xD8") + std::string(64 * 1024, 'x'), "image/jpeg");
+    trickle.chunkSize = 1024;
+    trickle.chunkDelayMs = 100;
+    for (const char *path : {"/A1.jpg", "/A2.jpg", "/A3.jpg"})
+        server->Route("pics.qq.com", path, trickle);
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] {
+        QDirIterator parts(saveDir.Path(), {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
+        return parts.hasNext();
+    }));
+
+    window->m_nAnswer = QMessageBox::No;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->m_messages.value(0), QStringLiteral("正在下载，确定要退出吗？"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->Engine().m_nDownState.load(), 0);
+
+    window->m_nAnswer = QMessageBox::Yes;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(window->close());
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(window->Engine().ThreadsBusy());
+    // The transfer in hand is dropped, its partial file with it.
+    EXPECT_TRUE(WaitUntil(
+        [this] {
+            QDirIterator parts(saveDir.Path(), {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
+            return !parts.hasNext();
+        },
+        3000));
+}
+
+// At start the status line is empty and the project link shows only when
+// gleaner.ini gives it an address.
+TEST_F(GleanerDlgTest, NoPlaceholdersAtStart)
+{
+    StartWindow();
+    EXPECT_TRUE(window->m_pPhase->text().isEmpty());
+    EXPECT_TRUE(window->m_pDetail->text().isEmpty());
+    EXPECT_FALSE(window->m_pContactLink->isVisible());
+    {
+        QSettings ini(appDir.File("gleaner.ini"), QSettings::IniFormat);
+        ini.setValue("links/contact", "https://project.example.org/issues");
     }
+    Restart();
+    EXPECT_TRUE(window->m_pContactLink->isVisible());
+}
+
+// A fetch that cannot start says why and leaves the list as it was: an
+// empty input box, or an address of no known site that the user does not
+// want to try on the chosen site.
+TEST_F(GleanerDlgTest, AFetchThatCannotStartSaysWhyAndKeepsTheList)
+{
+    ServeQzone();
     StartWindow();
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
+    const int albums = window->Engine().m_pAlbums->Count();
+    const QString title = window->m_pAlbumGroup->title();
+    const struct {
+        const char *input;
+        QString message;
+    } cases[] = {
+        {"   ", QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册")},
+        {"https://photos.unknown.example.org/a/1",
+         QStringLiteral("程序不认识这个网址所在的网站（photos.unknown.example.org）。\n仍按“%1”获取吗？")
+             .arg(window->m_pSite->currentText())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        window->m_messages.clear();
+        server->ClearRequests();
+        window->m_nAnswer = QMessageBox::No;
+        window->m_pInput->setEditText(QString::fromUtf8(c.input));
+        window->m_pFetch->click();
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(window->m_messages, QStringList{c.message});
+        EXPECT_TRUE(server->Requests().empty());
+        EXPECT_EQ(window->Grid().model()->rowCount(), albums);
+        EXPECT_EQ(window->m_pAlbumGroup->title(), title);
+        EXPECT_TRUE(window->m_pDownload->isEnabled());
+    }
+}
 
-    window->m_pThumb->click();
-    ASSERT_TRUE(window->Refilling());
-    window->m_nAnswer = QMessageBox::Yes;
-    window->m_pThumb->click();
-    EXPECT_EQ(window->m_messages, QStringList({"模式转换未完成,是否中断?"}));
-    EXPECT_TRUE(window->m_pThumb->isChecked());
-    ASSERT_TRUE(WaitUntil([this] { return !window->Refilling(); }));
-    // Interrupted after the cover in hand.
-    EXPECT_TRUE(server->RequestsTo("/A3").empty());
+// The window from the keyboard alone: the focus starts in the input box,
+// Enter fetches, Ctrl+A ticks every album, Space flips one, Tab leaves
+// the grid, Ctrl+F opens find with the keyword field ready, Esc closes it
+// and stops a fetch.
+TEST_F(GleanerDlgTest, TheKeyboardAloneFetchesTicksFindsAndStops)
+{
+    ServeQzone(300);
+    StartWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->m_pInput->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == window->m_pInput);
+    window->m_pInput->lineEdit()->clear();
+    TypeIntoFocus(QStringLiteral("12345"));
+    PressInFocus(Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_nListState.load() != 0; }));
+    ASSERT_TRUE(WaitForIdle());
+    const int albums = window->Engine().m_pAlbums->Count();
+    ASSERT_EQ(window->Grid().model()->rowCount(), albums);
+
+    CMyGridCtrl &grid = window->Grid();
+    ClickOn(grid.viewport()); // a click on the first row
+    PressInFocus(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->CheckedAlbums().size(), albums);
+    EXPECT_TRUE(window->m_pSelectAll->isChecked());
+    PressInFocus(Qt::Key_Down);
+    PressInFocus(Qt::Key_Space);
+    EXPECT_EQ(window->CheckedAlbums().size(), albums - 1);
+    EXPECT_FALSE(window->CheckedAlbums().contains(grid.CurrentAlbum()));
+    EXPECT_FALSE(window->m_pSelectAll->isChecked());
+    PressInFocus(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &grid);
+
+    PressInFocus(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->m_pFind->isVisible());
+    ASSERT_TRUE(WaitUntil([this] { return window->m_pFind->isAncestorOf(QApplication::focusWidget()); }));
+    TypeIntoFocus(QStringLiteral("朋友"));
+    PressInFocus(Qt::Key_Return);
+    EXPECT_EQ(grid.CurrentAlbum(), 2);
+    PressInFocus(Qt::Key_Escape); // closes the find window
+    EXPECT_FALSE(window->m_pFind->isVisible());
+
+    // Esc while a list is being fetched stops it.
+    window->activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return window->isAncestorOf(QApplication::focusWidget()); }));
+    ClickOn(window->m_pInput->lineEdit());
+    server->ClearRequests();
+    PressInFocus(Qt::Key_F5);
+    ASSERT_EQ(window->Engine().m_nListState.load(), LIST_RUNNING);
+    PressInFocus(Qt::Key_Escape);
+    EXPECT_EQ(window->Engine().m_nListState.load(), LIST_STOP);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(window->m_pFetch->text(), QStringLiteral("获取相册"));
 }
 
 TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
@@ -558,30 +823,40 @@ TEST(RemoteConfigTest, NewerVersionsCompareByCharacters)
 
 namespace {
 
-TEST(HistoryBoxTest, TypingFiltersTheHistoryAndHidesTheData)
+TEST(HistoryBoxTest, TypingShowsMatchingEntriesAndKeepsEveryKey)
 {
-    CHistoryBox box;
-    box.SetHistory({QStringLiteral("Alice Albums"),
-                    QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
-                    QStringLiteral("ALICE 2")});
-    EXPECT_EQ(box.itemText(1), QStringLiteral("bob"));
-    EXPECT_EQ(CHistoryBox::HiddenData(box.itemData(1).toString()), QStringLiteral("secret"));
+    QWidget top;
+    auto *box = new CHistoryBox(&top);
+    box->SetHistory({QStringLiteral("Alice Albums"),
+                     QStringLiteral("bob") + CHistoryBox::kDataSeparator + "secret",
+                     QStringLiteral("ALICE 2")});
+    EXPECT_EQ(box->itemText(1), QStringLiteral("bob"));
+    EXPECT_EQ(CHistoryBox::HiddenData(box->itemData(1).toString()), QStringLiteral("secret"));
 
     QStringList edited;
-    QObject::connect(&box, &CHistoryBox::TextEdited, [&edited](const QString &text) { edited.append(text); });
-    box.show();
-    box.setFocus();
-    QTest::keyClicks(&box, QStringLiteral("alic"));
-    EXPECT_EQ(box.currentText(), QStringLiteral("alic"));
-    ASSERT_EQ(box.count(), 2);
-    EXPECT_EQ(box.itemText(0), QStringLiteral("Alice Albums"));
-    EXPECT_EQ(box.itemText(1), QStringLiteral("ALICE 2"));
-    EXPECT_EQ(edited.last(), QStringLiteral("alic"));
-    // Dropped down normally, it shows every entry again.
-    box.hidePopup();
-    box.showPopup();
-    EXPECT_EQ(box.count(), 3);
-    EXPECT_EQ(box.currentText(), QStringLiteral("alic"));
+    QObject::connect(box, &CHistoryBox::TextEdited, [&edited](const QString &text) { edited.append(text); });
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    ClickOn(box->lineEdit());
+    TypeIntoFocus(QStringLiteral("alice 2x"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("alice 2x"));
+    EXPECT_EQ(edited.last(), QStringLiteral("alice 2x"));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    box->lineEdit()->clear();
+    TypeIntoFocus(QStringLiteral("lic"));
+    QCompleter *completer = box->completer();
+    ASSERT_TRUE(completer->popup()->isVisible());
+    EXPECT_EQ(completer->completionCount(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("lic"));
+    // Down and Enter take the first match, as shown.
+    PressInFocus(Qt::Key_Down);
+    PressInFocus(Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Alice Albums"));
+    EXPECT_EQ(edited.last(), QStringLiteral("Alice Albums"));
+    // Dropped down, the box lists every entry.
+    EXPECT_EQ(box->count(), 3);
 }
 
 } // namespace

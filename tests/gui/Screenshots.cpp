@@ -116,12 +116,9 @@ int main(int argc, char **argv)
 
     bool ok = Save(window, out + QStringLiteral("screenshot-list.png"));
     window.m_pThumb->click();
-    while (window.Refilling())
-        Settle(20);
+    Settle(1500); // the covers arrive
     ok &= Save(window, out + QStringLiteral("screenshot-thumbnails.png"));
     window.m_pThumb->click();
-    while (window.Refilling())
-        Settle(20);
 
     window.OnFindLink();
     window.m_pFind->findChild<QLineEdit *>()->setText(QStringLiteral("旅行"));

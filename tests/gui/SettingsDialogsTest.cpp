@@ -87,7 +87,7 @@ void ClickOk(QDialog &dlg)
 
 struct DownSetCase {
     const char *workers, *timeout, *minSize, *maxSize;
-    bool accepted;
+    const char *refusal;   // "" when the values are taken
     DownloadParams stored; // min, max, workers, timeout
 };
 
@@ -111,7 +111,7 @@ TEST_P(DownSetTest, OkStoresValidValuesAndRefusesOthers)
     Child<QLineEdit>(dlg, "maxSize")->setText(QString::fromUtf8(c.maxSize));
     const QString message = RunClosingMessageBox([&] { ClickOk(dlg); });
 
-    if (c.accepted) {
+    if (!*c.refusal) {
         EXPECT_TRUE(message.isEmpty());
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_FALSE(dlg.isVisible());
@@ -120,7 +120,7 @@ TEST_P(DownSetTest, OkStoresValidValuesAndRefusesOthers)
         EXPECT_EQ(params.m_nMinSizeK, c.stored.m_nMinSizeK);
         EXPECT_EQ(params.m_nMaxSizeK, c.stored.m_nMaxSizeK);
     } else {
-        EXPECT_EQ(message, QStringLiteral("参数错误"));
+        EXPECT_EQ(message, QString::fromUtf8(c.refusal));
         EXPECT_TRUE(dlg.isVisible()); // stays open for a correction
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
         EXPECT_EQ(params.m_nWorkers, before.m_nWorkers);
@@ -130,20 +130,27 @@ TEST_P(DownSetTest, OkStoresValidValuesAndRefusesOthers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DownSetTest,
-                         ::testing::Values(DownSetCase{"16", "30", "0", "0", false, {}},
-                                           DownSetCase{"0", "30", "0", "0", false, {}},
-                                           DownSetCase{"5", "9", "0", "0", false, {}},
-                                           DownSetCase{"", "30", "0", "0", false, {}},
-                                           // Too big for 16 bits: refused, not wrapped round to 1.
-                                           DownSetCase{"65537", "30", "0", "0", false, {}},
-                                           DownSetCase{"5", "30", "0", "70000", false, {}},
-                                           // What a load would take for a damaged file.
-                                           DownSetCase{"5", "3601", "0", "0", false, {}},
-                                           DownSetCase{"5", "30", "3001", "3000", false, {}},
-                                           DownSetCase{"15", "10", "20", "3000", true, {20, 3000, 15, 10}},
-                                           DownSetCase{"1", "3600", "500", "", true, {500, 0, 1, 3600}},
-                                           DownSetCase{"1", "3600", "", " 7 ", true, {0, 7, 1, 3600}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownSetTest,
+    ::testing::Values(
+        DownSetCase{"16", "30", "0", "0", "参数错误：线程数须是 1~15 之间的整数", {}},
+        DownSetCase{"0", "30", "0", "0", "参数错误：线程数须是 1~15 之间的整数", {}},
+        DownSetCase{"5", "9", "0", "0", "参数错误：超时（秒）须是 10~3600 之间的整数", {}},
+        DownSetCase{"", "30", "0", "0", "参数错误：线程数须是 1~15 之间的整数", {}},
+        // Too big for 16 bits: refused, not wrapped round to 1.
+        DownSetCase{"65537", "30", "0", "0", "参数错误：线程数须是 1~15 之间的整数", {}},
+        DownSetCase{"5", "30", "0", "70000", "参数错误：图片最大值（K）须是 0~65535 之间的整数", {}},
+        // What a load would take for a damaged file.
+        DownSetCase{"5", "3601", "0", "0", "参数错误：超时（秒）须是 10~3600 之间的整数", {}},
+        DownSetCase{"5",
+                    "30",
+                    "3001",
+                    "3000",
+                    "参数错误：图片最小值不能大于图片最大值（最大值为 0 或空表示不限）",
+                    {}},
+        DownSetCase{"15", "10", "20", "3000", "", {20, 3000, 15, 10}},
+        DownSetCase{"1", "3600", "500", "", "", {500, 0, 1, 3600}},
+        DownSetCase{"1", "3600", "", " 7 ", "", {0, 7, 1, 3600}}));
 
 TEST(DownSet, CloseBoxLeavesTheRecordAlone)
 {

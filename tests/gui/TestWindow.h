@@ -3,14 +3,13 @@
 #pragma once
 
 #include "GleanerDlg.h"
+#include "UserInput.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <QThread>
-
-#include <functional>
 
 namespace fixture {
 
@@ -45,19 +44,5 @@ protected:
     QString ChooseOpenFile(const QString &) override { return m_strOpenFile; }
     void OpenExternally(const QString &target) override { m_opened.append(target); }
 };
-
-// Turns the event loop until done() holds; false after timeoutMs.
-inline bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 } // namespace fixture

@@ -41,8 +41,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Fetch(site, input));
         ASSERT_EQ(window->Engine().m_pAlbums->Count(), 1) << window->m_messages.join('|').toStdString();
-        ASSERT_TRUE(
-            WaitUntil([this] { return window->m_pPhase->text() == QStringLiteral("下载完毕"); }, 60000));
+        ASSERT_TRUE(WaitUntil(
+            [this] { return window->m_pPhase->text().startsWith(QStringLiteral("下载完毕")); }, 60000));
     }
 
     // Saved files, as paths below the save folder.
