@@ -37,7 +37,9 @@ QByteArray NamingRuleToJson(const NamingRule &rule)
         {QStringLiteral("nameSource"), copy.m_nNameSource},
         {QStringLiteral("folderMode"), copy.m_nFolderMode},
     };
-    ForEachText(copy, [&object](const char *key, const auto &field) { object.insert(QLatin1String(key), field.Text()); });
+    ForEachText(copy, [&object](const char *key, const auto &field) {
+        object.insert(QLatin1String(key), field.Text());
+    });
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -47,7 +49,8 @@ bool NamingRuleFromJson(const QByteArray &json, NamingRule &rule)
     const QJsonObject object = document.object();
     int options = 0, nameSource = 0, folderMode = 0;
     if (!document.isObject() || !ReadNumber(object, "options", 0xFFFF, options)
-        || !ReadNumber(object, "nameSource", 2, nameSource) || !ReadNumber(object, "folderMode", 1, folderMode))
+        || !ReadNumber(object, "nameSource", 2, nameSource)
+        || !ReadNumber(object, "folderMode", 1, folderMode))
         return false;
     NamingRule read;
     bool texts = true;

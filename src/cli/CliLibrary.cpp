@@ -181,8 +181,10 @@ int RunLibrary(const QStringList &argv, FILE *out, FILE *err)
     int site = -1;
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, site))
         return UsageError(err, QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1));
-    const bool importing = !args.m_positional.isEmpty() && args.m_positional.first() == QLatin1String("import");
-    if (importing ? args.m_positional.size() != 2 : !args.m_positional.isEmpty() || !args.Has(QStringLiteral("json")))
+    const bool importing = !args.m_positional.isEmpty()
+                           && args.m_positional.first() == QLatin1String("import");
+    if (importing ? args.m_positional.size() != 2
+                  : !args.m_positional.isEmpty() || !args.Has(QStringLiteral("json")))
         return UsageError(err, QStringLiteral("library takes \"import [--site N] FOLDER\" or \"--json\""));
     const std::shared_ptr<Library> library = OpenLibrary(err);
     if (!library)
@@ -196,6 +198,7 @@ int RunLibrary(const QStringList &argv, FILE *out, FILE *err)
         Print(err, QStringLiteral("gleaner-cli: %1\n").arg(Printable(result.m_strError)));
         return EXIT_FAILED;
     }
-    Print(out, QStringLiteral("imported %1 albums, %2 pictures\n").arg(result.m_nAlbums).arg(result.m_nPictures));
+    Print(out,
+          QStringLiteral("imported %1 albums, %2 pictures\n").arg(result.m_nAlbums).arg(result.m_nPictures));
     return EXIT_OK;
 }

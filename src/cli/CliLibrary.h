@@ -16,7 +16,7 @@ class Library;
 // The options that choose how a download uses the library, for CliArgs::Parse.
 inline const QStringList kLibraryValueOptions = {QStringLiteral("duplicates")};
 inline const QStringList kLibraryFlags = {QStringLiteral("refetch-deleted"), QStringLiteral("follow-renames"),
-                                         QStringLiteral("metadata")};
+                                          QStringLiteral("metadata")};
 // Fills options from args; an empty result means success.
 QString ReadLibraryOptions(const CliArgs &args, LibraryOptions &options);
 // The user's library, or nullptr after saying on err why it cannot be used.

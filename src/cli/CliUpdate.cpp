@@ -58,14 +58,16 @@ QString ParseUpdate(const QStringList &argv, UpdateOptions &options)
 
 // The subscriptions named, in the order given; false after saying which
 // name is unknown.
-bool Choose(const QList<Subscription> &all, const UpdateOptions &options, QList<Subscription> &chosen, FILE *err)
+bool Choose(const QList<Subscription> &all, const UpdateOptions &options, QList<Subscription> &chosen,
+            FILE *err)
 {
     if (options.all) {
         chosen = all;
         return true;
     }
     for (const QString &name : options.names) {
-        auto it = std::find_if(all.cbegin(), all.cend(), [&](const Subscription &s) { return s.m_strName == name; });
+        auto it = std::find_if(all.cbegin(), all.cend(),
+                               [&](const Subscription &s) { return s.m_strName == name; });
         if (it == all.cend()) {
             Print(err, QStringLiteral("gleaner-cli: no subscription named \"%1\"\n").arg(Printable(name)));
             return false;
@@ -104,7 +106,8 @@ Updated UpdateOne(const Subscription &subscription, const UpdateOptions &update,
     Updated updated{subscription.m_strName, JobReport(), engine.m_pAlbums->Count() > 0};
     interrupted = session.interrupt.Interrupted();
     if (!updated.listed || interrupted) {
-        updated.report.m_strStopReason = interrupted ? QStringLiteral("stopped") : QStringLiteral("no album listed");
+        updated.report.m_strStopReason = interrupted ? QStringLiteral("stopped")
+                                                     : QStringLiteral("no album listed");
         return updated;
     }
     for (int i = 0; i < engine.m_pAlbums->Count(); ++i)
@@ -115,7 +118,8 @@ Updated UpdateOne(const Subscription &subscription, const UpdateOptions &update,
     interrupted = session.interrupt.Interrupted();
     updated.report = engine.Report();
     if (updated.report.m_strStopReason.isEmpty())
-        library->MarkUpdated(subscription.m_strName, QDateTime::currentDateTimeUtc(), updated.report.Arrived());
+        library->MarkUpdated(subscription.m_strName, QDateTime::currentDateTimeUtc(),
+                             updated.report.Arrived());
     return updated;
 }
 
@@ -140,17 +144,18 @@ void PrintUpdated(const QList<Updated> &all, FILE *out)
         for (const AlbumReport &album : report.m_albums)
             duplicates += album.m_nDuplicates;
         Print(out, Printable(QStringLiteral("subscription \"%1\": %2")
-                                 .arg(updated.name, Counts(report.Arrived(), report.Skipped(), report.Deleted(),
-                                                           report.Failed(), duplicates)))
+                                 .arg(updated.name, Counts(report.Arrived(), report.Skipped(),
+                                                           report.Deleted(), report.Failed(), duplicates)))
                        + QLatin1Char('\n'));
         for (const AlbumReport &album : report.m_albums) {
             const QString reasons = album.GroupedReasons();
-            Print(out, Printable(QStringLiteral("  album \"%1\": %2%3")
-                                     .arg(album.m_strName,
-                                          Counts(album.m_nArrived, album.m_nSkipped, album.m_nDeleted,
-                                                 album.Failed(), album.m_nDuplicates),
-                                          reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons)))
-                           + QLatin1Char('\n'));
+            Print(out,
+                  Printable(QStringLiteral("  album \"%1\": %2%3")
+                                .arg(album.m_strName,
+                                     Counts(album.m_nArrived, album.m_nSkipped, album.m_nDeleted,
+                                            album.Failed(), album.m_nDuplicates),
+                                     reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons)))
+                      + QLatin1Char('\n'));
             if (!album.m_strListError.isEmpty())
                 Print(out, Printable(QStringLiteral("  album \"%1\": listing failed: %2")
                                          .arg(album.m_strName, album.m_strListError))

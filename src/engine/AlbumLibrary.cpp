@@ -150,7 +150,7 @@ PictureSink CGleanerEngine::LibrarySink()
 {
     if (m_libraryAlbum.m_nId == 0 || m_jobIdentities.size() != m_job.Count())
         return PictureSink();
-    return AlbumRecorder{m_library,       m_libraryAlbum.m_nId,          m_jobIdentities, m_jobTitles,
+    return AlbumRecorder{m_library,       m_libraryAlbum.m_nId,          m_jobIdentities,  m_jobTitles,
                          m_job.m_arrUrls, m_libraryOptions.m_duplicates, m_albumDuplicates};
 }
 
@@ -184,9 +184,11 @@ void CGleanerEngine::WriteAlbumMetadata()
         {QStringLiteral("pictures"), pictures},
     };
     const QString folder = m_libraryAlbum.m_strFolder;
-    const QString name = folder == m_strAlbumRoot ? FitNameComponent(entry.m_strName, QStringLiteral(".album.json"))
-                                                  : QStringLiteral("album.json");
-    const QString failure = WriteWholeFile(folder + name, QJsonDocument(album).toJson(QJsonDocument::Indented));
+    const QString name = folder == m_strAlbumRoot
+                             ? FitNameComponent(entry.m_strName, QStringLiteral(".album.json"))
+                             : QStringLiteral("album.json");
+    const QString failure =
+        WriteWholeFile(folder + name, QJsonDocument(album).toJson(QJsonDocument::Indented));
     if (!failure.isEmpty())
         m_host.MessageBox(QStringLiteral("无法写入相册信息：%1").arg(failure));
 }

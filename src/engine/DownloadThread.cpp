@@ -210,10 +210,10 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;
     m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
     g_bStopDownload = false;
-    const AlbumResult result = m_strFolderProblem.isEmpty()
-                                   ? DownloadPictures(m_job, Params(), m_host, m_ini.m_limits, m_placeholders,
-                                                      LibrarySink())
-                                   : FolderlessResult(m_job.Count(), m_strFolderProblem);
+    const AlbumResult result =
+        m_strFolderProblem.isEmpty()
+            ? DownloadPictures(m_job, Params(), m_host, m_ini.m_limits, m_placeholders, LibrarySink())
+            : FolderlessResult(m_job.Count(), m_strFolderProblem);
     m_nRunFailed += result.m_nFailed;
     album.m_nDuplicates = m_albumDuplicates->load();
     RecordOutcomes(result, album);

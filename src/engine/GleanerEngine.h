@@ -233,7 +233,7 @@ private:
     QStringList m_jobIdentities;
     QStringList m_jobTitles;
     int m_nLibraryAlbumIndex = -1;
-    QString m_strAlbumRoot; // the run's save folder, where album folders go
+    QString m_strAlbumRoot;  // the run's save folder, where album folders go
     int m_nAlbumDeleted = 0; // listed pictures the user deleted after they arrived
     std::shared_ptr<std::atomic<int>> m_albumDuplicates = std::make_shared<std::atomic<int>>(0);
     SiteFamilies m_families;

@@ -112,8 +112,10 @@ bool AlbumFromJson(const QJsonValue &value, AlbumReport &album)
         || !ReadText(object, "folder", album.m_strFolder)
         || !ReadText(object, "listError", album.m_strListError)
         || !ReadCount(object, "listed", album.m_nListed) || !ReadCount(object, "arrived", album.m_nArrived)
-        || !ReadCount(object, "skipped", album.m_nSkipped) || !ReadOptionalCount(object, "deleted", album.m_nDeleted)
-        || !ReadOptionalCount(object, "duplicates", album.m_nDuplicates) || album.m_nArrived > album.m_nListed)
+        || !ReadCount(object, "skipped", album.m_nSkipped)
+        || !ReadOptionalCount(object, "deleted", album.m_nDeleted)
+        || !ReadOptionalCount(object, "duplicates", album.m_nDuplicates)
+        || album.m_nArrived > album.m_nListed)
         return false;
     const QJsonValue declared = object.value(QLatin1String("declared"));
     if (!declared.isNull() && !ReadCount(object, "declared", album.m_nDeclared))

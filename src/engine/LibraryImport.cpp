@@ -17,10 +17,9 @@ namespace {
 // the parts kept for resuming.
 bool IsPicture(const QFileInfo &file)
 {
-    static const QStringList kNotPictures = {QStringLiteral("kro"),  QStringLiteral("lst"),
-                                             QStringLiteral("txt"),  QStringLiteral("json"),
-                                             QStringLiteral("part"), QStringLiteral("link"),
-                                             QStringLiteral("resume"), QStringLiteral("info")};
+    static const QStringList kNotPictures = {
+        QStringLiteral("kro"),  QStringLiteral("lst"),  QStringLiteral("txt"),    QStringLiteral("json"),
+        QStringLiteral("part"), QStringLiteral("link"), QStringLiteral("resume"), QStringLiteral("info")};
     return !file.fileName().startsWith(QLatin1Char('.'))
            && !kNotPictures.contains(file.suffix(), Qt::CaseInsensitive);
 }
@@ -87,7 +86,8 @@ ImportResult ImportFolders(Library &library, const SiteFamilies &families, const
         return result;
     }
     QStringList folders = {root.absoluteFilePath()};
-    QDirIterator below(root.absoluteFilePath(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator below(root.absoluteFilePath(), QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
     while (below.hasNext())
         folders.append(below.next());
     for (const QString &path : folders) {

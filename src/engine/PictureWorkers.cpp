@@ -176,7 +176,8 @@ void TellPictureDone(CEngineHost &host, const DownloadJob &job, int index, const
     if (outcome.m_bArrived)
         host.PictureDone(url, outcome.m_strSavedPath, outcome.m_nBytes, QString());
     else
-        host.PictureDone(url, job.m_strFolder + job.m_arrFileNames[index], outcome.m_nBytes, outcome.m_strReason);
+        host.PictureDone(url, job.m_strFolder + job.m_arrFileNames[index], outcome.m_nBytes,
+                         outcome.m_strReason);
 }
 
 void WorkerLoop(std::shared_ptr<AlbumRun> run, CEngineHost *host)

@@ -13,9 +13,9 @@ CDlgSubscriptions::CDlgSubscriptions(Library &library, const QStringList &siteNa
 {
     setWindowTitle(QStringLiteral("订阅"));
     m_pTable = new QTableWidget(0, 6, this);
-    m_pTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("网站"), QStringLiteral("输入"),
-                                         QStringLiteral("保存路径"), QStringLiteral("上次更新"),
-                                         QStringLiteral("新图片")});
+    m_pTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("网站"),
+                                         QStringLiteral("输入"), QStringLiteral("保存路径"),
+                                         QStringLiteral("上次更新"), QStringLiteral("新图片")});
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->horizontalHeader()->setStretchLastSection(true);
@@ -58,8 +58,9 @@ void CDlgSubscriptions::Fill()
             m_siteNames.value(s.m_nSite, QString::number(s.m_nSite)),
             s.m_strInput,
             s.m_strSaveDir,
-            s.m_lastUpdate.isValid() ? s.m_lastUpdate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                     : QStringLiteral("从未"),
+            s.m_lastUpdate.isValid()
+                ? s.m_lastUpdate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                : QStringLiteral("从未"),
             s.m_nLastNew < 0 ? QString() : QString::number(s.m_nLastNew),
         };
         for (int column = 0; column < cells.size(); ++column)
@@ -108,8 +109,9 @@ void CDlgSubscriptions::RemoveSelected()
 {
     const QList<Subscription> selected = Selected();
     if (selected.isEmpty()
-        || QMessageBox::question(this, QStringLiteral("删除订阅"),
-                                 QStringLiteral("确定删除%1个订阅吗？已下载的图片不会删除。").arg(selected.size()))
+        || QMessageBox::question(
+               this, QStringLiteral("删除订阅"),
+               QStringLiteral("确定删除%1个订阅吗？已下载的图片不会删除。").arg(selected.size()))
                != QMessageBox::Yes)
         return;
     for (const Subscription &s : selected)

@@ -67,8 +67,9 @@ void SubscriptionUpdater::SubscribeCurrentList()
     subscription.m_nSubType = subTypes ? m_window.m_pSubType->currentIndex() : -1;
     subscription.m_namingRule = NamingRuleToJson(engine.Rule());
     bool ok = false;
-    subscription.m_strName = QInputDialog::getText(&m_window, QStringLiteral("订阅"), QStringLiteral("订阅名称："),
-                                                   QLineEdit::Normal, subscription.m_strInput, &ok)
+    subscription.m_strName = QInputDialog::getText(&m_window, QStringLiteral("订阅"),
+                                                   QStringLiteral("订阅名称："), QLineEdit::Normal,
+                                                   subscription.m_strInput, &ok)
                                  .trimmed();
     if (!ok || subscription.m_strName.isEmpty())
         return;
@@ -126,7 +127,8 @@ void SubscriptionUpdater::StartNext()
 void SubscriptionUpdater::CheckFinished()
 {
     CGleanerEngine &engine = m_window.Engine();
-    if (engine.ThreadsBusy() || engine.m_nListState.load() != LIST_IDLE || engine.m_nDownState.load() != DOWN_IDLE)
+    if (engine.ThreadsBusy() || engine.m_nListState.load() != LIST_IDLE
+        || engine.m_nDownState.load() != DOWN_IDLE)
         return;
     m_pWatch->stop();
     engine.SetRuleOverride(std::nullopt);

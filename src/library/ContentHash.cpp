@@ -39,7 +39,8 @@ bool ReplaceWithLink(const QString &existing, const QString &path, QString &erro
     const QByteArray to = QFile::encodeName(path);
     const QByteArray temporary = to + ".link";
     ::unlink(temporary.constData());
-    if (::link(from.constData(), temporary.constData()) != 0 || ::rename(temporary.constData(), to.constData()) != 0) {
+    if (::link(from.constData(), temporary.constData()) != 0
+        || ::rename(temporary.constData(), to.constData()) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         ::unlink(temporary.constData());
         return false;

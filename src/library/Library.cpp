@@ -64,7 +64,10 @@ QString Now()
 // One prepared statement, finalized when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3 *db, const char *sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK; }
+    Statement(sqlite3 *db, const char *sql)
+    {
+        m_ok = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) == SQLITE_OK;
+    }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -72,7 +75,8 @@ public:
     Statement &Bind(int index, const QString &text)
     {
         const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(m_stmt, index, utf8.constData() ? utf8.constData() : "", int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_stmt, index, utf8.constData() ? utf8.constData() : "", int(utf8.size()),
+                          SQLITE_TRANSIENT);
         return *this;
     }
     Statement &Bind(int index, qint64 number)
@@ -198,8 +202,9 @@ bool Library::AddSubscription(const Subscription &s)
     Statement taken(m_db, "SELECT 1 FROM subscriptions WHERE name = ?");
     if (taken.Bind(1, s.m_strName).Step())
         return Refuse(QStringLiteral("a subscription named \"%1\" exists already").arg(s.m_strName));
-    Statement insert(m_db, "INSERT INTO subscriptions(name, site, subtype, input, save_dir, naming, created_at)"
-                           " VALUES(?, ?, ?, ?, ?, ?, ?)");
+    Statement insert(m_db,
+                     "INSERT INTO subscriptions(name, site, subtype, input, save_dir, naming, created_at)"
+                     " VALUES(?, ?, ?, ?, ?, ?, ?)");
     insert.Bind(1, s.m_strName).Bind(2, s.m_nSite).Bind(3, s.m_nSubType).Bind(4, s.m_strInput);
     insert.Bind(5, s.m_strSaveDir).Bind(6, QString::fromUtf8(s.m_namingRule)).Bind(7, Now());
     return insert.Run() || Fail(QStringLiteral("cannot save the subscription"));
@@ -209,8 +214,9 @@ QList<Subscription> Library::Subscriptions()
 {
     std::lock_guard lock(m_lock);
     QList<Subscription> list;
-    Statement select(m_db, "SELECT name, site, subtype, input, save_dir, naming, created_at, last_update,"
-                           " last_new FROM subscriptions ORDER BY name");
+    Statement select(m_db,
+                     "SELECT name, site, subtype, input, save_dir, naming, created_at, last_update,"
+                     " last_new FROM subscriptions ORDER BY name");
     while (select.Step()) {
         Subscription s;
         s.m_strName = select.Text(0);
@@ -265,16 +271,18 @@ LibraryAlbum Library::Album(int site, const QString &owner, const QString &ident
 {
     std::lock_guard lock(m_lock);
     const QString now = Now();
-    Statement upsert(m_db, "INSERT INTO albums(site, owner, identity, name, folder, first_seen, last_seen)"
-                           " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)"
-                           " ON CONFLICT(site, owner, identity) DO UPDATE SET name = ?4, last_seen = ?6,"
-                           " folder = CASE WHEN ?7 THEN ?5 ELSE folder END");
+    Statement upsert(m_db,
+                     "INSERT INTO albums(site, owner, identity, name, folder, first_seen, last_seen)"
+                     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)"
+                     " ON CONFLICT(site, owner, identity) DO UPDATE SET name = ?4, last_seen = ?6,"
+                     " folder = CASE WHEN ?7 THEN ?5 ELSE folder END");
     upsert.Bind(1, site).Bind(2, owner).Bind(3, identity).Bind(4, name).Bind(5, folder).Bind(6, now);
     if (!upsert.Bind(7, qint64(follow)).Run()) {
         Fail(QStringLiteral("cannot record the album"));
         return {};
     }
-    Statement select(m_db, "SELECT id, name, folder FROM albums WHERE site = ? AND owner = ? AND identity = ?");
+    Statement select(m_db,
+                     "SELECT id, name, folder FROM albums WHERE site = ? AND owner = ? AND identity = ?");
     if (!select.Bind(1, site).Bind(2, owner).Bind(3, identity).Step())
         return {};
     return {select.Int(0), select.Text(1), select.Text(2)};
@@ -286,8 +294,9 @@ qint64 Library::AddImportedAlbum(int site, const QString &folder, const QString 
     if (const qint64 known = ImportedAlbumAt(folder))
         return known;
     const QString now = Now();
-    Statement insert(m_db, "INSERT INTO albums(site, owner, identity, name, folder, first_seen, last_seen)"
-                           " VALUES(?1, ?2, ?3, ?4, ?3, ?5, ?5)");
+    Statement insert(m_db,
+                     "INSERT INTO albums(site, owner, identity, name, folder, first_seen, last_seen)"
+                     " VALUES(?1, ?2, ?3, ?4, ?3, ?5, ?5)");
     insert.Bind(1, site).Bind(2, kImportedOwner).Bind(3, folder).Bind(4, name).Bind(5, now);
     if (!insert.Run()) {
         Fail(QStringLiteral("cannot record the album"));
@@ -307,8 +316,9 @@ bool Library::ClaimImported(qint64 albumId, int site, const QString &owner, cons
                             const QString &name)
 {
     std::lock_guard lock(m_lock);
-    Statement claim(m_db, "UPDATE albums SET site = ?, owner = ?, identity = ?, name = ?, last_seen = ?"
-                          " WHERE id = ?");
+    Statement claim(m_db,
+                    "UPDATE albums SET site = ?, owner = ?, identity = ?, name = ?, last_seen = ?"
+                    " WHERE id = ?");
     claim.Bind(1, site).Bind(2, owner).Bind(3, identity).Bind(4, name).Bind(5, Now()).Bind(6, albumId);
     return claim.Run() || Fail(QStringLiteral("cannot record the album"));
 }
@@ -325,8 +335,9 @@ QList<KnownPicture> Library::AlbumPictures(qint64 albumId)
 {
     std::lock_guard lock(m_lock);
     QList<KnownPicture> pictures;
-    Statement select(m_db,
-                     "SELECT identity, file, size, sha256, address, title FROM pictures WHERE album_id = ? ORDER BY id");
+    Statement select(
+        m_db,
+        "SELECT identity, file, size, sha256, address, title FROM pictures WHERE album_id = ? ORDER BY id");
     select.Bind(1, albumId);
     while (select.Step()) {
         KnownPicture picture;
@@ -345,10 +356,11 @@ bool Library::Arrived(qint64 albumId, const ArrivedPicture &picture)
 {
     std::lock_guard lock(m_lock);
     const QString now = Now();
-    Statement upsert(m_db, "INSERT INTO pictures(album_id, identity, address, file, size, sha256, first_seen,"
-                           " arrived_at, title) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8)"
-                           " ON CONFLICT(album_id, identity) DO UPDATE SET address = ?3, file = ?4, size = ?5,"
-                           " sha256 = ?6, arrived_at = ?7, title = ?8, failed_at = NULL, failure = NULL");
+    Statement upsert(m_db,
+                     "INSERT INTO pictures(album_id, identity, address, file, size, sha256, first_seen,"
+                     " arrived_at, title) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8)"
+                     " ON CONFLICT(album_id, identity) DO UPDATE SET address = ?3, file = ?4, size = ?5,"
+                     " sha256 = ?6, arrived_at = ?7, title = ?8, failed_at = NULL, failure = NULL");
     upsert.Bind(1, albumId).Bind(2, picture.m_strIdentity).Bind(3, picture.m_strAddress);
     upsert.Bind(4, picture.m_strFile).Bind(5, picture.m_nSize).Bind(6, QString::fromLatin1(picture.m_sha256));
     upsert.Bind(7, now).Bind(8, picture.m_strTitle);
@@ -359,10 +371,11 @@ bool Library::Failed(qint64 albumId, const QString &identity, const QString &add
 {
     std::lock_guard lock(m_lock);
     const QString now = Now();
-    Statement upsert(m_db, "INSERT INTO pictures(album_id, identity, address, first_seen, failed_at, failure)"
-                           " VALUES(?1, ?2, ?3, ?4, ?4, ?5)"
-                           " ON CONFLICT(album_id, identity) DO UPDATE SET address = ?3, failed_at = ?4,"
-                           " failure = ?5");
+    Statement upsert(m_db,
+                     "INSERT INTO pictures(album_id, identity, address, first_seen, failed_at, failure)"
+                     " VALUES(?1, ?2, ?3, ?4, ?4, ?5)"
+                     " ON CONFLICT(album_id, identity) DO UPDATE SET address = ?3, failed_at = ?4,"
+                     " failure = ?5");
     upsert.Bind(1, albumId).Bind(2, identity).Bind(3, address).Bind(4, now).Bind(5, reason);
     return upsert.Run() || Fail(QStringLiteral("cannot record the picture"));
 }
@@ -370,7 +383,8 @@ bool Library::Failed(qint64 albumId, const QString &identity, const QString &add
 QString Library::FileWithContent(const QByteArray &sha256, const QString &path)
 {
     std::lock_guard lock(m_lock);
-    Statement select(m_db, "SELECT file, size FROM pictures WHERE sha256 = ? AND file IS NOT NULL AND file <> ?");
+    Statement select(m_db,
+                     "SELECT file, size FROM pictures WHERE sha256 = ? AND file IS NOT NULL AND file <> ?");
     select.Bind(1, QString::fromLatin1(sha256)).Bind(2, path);
     while (select.Step()) {
         const QFileInfo file(select.Text(0));
@@ -397,10 +411,11 @@ QJsonObject Library::ToJson()
         });
     }
     QJsonArray albums;
-    Statement select(m_db, "SELECT a.site, a.owner, a.identity, a.name, a.folder, a.last_seen,"
-                           " COUNT(p.id), COUNT(p.arrived_at), COUNT(p.failure)"
-                           " FROM albums a LEFT JOIN pictures p ON p.album_id = a.id"
-                           " GROUP BY a.id ORDER BY a.id");
+    Statement select(m_db,
+                     "SELECT a.site, a.owner, a.identity, a.name, a.folder, a.last_seen,"
+                     " COUNT(p.id), COUNT(p.arrived_at), COUNT(p.failure)"
+                     " FROM albums a LEFT JOIN pictures p ON p.album_id = a.id"
+                     " GROUP BY a.id ORDER BY a.id");
     while (select.Step()) {
         const bool imported = select.Text(1) == kImportedOwner;
         albums.append(QJsonObject{

@@ -114,7 +114,7 @@ public:
 private:
     bool Exec(const char *sql);
     bool Migrate();
-    bool Fail(const QString &what);   // with SQLite's reason
+    bool Fail(const QString &what);  // with SQLite's reason
     bool Refuse(const QString &why); // the request itself was wrong
 
     sqlite3 *m_db = nullptr;

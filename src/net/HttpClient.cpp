@@ -165,8 +165,9 @@ bool Transfer::Configure(unsigned flags, ListPtr &headers, ListPtr &connectTo)
     headers = RequestHeaderList(m_request);
     if (m_resume) {
         // If-Range: a body that changed since comes whole instead.
-        curl_slist_append(headers.get(), QByteArray("Range: bytes=" + QByteArray::number(m_resume->m_nFrom) + '-')
-                                             .constData());
+        curl_slist_append(
+            headers.get(),
+            QByteArray("Range: bytes=" + QByteArray::number(m_resume->m_nFrom) + '-').constData());
         curl_slist_append(headers.get(), QByteArray("If-Range: " + m_resume->m_validator).constData());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
@@ -295,7 +296,8 @@ bool Transfer::HeadersComplete()
 bool Transfer::StartSavedBody()
 {
     m_saved = std::make_unique<SavedBody>(*m_file, ContentEncoding(m_headerBlock),
-                                          qint64(m_request.m_nMaxSizeK) * 1024, m_bResumed ? m_resume->m_nFrom : 0);
+                                          qint64(m_request.m_nMaxSizeK) * 1024,
+                                          m_bResumed ? m_resume->m_nFrom : 0);
     if (!m_saved->Failure().isEmpty())
         m_strFailure = m_saved->Failure();
     return m_saved->Failure().isEmpty();
@@ -409,7 +411,8 @@ void Transfer::KeepPartForResume()
         return;
     const qint64 total = m_bResumed ? m_resume->m_nTotal : ContentLength(m_headerBlock);
     const QByteArray validator = m_bResumed ? m_resume->m_validator : ReplyValidator(m_headerBlock);
-    if (total <= 0 || validator.isEmpty() || m_saved->Written() < kResumeMinBytes || m_saved->Written() >= total)
+    if (total <= 0 || validator.isEmpty() || m_saved->Written() < kResumeMinBytes
+        || m_saved->Written() >= total)
         return;
     KeepForResume(*m_file, m_request.m_strSavePath, m_request.m_strUrl, total, validator);
 }

@@ -45,8 +45,9 @@ std::optional<ResumePoint> FindResumePoint(const QString &savePath, const QStrin
     if (!QFileInfo::exists(InfoPath(savePath)))
         return std::nullopt;
     QFile info(InfoPath(savePath));
-    const QJsonObject record =
-        info.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(info.read(64 * 1024)).object() : QJsonObject();
+    const QJsonObject record = info.open(QIODevice::ReadOnly)
+                                   ? QJsonDocument::fromJson(info.read(64 * 1024)).object()
+                                   : QJsonObject();
     ResumePoint point;
     point.m_nFrom = QFileInfo(ResumePath(savePath)).size();
     point.m_nTotal = qint64(record.value(QLatin1String("total")).toDouble());

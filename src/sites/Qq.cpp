@@ -50,7 +50,8 @@ QString QzoneLoginStart(const QString &box, bool firstSubType)
 
 // Query keys of album and picture addresses that follow the login and the
 // request rather than the picture.
-const std::vector<const char *> kQqVolatileKeys = {"qzonetoken", "g_tk", "uin", "hostUin", "idcNum", "bo", "rf", "t"};
+const std::vector<const char *> kQqVolatileKeys = {"qzonetoken", "g_tk", "uin", "hostUin",
+                                                   "idcNum",     "bo",   "rf",  "t"};
 
 // A QQ Zone picture is the part of its address after "psb?/" up to its size
 // letter: the host and the size ("/b/" preview, "/o/" original, "/r/" raw

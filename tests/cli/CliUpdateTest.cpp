@@ -5,8 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,8 +16,8 @@
 #include <mutex>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using fixture::CliRun;
 using fixture::RecordedRequest;
@@ -83,12 +83,13 @@ protected:
             return Reply::Text("shine4_Callback({\"data\":{\"photos\":[" + photos + "]}})");
         });
         for (int i = 1; i <= 40; ++i) {
-            server.Route(kPictureHost, "/" + std::to_string(i) + ".jpg", [this](const RecordedRequest &request) {
-                Reply reply = Reply::Text(PictureBytes(request.path), "image/jpeg");
-                std::lock_guard lock(group.lock);
-                reply.delayMs = group.pictureDelayMs;
-                return reply;
-            });
+            server.Route(kPictureHost, "/" + std::to_string(i) + ".jpg",
+                         [this](const RecordedRequest &request) {
+                             Reply reply = Reply::Text(PictureBytes(request.path), "image/jpeg");
+                             std::lock_guard lock(group.lock);
+                             reply.delayMs = group.pictureDelayMs;
+                             return reply;
+                         });
         }
         group.albums = {{"Trip", {"1.jpg", "2.jpg"}}, {"Home", {"3.jpg"}}};
     }
@@ -97,8 +98,8 @@ protected:
 
     CliRun Subscribe()
     {
-        return Run({"subscribe", "--app-dir", appDir.Path(), "--subtype", "1", "--save", save.Path(), "--name",
-                    "friends", "123456"});
+        return Run({"subscribe", "--app-dir", appDir.Path(), "--subtype", "1", "--save", save.Path(),
+                    "--name", "friends", "123456"});
     }
     CliRun Update(QStringList extra = {})
     {
@@ -137,7 +138,8 @@ TEST_F(CliUpdateTest, UpdateFetchesOnlyWhatIsNewAndSaysSo)
     EXPECT_EQ(unchanged.exitCode, 0) << unchanged.err.toStdString();
     for (const RecordedRequest &request : server.Requests())
         EXPECT_EQ(request.host, kMobileHost) << request.path;
-    EXPECT_TRUE(unchanged.out.contains("subscription \"friends\": new 0, already had 3, deleted by the user 0, failed 0"))
+    EXPECT_TRUE(unchanged.out.contains(
+        "subscription \"friends\": new 0, already had 3, deleted by the user 0, failed 0"))
         << unchanged.out.toStdString();
     server.ClearRequests();
 
@@ -150,7 +152,8 @@ TEST_F(CliUpdateTest, UpdateFetchesOnlyWhatIsNewAndSaysSo)
     const CliRun changed = Update();
     EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
     EXPECT_EQ(PicturesFetched(), (std::vector<std::string>{"/4.jpg", "/5.jpg", "/6.jpg"}));
-    EXPECT_TRUE(changed.out.contains("  album \"Trip\": new 2, already had 2, deleted by the user 0, failed 0"))
+    EXPECT_TRUE(
+        changed.out.contains("  album \"Trip\": new 2, already had 2, deleted by the user 0, failed 0"))
         << changed.out.toStdString();
     EXPECT_TRUE(changed.out.contains("  album \"Party\": new 1, already had 0")) << changed.out.toStdString();
     EXPECT_EQ(Saved().size(), 6 + 3) << Saved().join(' ').toStdString(); // and a marker per album
@@ -204,15 +207,16 @@ TEST_F(CliUpdateTest, RenamedAlbumKeepsItsFolderUnlessFollowed)
 
 TEST_F(CliUpdateTest, DownloadAgainFetchesNothingEvenWithoutTheMarkerFile)
 {
-    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype", "1", "--save", save.Path(),
-                                  "123456"};
+    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype",
+                                  "1",        "--save",    save.Path(),   "123456"};
     ASSERT_EQ(Run(download).exitCode, 0);
     PicturesFetched();
     ASSERT_TRUE(QFile::remove(save.Path() + "/123456/Trip/pic.kro"));
     const CliRun again = Run(download);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(PicturesFetched().empty());
-    EXPECT_TRUE(again.out.contains("album \"Trip\": declared 2, listed 0, arrived 0, skipped 2")) << again.out.toStdString();
+    EXPECT_TRUE(again.out.contains("album \"Trip\": declared 2, listed 0, arrived 0, skipped 2"))
+        << again.out.toStdString();
 }
 
 // Polls done until it holds; false after timeoutMs.
@@ -252,15 +256,16 @@ TEST_F(CliUpdateTest, InterruptedDownloadContinuesALargePictureWithARange)
         reply.status = 206;
         reply.body = big.substr(from);
         reply.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-"
-                                                      + std::to_string(big.size() - 1) + "/" + std::to_string(big.size())});
+                                                      + std::to_string(big.size() - 1) + "/"
+                                                      + std::to_string(big.size())});
         return reply;
     });
     {
         std::lock_guard lock(group.lock);
         group.albums = {{"Big", {"big.jpg"}}};
     }
-    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype", "1", "--save", save.Path(),
-                                  "123456"};
+    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype",
+                                  "1",        "--save",    save.Path(),   "123456"};
     QProcess first;
     first.setProcessEnvironment(fixture::CliEnvironment(dataHome.Path(), &server));
     first.start(GLEANER_CLI_PATH, download);
@@ -287,8 +292,8 @@ TEST_F(CliUpdateTest, ImportedFoldersAreNotFetchedAgain)
 {
     // Downloaded by a program without this library (another user data folder).
     fixture::TempDir otherHome;
-    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype", "1", "--save", save.Path(),
-                                  "123456"};
+    const QStringList download = {"download", "--app-dir", appDir.Path(), "--subtype",
+                                  "1",        "--save",    save.Path(),   "123456"};
     ASSERT_EQ(fixture::RunCli(download, otherHome.Path(), &server).exitCode, 0);
     ASSERT_TRUE(QFile::remove(save.Path() + "/123456/Home/pic.kro")); // a folder with files only
     PicturesFetched();
@@ -321,7 +326,8 @@ TEST_F(CliUpdateTest, DuplicateContentIsLinkedOrSkipped)
     const QString trip = save.Path() + "/123456/Trip/1.jpg";
     const QString home = save.Path() + "/123456/Home/1.jpg";
     ASSERT_TRUE(QFile::exists(home));
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(stat(QFile::encodeName(trip).constData(), &a), 0);
     ASSERT_EQ(stat(QFile::encodeName(home).constData(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);
@@ -358,7 +364,8 @@ TEST_F(CliUpdateTest, SubscriptionsAreListedRenamedAndRemoved)
     ASSERT_EQ(Subscribe().exitCode, 0);
     const CliRun taken = Subscribe();
     EXPECT_EQ(taken.exitCode, 1);
-    EXPECT_TRUE(taken.err.contains("a subscription named \"friends\" exists already")) << taken.err.toStdString();
+    EXPECT_TRUE(taken.err.contains("a subscription named \"friends\" exists already"))
+        << taken.err.toStdString();
 
     EXPECT_EQ(Run({"subscriptions", "--rename", "friends", "family"}).exitCode, 0);
     const QJsonArray list = QJsonDocument::fromJson(Run({"subscriptions", "--json"}).out.toUtf8()).array();
@@ -397,11 +404,12 @@ int CheckArrivedAgainstDisk(const QString &database)
     EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
     sqlite3_stmt *select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT file, size, sha256 FROM pictures WHERE arrived_at IS NOT NULL", -1, &select,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT file, size, sha256 FROM pictures WHERE arrived_at IS NOT NULL", -1,
+                       &select, nullptr);
     int arrived = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
-        const QString file = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)));
+        const QString file =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)));
         QFile bytes(file);
         EXPECT_TRUE(bytes.open(QIODevice::ReadOnly)) << file.toStdString();
         const QByteArray content = bytes.readAll();

@@ -42,8 +42,10 @@ protected:
         QFile::remove(Library::DefaultPath());
         server->Route(kMobileHost, kGroupAlbums, [](const RecordedRequest &request) {
             const bool first = request.query.find("&start=0&") != std::string::npos;
-            return Reply::Text(first ? R"(shine2_Callback({"data":{"album":[{"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : "A1", "title" : "Trip", "photocnt" : 2, "x" : 0},]}}))"
-                                     : "shine2_Callback({})");
+            return Reply::Text(
+                first
+                    ? R"(shine2_Callback({"data":{"album":[{"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : "A1", "title" : "Trip", "photocnt" : 2, "x" : 0},]}}))"
+                    : "shine2_Callback({})");
         });
         server->Route(kMobileHost, kGroupPhotos, [this](const RecordedRequest &request) {
             if (request.query.find("&start=0&") == std::string::npos)
@@ -51,15 +53,16 @@ protected:
             std::string photos;
             std::lock_guard lock(m_lock);
             for (const std::string &file : m_files)
-                photos += R"({"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/)" + file + R"(", "name" : ")" + file
-                          + R"(", "desc" : ""},)";
+                photos += R"({"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/)" + file + R"(", "name" : ")"
+                          + file + R"(", "desc" : ""},)";
             return Reply::Text("shine4_Callback({\"data\":{\"photos\":[" + photos + "]}})");
         });
         for (const char *path : {"/1.jpg", "/2.jpg", "/3.jpg"})
             server->Route("pics.qq.com", path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
         window = std::make_unique<TestWindow>(appDir.Path());
         window->Start(false);
-        ASSERT_TRUE(WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
+        ASSERT_TRUE(
+            WaitUntil([this] { return window->Engine().m_bReady.load() == 1 && window->isVisible(); }));
     }
 
     void TearDown() override

@@ -1,7 +1,7 @@
 // The library database on its own: schema versions, subscriptions, albums
 // and pictures, in a real SQLite file in a temporary folder.
-#include "ContentHash.h"
 #include "Library.h"
+#include "ContentHash.h"
 #include "TestDirs.h"
 
 #include <QCryptographicHash>

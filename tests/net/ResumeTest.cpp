@@ -61,7 +61,8 @@ protected:
 
     bool Fetch(int attempts)
     {
-        HttpRequest request(QStringLiteral("http://img.example.com/big.jpg"), folder + QStringLiteral("/big"));
+        HttpRequest request(QStringLiteral("http://img.example.com/big.jpg"),
+                            folder + QStringLiteral("/big"));
         request.SetAttemptWord(quint16(attempts));
         return HttpFetch(response, request);
     }

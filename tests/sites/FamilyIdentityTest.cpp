@@ -18,9 +18,12 @@ struct Case {
 TEST(FamilyIdentityTest, ListingsDifferingInVolatilePartsGiveTheSamePicture)
 {
     const Case cases[] = {
-        {Site::Qzone, "http://a1.qpic.cn/psb?/V11ab/Xy.Z/b/dGYAAA&bo=AAA&rf=viewer_4\r\nhttp://a1.qpic.cn/psb?/V11ab/Xy.Z/a/dGYAAA",
-         "http://r.photo.store.qq.com/psb?/V11ab/Xy.Z/r/dGYAAA&bo=BBB", "http://a1.qpic.cn/psb?/V11ab/Qq.R/b/dGYAAA&bo=AAA"},
-        {Site::Qzone, "http://pics.qq.com/1.jpg?t=1", "https://pics.qq.com/1.jpg?t=2", "http://pics.qq.com/2.jpg?t=1"},
+        {Site::Qzone,
+         "http://a1.qpic.cn/psb?/V11ab/Xy.Z/b/dGYAAA&bo=AAA&rf=viewer_4\r\nhttp://a1.qpic.cn/psb?/V11ab/Xy.Z/a/dGYAAA",
+         "http://r.photo.store.qq.com/psb?/V11ab/Xy.Z/r/dGYAAA&bo=BBB",
+         "http://a1.qpic.cn/psb?/V11ab/Qq.R/b/dGYAAA&bo=AAA"},
+        {Site::Qzone, "http://pics.qq.com/1.jpg?t=1", "https://pics.qq.com/1.jpg?t=2",
+         "http://pics.qq.com/2.jpg?t=1"},
         {Site::Sina, "https://wx2.sinaimg.cn/large/abc.jpg", "https://wx4.sinaimg.cn/large/abc.jpg",
          "https://wx2.sinaimg.cn/large/abd.jpg"},
         {Site::Instagram, "https://scontent-a.cdninstagram.com/v/t51/1_2_n.jpg?stp=dst&oh=00&oe=65",
