@@ -176,10 +176,8 @@ int RunGetList(const QStringList &argv, FILE *out, FILE *err)
     const QString problem = ParseGetList(argv, options);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    if (!QDir(options.appDir).exists()) {
-        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+    if (!AppDirExists(options.appDir, err))
         return EXIT_FAILED;
-    }
     InterruptWatch interrupt;
     CliHost host(err);
     host.m_strSavePath = options.saveDir;

@@ -4,6 +4,7 @@
 #include "SiteRegistry.h"
 #include "TextToolkit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -182,6 +183,14 @@ void PrintUsage(FILE *out)
                    "Cookies that sites set are kept in %1, the library in %2.\n")
                    .arg(QStringLiteral("~/.local/share/gleaner/cookies.txt"),
                         QStringLiteral("~/.local/share/gleaner/library.sqlite")));
+}
+
+bool AppDirExists(const QString &appDir, FILE *err)
+{
+    if (QDir(appDir).exists())
+        return true;
+    Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(appDir));
+    return false;
 }
 
 int RunSites(FILE *out)

@@ -15,6 +15,9 @@ void Print(FILE *stream, const QString &text);
 // neither drive the terminal nor reorder what is shown. Line feeds stay
 // only when lines is true (a message of several lines).
 QString Printable(const QString &text, bool lines = false);
+// Whether the folder of soft.dat and the switches exists; says so on err
+// when it does not.
+bool AppDirExists(const QString &appDir, FILE *err);
 // Reports a usage problem; returns EXIT_USAGE.
 int UsageError(FILE *err, const QString &message);
 // "sites": index, tab, name, one site per line.

@@ -65,20 +65,6 @@ QString ParseSubscribe(const QStringList &argv, ListOptions &options, QString &n
     return ChooseSite(args, options);
 }
 
-QJsonObject SubscriptionJson(const Subscription &s)
-{
-    return QJsonObject{
-        {QStringLiteral("name"), s.m_strName},
-        {QStringLiteral("site"), s.m_nSite},
-        {QStringLiteral("subtype"), s.m_nSubType},
-        {QStringLiteral("input"), s.m_strInput},
-        {QStringLiteral("save"), s.m_strSaveDir},
-        {QStringLiteral("lastUpdate"),
-         s.m_lastUpdate.isValid() ? QJsonValue(s.m_lastUpdate.toString(Qt::ISODate)) : QJsonValue()},
-        {QStringLiteral("lastNew"), s.m_nLastNew < 0 ? QJsonValue() : QJsonValue(s.m_nLastNew)},
-    };
-}
-
 // name, tab, site, tab, input, tab, save folder, tab, last update ("never"),
 // tab, new pictures then
 void PrintSubscriptions(const QList<Subscription> &list, FILE *out)
@@ -114,10 +100,8 @@ int RunSubscribe(const QStringList &argv, FILE *out, FILE *err)
     const QString problem = ParseSubscribe(argv, options, name);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    if (!QDir(options.appDir).exists()) {
-        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+    if (!AppDirExists(options.appDir, err))
         return EXIT_FAILED;
-    }
     SettingsBlock settings;
     LoadSoftDat(options.appDir, settings);
     Subscription subscription;
@@ -164,7 +148,7 @@ int RunSubscriptions(const QStringList &argv, FILE *out, FILE *err)
     if (args.Has(QStringLiteral("json"))) {
         QJsonArray array;
         for (const Subscription &s : list)
-            array.append(SubscriptionJson(s));
+            array.append(SubscriptionToJson(s));
         Print(out, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
     } else {
         PrintSubscriptions(list, out);

@@ -130,10 +130,8 @@ int CheckOptions(const QStringList &argv, bool download, ListOptions &options, F
     const QString problem = ParseListOptions(argv, download, options);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    if (!QDir(options.appDir).exists()) {
-        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+    if (!AppDirExists(options.appDir, err))
         return EXIT_FAILED;
-    }
     return -1;
 }
 

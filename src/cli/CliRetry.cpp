@@ -104,10 +104,8 @@ int RunRetry(const QStringList &argv, FILE *out, FILE *err)
     const QString problem = ParseRetry(argv, options);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    if (!QDir(options.appDir).exists()) {
-        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+    if (!AppDirExists(options.appDir, err))
         return EXIT_FAILED;
-    }
     JobReport failed;
     if (!ReadReport(options.reportFile, failed, err))
         return EXIT_FAILED;

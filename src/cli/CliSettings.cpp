@@ -78,10 +78,8 @@ int RunSettings(const QStringList &argv, FILE *out, FILE *err)
     if (!problem.isEmpty())
         return UsageError(err, problem);
     const QString appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
-    if (!QDir(appDir).exists()) {
-        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(appDir));
+    if (!AppDirExists(appDir, err))
         return EXIT_FAILED;
-    }
     SettingsBlock block;
     const QString damage = LoadSoftDat(appDir, block);
     if (!damage.isEmpty())

@@ -195,10 +195,8 @@ int RunUpdate(const QStringList &argv, FILE *out, FILE *err)
     const QString problem = ParseUpdate(argv, options);
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    if (!QDir(options.appDir).exists()) {
-        Print(err, QStringLiteral("gleaner-cli: no folder %1\n").arg(options.appDir));
+    if (!AppDirExists(options.appDir, err))
         return EXIT_FAILED;
-    }
     const std::shared_ptr<Library> library = OpenLibrary(err);
     QList<Subscription> chosen;
     if (!library || !Choose(library->Subscriptions(), options, chosen, err))

@@ -398,18 +398,8 @@ QJsonObject Library::ToJson()
 {
     std::lock_guard lock(m_lock);
     QJsonArray subscriptions;
-    for (const Subscription &s : Subscriptions()) {
-        subscriptions.append(QJsonObject{
-            {QStringLiteral("name"), s.m_strName},
-            {QStringLiteral("site"), s.m_nSite},
-            {QStringLiteral("subtype"), s.m_nSubType},
-            {QStringLiteral("input"), s.m_strInput},
-            {QStringLiteral("save"), s.m_strSaveDir},
-            {QStringLiteral("lastUpdate"),
-             s.m_lastUpdate.isValid() ? QJsonValue(s.m_lastUpdate.toString(Qt::ISODate)) : QJsonValue()},
-            {QStringLiteral("lastNew"), s.m_nLastNew < 0 ? QJsonValue() : QJsonValue(s.m_nLastNew)},
-        });
-    }
+    for (const Subscription &s : Subscriptions())
+        subscriptions.append(SubscriptionToJson(s));
     QJsonArray albums;
     Statement select(m_db,
                      "SELECT a.site, a.owner, a.identity, a.name, a.folder, a.last_seen,"
@@ -431,6 +421,20 @@ QJsonObject Library::ToJson()
         });
     }
     return {{QStringLiteral("subscriptions"), subscriptions}, {QStringLiteral("albums"), albums}};
+}
+
+QJsonObject SubscriptionToJson(const Subscription &s)
+{
+    return QJsonObject{
+        {QStringLiteral("name"), s.m_strName},
+        {QStringLiteral("site"), s.m_nSite},
+        {QStringLiteral("subtype"), s.m_nSubType},
+        {QStringLiteral("input"), s.m_strInput},
+        {QStringLiteral("save"), s.m_strSaveDir},
+        {QStringLiteral("lastUpdate"),
+         s.m_lastUpdate.isValid() ? QJsonValue(s.m_lastUpdate.toString(Qt::ISODate)) : QJsonValue()},
+        {QStringLiteral("lastNew"), s.m_nLastNew < 0 ? QJsonValue() : QJsonValue(s.m_nLastNew)},
+    };
 }
 
 QString FileIdentity(const QString &fileName)

@@ -122,6 +122,9 @@ private:
     std::recursive_mutex m_lock; // the workers record from their own threads
 };
 
+// A subscription as scripts read it (`subscriptions --json`, `library --json`).
+QJsonObject SubscriptionToJson(const Subscription &subscription);
+
 // The identity of a picture that `library import` found only as a file:
 // a listing matches it by the file name it would give the picture.
 QString FileIdentity(const QString &fileName);
