@@ -13,82 +13,45 @@ its CPU time divided by the pictures gives the library's cost per picture.
 """
 
 import argparse
-import http.server
 import json
 import os
-import re
 import resource
 import shutil
-import ssl
 import subprocess
 import tempfile
-import threading
 import time
 
-GROUP = "123456"
-HOST = "h5.qzone.qq.com"
-SEPARATORS = (", ", " : ")  # as the site writes its replies
+from scale import ALBUMS_PATH, GROUP, PHOTOS_PATH, SERVICE_HOST, Servers, Site
+from server import make_certificates
+
 PER_ALBUM = 1000
-ALBUM_PATH = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2"
-PHOTO_PATH = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2"
 
 
 def album_counts(total):
     return [min(PER_ALBUM, total - start) for start in range(0, total, PER_ALBUM)]
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    counts = []
+class AlbumsOfPictures(Site):
+    """The scale benchmark's group, with every album full of pictures named p0, p1, ..."""
 
-    def log_message(self, *args):
-        pass
+    def __init__(self, total):
+        super().__init__()
+        self.counts = album_counts(total)
+        self.albums = [f"Album {k + 1}" for k in range(len(self.counts))]
 
-    def reply(self, body):
-        data = body.encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+    def album_page(self, start, count):
+        items = "".join(
+            '{"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : "A%d", "title" : %s, '
+            '"photocnt" : %d, "x" : 0},' % (k, json.dumps(title), self.counts[k])
+            for k, title in enumerate(self.albums[start:start + count], start))
+        return 'shine2_Callback({"data":{"album":[%s]}})' % items if items else "shine2_Callback({})"
 
-    def do_GET(self):
-        path, _, query = self.path.partition("?")
-        start = int(re.search(r"[&?]start=(\d+)", "&" + query).group(1))
-        if path == ALBUM_PATH:
-            albums = [{"coverurl": "", "createtime": "2015-01-02 10:20:30", "id": f"A{k + 1}",
-                       "title": f"Album {k + 1}", "photocnt": n, "x": 0}
-                      for k, n in enumerate(self.counts)][start:start + 1000]
-            body = json.dumps({"data": {"album": albums}}, separators=SEPARATORS) if albums else "{}"
-            self.reply(f"shine2_Callback({body})")
-        elif path == PHOTO_PATH:
-            k = int(re.search(r"albumId=A(\d+)&", query).group(1)) - 1
-            photos = [{"bheight": 1, "rawurl": f"http://pics.qq.com/{k + 1}/{i}.jpg", "name": f"p{i}", "desc": ""}
-                      for i in range(start, min(start + 500, self.counts[k]))]
-            body = json.dumps({"data": {"photos": photos}}, separators=SEPARATORS) if photos else "{}"
-            body = body.replace("/", "\\/")
-            self.reply(f"shine4_Callback({body})")
-        else:
-            self.send_error(404)
-
-
-def make_certificate(folder):
-    """A self-signed certificate for the site's host, which the CLI is told to trust."""
-    cert, key = os.path.join(folder, "site.pem"), os.path.join(folder, "site.key")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", f"/CN={HOST}",
-                    "-addext", f"subjectAltName=DNS:{HOST}"], check=True, capture_output=True)
-    return cert, key
-
-
-def serve(total, cert, key):
-    Handler.counts = album_counts(total)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    def photo_page(self, album, start, count):
+        k = int(album[1:])
+        items = "".join(
+            '{"bheight" : 1, "rawurl" : "%s\\/%d\\/%d.jpg", "name" : "p%d", "desc" : ""},'
+            % (self.picture_base.replace("/", "\\/"), k, i, i) for i in range(start, min(start + count, self.counts[k])))
+        return 'shine4_Callback({"data":{"photos":[%s]}})' % items if items else "shine4_Callback({})"
 
 
 def fill_folder(save, total):
@@ -112,14 +75,14 @@ def run(cli, env, *args):
     return wall, cpu, done.stdout
 
 
-def list_floor(port, total, cert):
+def list_floor(connect_to, total, ca):
     """curl fetching every list page the update fetches, over one connection."""
-    host = HOST
-    urls = [f"https://{host}{ALBUM_PATH}?qunId={GROUP}&start={s}&num=1000"
+    host = SERVICE_HOST
+    urls = [f"https://{host}{ALBUMS_PATH}?qunId={GROUP}&start={s}&num=1000"
             for s in range(0, len(album_counts(total)) + 1000, 1000)]
     for k, n in enumerate(album_counts(total)):
-        urls += [f"https://{host}{PHOTO_PATH}?albumId=A{k + 1}&start={s}&num=500" for s in range(0, n + 500, 500)]
-    args = ["curl", "-s", "--cacert", cert, "--connect-to", f"{host}:443:127.0.0.1:{port}"]
+        urls += [f"https://{host}{PHOTOS_PATH}?albumId=A{k}&start={s}&num=500" for s in range(0, n + 500, 500)]
+    args = ["curl", "-s", "--cacert", ca, "--connect-to", connect_to]
     for url in urls:
         args += ["-o", "/dev/null", url]
     started = time.monotonic()
@@ -129,12 +92,12 @@ def list_floor(port, total, cert):
 
 def measure(cli, total):
     work = tempfile.mkdtemp(prefix="gleaner-update-bench-")
-    cert, key = make_certificate(work)
-    server = serve(total, cert, key)
+    servers = None
     try:
-        port = server.server_address[1]
+        ca, cert, key = make_certificates(work, dns_names=(SERVICE_HOST,))
+        servers = Servers(AlbumsOfPictures(total), cert, key)
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"),
-                   GLEANER_CONNECT_TO=f":443:127.0.0.1:{port}", GLEANER_CA_FILE=cert)
+                   GLEANER_CONNECT_TO=servers.connect_to(), GLEANER_CA_FILE=ca)
         save, app = os.path.join(work, "save"), os.path.join(work, "app")
         os.makedirs(app)
         fill_folder(save, total)
@@ -144,10 +107,11 @@ def measure(cli, total):
         wall, cpu, out = run(cli, env, "update", "--app-dir", app, "g")
         if f"new 0, already had {total}," not in out:
             raise SystemExit(f"the update was not a no-op:\n{out}")
-        floor, pages = list_floor(port, total, cert)
+        floor, pages = list_floor(servers.connect_to(), total, ca)
         return wall, cpu, floor, pages
     finally:
-        server.shutdown()
+        if servers:
+            servers.close()
         shutil.rmtree(work, ignore_errors=True)
 
 
