@@ -35,6 +35,8 @@ protected:
         ServerTest::SetUp();
         QFile::remove(ConnectionSettingsPath());
         window = std::make_unique<TestWindow>(appDir.Path());
+        window->show(); // menus are clicked on the screen
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     void TearDown() override
@@ -49,17 +51,7 @@ protected:
     // Clicks the item of a top menu by their texts; false when not there.
     bool Click(const QString &menu, const QString &item)
     {
-        for (QAction *top : window->menuBar()->actions()) {
-            if (top->text() != menu)
-                continue;
-            emit top->menu()->aboutToShow();
-            for (QAction *action : top->menu()->actions())
-                if (action->text() == item && action->isEnabled()) {
-                    action->trigger();
-                    return true;
-                }
-        }
-        return false;
+        return ClickMenuEntry(window->menuBar(), menu, item);
     }
 
     TempDir appDir, work;

@@ -8,6 +8,7 @@
 #include "ServerTest.h"
 #include "SubscriptionUpdater.h"
 #include "TestWindow.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -81,17 +82,10 @@ protected:
         });
     }
 
-    // Opens the subscription menu's entry by its mnemonic-free text.
+    // Clicks an entry of the subscription menu.
     void Trigger(const QString &text)
     {
-        for (QAction *menu : window->menuBar()->actions()) {
-            if (!menu->menu() || !menu->text().startsWith(QStringLiteral("订阅")))
-                continue;
-            for (QAction *action : menu->menu()->actions())
-                if (action->text().remove(QLatin1Char('&')).startsWith(text))
-                    return action->trigger();
-        }
-        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        EXPECT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("订阅(S)"), text)) << text.toStdString();
     }
 
     // Runs fn on the modal dialog that the next step opens, once it is the
@@ -134,9 +128,9 @@ TEST_F(SubscriptionsTest, SubscribeTheListThenUpdateFetchesOnlyTheNewPicture)
     OnNextDialog([](QWidget *dialog) {
         auto *edit = dialog->findChild<QLineEdit *>();
         ASSERT_TRUE(WaitUntil([edit] { return QApplication::focusWidget() == edit; }, 5000));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), "group");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        PressInFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeIntoFocus("group");
+        PressInFocus(Qt::Key_Return);
     });
     Trigger(QStringLiteral("订阅当前列表"));
     Library library;
@@ -153,7 +147,7 @@ TEST_F(SubscriptionsTest, SubscribeTheListThenUpdateFetchesOnlyTheNewPicture)
             EXPECT_EQ(table->item(0, 0)->text(), "group");
             for (QPushButton *button : dialog->findChildren<QPushButton *>())
                 if (button->text().startsWith(QStringLiteral("全部更新")))
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    ClickOn(button);
         });
         Trigger(QStringLiteral("管理订阅"));
         ASSERT_TRUE(WaitForIdle());

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QThread>
 
@@ -64,6 +66,33 @@ inline void PressInFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMo
 {
     if (QWidget *receiver = KeyboardReceiver())
         QTest::keyClick(receiver, key, modifiers);
+}
+
+// Opens a menu of the bar by a click on its title and clicks its entry, as
+// a person does; texts are matched without their "&" mnemonic marks, the
+// entry by its start. False when the window is not on the screen, or
+// either text is not there or not enabled.
+inline bool ClickMenuEntry(QMenuBar *bar, const QString &title, const QString &entry)
+{
+    if (!bar->window()->isVisible())
+        return false;
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    for (QAction *top : bar->actions()) {
+        if (!top->menu() || plain(top->text()) != title)
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        if (!WaitUntil([menu] { return menu->isVisible(); }, 5000))
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (plain(action->text()).startsWith(entry) && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return true;
+            }
+        }
+        menu->close();
+    }
+    return false;
 }
 
 } // namespace fixture
