@@ -13,6 +13,7 @@ GLEANER_BUILD_DIR=$build_dir "$here/build.sh" -DGLEANER_ASAN=ON
 # it to the project's frames, which the leak suppressions name.
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$here/lsan.supp
+# Suppression statistics would land in the JSON progress on standard error.
+export LSAN_OPTIONS=suppressions=$here/lsan.supp:print_suppressions=0
 cd "$here/../$build_dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
