@@ -1,5 +1,9 @@
 #include "CliArgs.h"
 
+#include "AppFolders.h"
+
+#include <QDir>
+
 QString CliArgs::Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args,
                        const QStringList &flags)
 {
@@ -33,4 +37,11 @@ bool CliArgs::Number(const QString &name, int low, int high, int &value) const
         return false;
     value = number;
     return true;
+}
+
+QString CliArgs::AppDir() const
+{
+    // Chosen only without --app-dir: choosing makes folders and copies files.
+    return Has(QStringLiteral("app-dir")) ? Value(QStringLiteral("app-dir"))
+                                          : ChooseAppFolders(QDir::currentPath()).m_strSettings;
 }

@@ -24,4 +24,7 @@ struct CliArgs {
     // The option as a whole number within [low, high]; false when it is
     // given and is not one.
     bool Number(const QString &name, int low, int high, int &value) const;
+    // The settings folder: --app-dir when given, else the one the desktop
+    // program would use when started from the current folder.
+    QString AppDir() const;
 };

@@ -49,7 +49,7 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
         return QStringLiteral("get-list needs --save DIR");
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
         return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
-    options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    options.appDir = args.AppDir();
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.listFile = args.m_positional.first();
     options.output = ReportOptions(args);

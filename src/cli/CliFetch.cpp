@@ -1,6 +1,7 @@
 #include "CliFetch.h"
 
 #include "HttpClient.h"
+#include "Ini.h"
 #include "SiteRegistry.h"
 #include "TextToolkit.h"
 
@@ -180,9 +181,12 @@ void PrintUsage(FILE *out)
                    "                          address and title)\n"
                    "\n"
                    "Exit status: 0 success, 1 the fetch or download failed, 2 bad usage.\n"
-                   "Cookies that sites set are kept in %1, the library in %2.\n")
+                   "Cookies that sites set are kept in %1, the library in %2.\n"
+                   "Without --app-dir, settings are kept in %3, or in the current folder\n"
+                   "when it holds soft.dat or %4 (a portable copy).\n")
                    .arg(QStringLiteral("~/.local/share/gleaner/cookies.txt"),
-                        QStringLiteral("~/.local/share/gleaner/library.sqlite")));
+                        QStringLiteral("~/.local/share/gleaner/library.sqlite"),
+                        QStringLiteral("~/.config/gleaner"), QString::fromUtf8(kIniFileName)));
 }
 
 bool AppDirExists(const QString &appDir, FILE *err)

@@ -57,7 +57,7 @@ QString ParseSubscribe(const QStringList &argv, ListOptions &options, QString &n
     options.input = args.m_positional.first().trimmed();
     if (options.input.isEmpty())
         return QStringLiteral("subscribe needs a non-empty INPUT");
-    options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    options.appDir = args.AppDir();
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     name = args.Value(QStringLiteral("name"), options.input).trimmed();
     if (name.isEmpty())

@@ -81,7 +81,7 @@ QString ParseListOptions(const QStringList &argv, bool download, ListOptions &op
         return QStringLiteral("%1 needs exactly one INPUT (a user id or an address)")
             .arg(download ? QStringLiteral("download") : QStringLiteral("list"));
     options.input = args.m_positional.first();
-    options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    options.appDir = args.AppDir();
     options.moods = args.Has(QStringLiteral("moods"));
     options.json = args.Has(QStringLiteral("json"));
     const QString siteProblem = ChooseSite(args, options);

@@ -9,7 +9,6 @@
 #include "JobReport.h"
 #include "SiteRegistry.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,7 +35,7 @@ QString ParseRetry(const QStringList &argv, RetryOptions &options)
         return QStringLiteral("retry needs exactly one report file");
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
         return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
-    options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    options.appDir = args.AppDir();
     options.reportFile = args.m_positional.first();
     options.output = ReportOptions(args);
     return QString();

@@ -5,7 +5,6 @@
 #include "Settings.h"
 #include "SiteRegistry.h"
 
-#include <QDir>
 
 namespace {
 
@@ -77,7 +76,7 @@ int RunSettings(const QStringList &argv, FILE *out, FILE *err)
         problem = QStringLiteral("settings takes no plain arguments");
     if (!problem.isEmpty())
         return UsageError(err, problem);
-    const QString appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    const QString appDir = args.AppDir();
     if (!AppDirExists(appDir, err))
         return EXIT_FAILED;
     SettingsBlock block;

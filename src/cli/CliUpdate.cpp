@@ -9,7 +9,6 @@
 #include "Library.h"
 #include "NamingRuleJson.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,7 +46,7 @@ QString ParseUpdate(const QStringList &argv, UpdateOptions &options)
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
         options.answer = CliHost::ANSWER_ASK;
-    options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
+    options.appDir = args.AppDir();
     options.json = args.Has(QStringLiteral("json"));
     QString progressProblem;
     options.jsonProgress = JsonProgressWanted(args, progressProblem);

@@ -24,8 +24,8 @@ bool FetchCoverFile(const QString &url, const QString &path)
     return reader.canRead();
 }
 
-CCoverStore::CCoverStore(const QString &appDir, QSize size, int keptCovers, QObject *parent)
-    : QObject(parent), m_strFolder(appDir + QStringLiteral("tmp")), m_size(size), m_kept(keptCovers)
+CCoverStore::CCoverStore(const QString &folder, QSize size, int keptCovers, QObject *parent)
+    : QObject(parent), m_strFolder(folder), m_size(size), m_kept(keptCovers)
 {
     m_worker = std::thread(&CCoverStore::Worker, this);
 }
@@ -43,7 +43,7 @@ CCoverStore::~CCoverStore()
 
 QString CCoverStore::FilePath(int index) const
 {
-    return m_strFolder + QStringLiteral("/%1.jpg").arg(index);
+    return QDir(m_strFolder).filePath(QStringLiteral("%1.jpg").arg(index));
 }
 
 void CCoverStore::Reset()

@@ -1,5 +1,5 @@
 // Album covers for the covers layout. A cover is fetched into the cover
-// folder ("tmp" under the program folder, named by album index) when it is
+// folder (named by album index) when it is
 // first asked for, on a thread of its own, most recent asks first; decoded
 // covers are kept for the most recently drawn albums only, so memory stays
 // flat however long the list is.
@@ -19,7 +19,7 @@
 class CCoverStore : public QObject {
     Q_OBJECT
 public:
-    CCoverStore(const QString &appDir, QSize size, int keptCovers, QObject *parent = nullptr);
+    CCoverStore(const QString &folder, QSize size, int keptCovers, QObject *parent = nullptr);
     ~CCoverStore() override;
 
     // A new list: files fetched so far belong to the old one.

@@ -211,7 +211,7 @@ QString CGleanerDlg::CaptureBrowserPage(const QString &url, const QString &wante
             break;
     }
     BrowserOpen(QStringLiteral("about:blank"));
-    WriteUtf16TextFile(m_strAppDir + QStringLiteral("%1.html").arg(number), Utf16Bytes(html));
+    WriteUtf16TextFile(m_folders.m_strCache + QStringLiteral("%1.html").arg(number), Utf16Bytes(html));
     return html;
 }
 

@@ -48,7 +48,6 @@ const QString kNotice = QStringLiteral("提示：输入QQ号或相册主页网�
 const QString kSplashText = QStringLiteral("岚雀正在启动，请稍候……\n\n按 Esc 键可退出。");
 const QString kAlbumGroupText = QStringLiteral("相册列表");
 // The window's own state and the addresses behind its links live here.
-const QString kWindowStateFile = QStringLiteral("gleaner.ini");
 // Names longer than this are cut before they are shown.
 constexpr int kMaxShownName = 120;
 // Clipboard texts of this length or more are not taken as input.
@@ -91,11 +90,17 @@ QString GetClipboardText()
 }
 
 CGleanerDlg::CGleanerDlg(const QString &appDir, QWidget *parent)
-    : QMainWindow(parent), m_strAppDir(WithSlash(appDir))
+    : CGleanerDlg(PortableFolders(appDir), parent)
+{
+}
+
+CGleanerDlg::CGleanerDlg(const AppFolders &folders, QWidget *parent)
+    : QMainWindow(parent), m_folders(folders), m_strAppDir(WithSlash(folders.m_strSettings))
 {
     m_pEngine = std::make_unique<CGleanerEngine>(*this, m_strAppDir);
     m_pEngine->SetSiteFamilies(SiteFamilyTable());
-    m_pWindowState = std::make_unique<QSettings>(m_strAppDir + kWindowStateFile, QSettings::IniFormat);
+    m_pWindowState = std::make_unique<QSettings>(m_strAppDir + QString::fromLatin1(kWindowStateName),
+                                                 QSettings::IniFormat);
     BuildControls();
     m_pSubscriptions = new SubscriptionUpdater(*this);
     BuildMenus();
@@ -146,7 +151,7 @@ void CGleanerDlg::BuildControls()
 
     m_pAlbumGroup = new QGroupBox(kAlbumGroupText, central);
     auto *groupLayout = new QVBoxLayout(m_pAlbumGroup);
-    m_pGrid = new CMyGridCtrl(m_strAppDir, m_pAlbumGroup);
+    m_pGrid = new CMyGridCtrl(m_folders.m_strCovers, m_pAlbumGroup);
     groupLayout->addWidget(m_pGrid, 1);
     auto *gridRow = new QHBoxLayout;
     m_pSelectAll = new QCheckBox(QStringLiteral("全选"), m_pAlbumGroup);
@@ -275,7 +280,7 @@ void CGleanerDlg::InitialInput()
 
 void CGleanerDlg::InitialSavePath()
 {
-    QString path = m_strAppDir;
+    QString path = WithSlash(m_folders.m_strStart);
     if (IsTemporaryFolder(path)) {
         path = WithSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                + QStringLiteral("图集收藏家/");

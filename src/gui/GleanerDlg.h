@@ -4,6 +4,7 @@
 // queued calls.
 #pragma once
 
+#include "AppFolders.h"
 #include "EngineHost.h"
 #include "JobReport.h"
 #include "Records.h"
@@ -55,7 +56,8 @@ LoginTarget LoginTargetFor(int command, const QString &box, bool firstSubType, i
 class CGleanerDlg : public QMainWindow, public CEngineHost {
     Q_OBJECT
 public:
-    // appDir holds soft.dat, the INI file and the thumbnail cache.
+    explicit CGleanerDlg(const AppFolders &folders, QWidget *parent = nullptr);
+    // Everything in one folder, as a portable copy keeps it.
     explicit CGleanerDlg(const QString &appDir, QWidget *parent = nullptr);
     ~CGleanerDlg() override;
 
@@ -226,7 +228,8 @@ private:
         }
     }
 
-    QString m_strAppDir;
+    AppFolders m_folders;
+    QString m_strAppDir; // the settings folder
     std::unique_ptr<CGleanerEngine> m_pEngine;
     CMyGridCtrl *m_pGrid = nullptr;
     QPointer<CSplashScreenEx> m_pSplash;

@@ -119,9 +119,9 @@ QString CsvField(const QString &text)
 
 } // namespace
 
-CMyGridCtrl::CMyGridCtrl(const QString &appDir, QWidget *parent)
+CMyGridCtrl::CMyGridCtrl(const QString &coverFolder, QWidget *parent)
     : QTableView(parent), m_pModel(new CAlbumGridModel(this)),
-      m_pCovers(new CCoverStore(appDir, QSize(kThumbWidth, kThumbHeight), kKeptCovers, this))
+      m_pCovers(new CCoverStore(coverFolder, QSize(kThumbWidth, kThumbHeight), kKeptCovers, this))
 {
     setModel(m_pModel);
     setItemDelegate(new CoverDelegate(this));

@@ -13,8 +13,8 @@ class CCoverStore;
 class CMyGridCtrl : public QTableView {
     Q_OBJECT
 public:
-    // appDir holds the cover folder ("tmp").
-    explicit CMyGridCtrl(const QString &appDir, QWidget *parent = nullptr);
+    // coverFolder receives the covers of the covers layout.
+    explicit CMyGridCtrl(const QString &coverFolder, QWidget *parent = nullptr);
     ~CMyGridCtrl() override;
 
     CAlbumGridModel &Model() { return *m_pModel; }

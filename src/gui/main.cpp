@@ -1,4 +1,5 @@
 // gleaner: the desktop program.
+#include "AppFolders.h"
 #include "ConnectionSettings.h"
 #include "DlgConnection.h"
 #include "GleanerDlg.h"
@@ -18,12 +19,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gleaner"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚雀多功能图集收藏家"));
+    // Ties the windows to the installed desktop file and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.gleaner.Gleaner"));
     // The chosen proxy, for the engine and the embedded browser alike.
     ApplyConnectionSettings();
     ApplyBrowserProxy(CurrentProxy());
-    // soft.dat, the INI file and the thumbnail cache live in the working
-    // folder, as the program has always kept them.
-    CGleanerDlg window(QDir::currentPath());
+    CGleanerDlg window(ChooseAppFolders(QDir::currentPath()));
     window.Start();
     return app.exec();
 }

@@ -34,6 +34,10 @@ inline QProcessEnvironment CliEnvironment(const QString &dataHome, const Fixture
             env.insert("GLEANER_CA_FILE", QString::fromStdString(server->CaFile()));
     }
     env.insert("XDG_DATA_HOME", dataHome);
+    // Settings of a run without --app-dir land beside it, never in the
+    // real home folder.
+    env.insert("XDG_CONFIG_HOME", dataHome + QStringLiteral("/config"));
+    env.insert("XDG_CACHE_HOME", dataHome + QStringLiteral("/cache"));
     return env;
 }
 

@@ -413,7 +413,7 @@ TEST_F(CoverTest, ACoverIsFetchedOnceAskedForAndKeptScaled)
 {
     const QByteArray body = Jpeg(Qt::blue, QSize(400, 300));
     ServeCover(body);
-    CCoverStore store(appDir, QSize(113, 120), 10);
+    CCoverStore store(appDir + "tmp", QSize(113, 120), 10);
     QList<int> arrived;
     QObject::connect(&store, &CCoverStore::CoverArrived, [&arrived](int index) { arrived.append(index); });
 
@@ -452,7 +452,7 @@ TEST_F(CoverTest, FailingCoversGiveNothingAndAnEarlierListsFileIsNotShown)
     EXPECT_FALSE(FetchCoverFile(QString(), file));
     EXPECT_EQ(server->Requests().size(), 3u);
 
-    CCoverStore store(appDir, QSize(113, 120), 10);
+    CCoverStore store(appDir + "tmp", QSize(113, 120), 10);
     EXPECT_TRUE(store.Cover(4, "https://img.example.com/text.jpg").isNull());
     ASSERT_TRUE(fixture::WaitUntil([&] { return server->Requests().size() == 4u; }));
     QCoreApplication::processEvents();
@@ -472,7 +472,7 @@ TEST_F(CoverTest, CoversAreFetchedAsTheyComeIntoView)
         entry.m_strCoverUrl = QStringLiteral("https://img.example.com/covers/c.jpg?id=%1").arg(i);
         entries.append(entry);
     }
-    CMyGridCtrl grid(appDir);
+    CMyGridCtrl grid(appDir + "tmp");
     grid.resize(900, 600);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -509,7 +509,7 @@ TEST_F(CoverTest, CoversAreFetchedAsTheyComeIntoView)
 TEST_F(CoverTest, OnlyTheLastDrawnCoversStayDecoded)
 {
     ServeCover(Jpeg(Qt::red, QSize(200, 200)));
-    CCoverStore store(appDir, QSize(113, 120), 10);
+    CCoverStore store(appDir + "tmp", QSize(113, 120), 10);
     int arrived = 0;
     QObject::connect(&store, &CCoverStore::CoverArrived, [&arrived] { ++arrived; });
     auto url = [](int i) { return QStringLiteral("https://img.example.com/covers/c.jpg?id=%1").arg(i); };

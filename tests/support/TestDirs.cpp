@@ -10,8 +10,9 @@ TempDir::TempDir() = default;
 
 void IsolateUserData()
 {
-    static QTemporaryDir dataHome;
-    setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
+    static QTemporaryDir home;
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        setenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit().constData(), 1);
 }
 
 QByteArray ReadFileBytes(const QString &path)

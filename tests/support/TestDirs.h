@@ -18,8 +18,9 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Points XDG_DATA_HOME (where the cookie file lives) at a temporary folder
-// for the whole test process. Call before the first request.
+// Points XDG_DATA_HOME (where the cookie file lives), XDG_CONFIG_HOME and
+// XDG_CACHE_HOME at a temporary folder for the whole test process. Call
+// before the first request.
 void IsolateUserData();
 
 QByteArray ReadFileBytes(const QString &path);
