@@ -9,6 +9,7 @@ packages=(
   aria2 libsqlite3-dev libsecret-1-dev
   clang-14 libclang-rt-14-dev
   fonts-wqy-microhei
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
