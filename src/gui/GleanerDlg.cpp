@@ -31,9 +31,11 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -319,13 +321,23 @@ void CGleanerDlg::OnConfigLoaded()
         m_pSplash->HideSplash();
     const QByteArray geometry = m_pWindowState->value(QStringLiteral("window/geometry")).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
-        resize(960, 640);
+        PlaceFirstWindow();
     show();
     activateWindow();
     m_pInput->setFocus();
     m_pInput->lineEdit()->selectAll();
     // Ready only once the site box is filled (the start-up thread does it):
     // a fetch pressed before would run for no site.
+}
+
+// No saved place: 960 by 640, in the middle of the screen; on a small
+// screen (a laptop scaled by 2 has 960 by 540) nine tenths of it, which
+// leaves room for the title bar that the window system adds after showing.
+void CGleanerDlg::PlaceFirstWindow()
+{
+    const QRect area = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QSize size = QSize(960, 640).boundedTo(area.size() * 9 / 10).expandedTo(minimumSizeHint());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
 }
 
 void CGleanerDlg::FillSites(const QStringList &names)

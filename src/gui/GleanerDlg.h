@@ -190,6 +190,7 @@ private:
     void InitialSavePath();
     void StartUpThread();
     void OnConfigLoaded();
+    void PlaceFirstWindow();
     void FillSites(const QStringList &names);
     void SetupAlbumGrid();
     void UpdateAlbumTitle();

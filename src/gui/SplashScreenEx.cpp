@@ -1,6 +1,7 @@
 #include "SplashScreenEx.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -87,9 +88,12 @@ CSplashScreenEx::CSplashScreenEx(QWidget *owner, const QString &text, unsigned s
     m_font.setPointSize(10);
     m_font.setWeight(QFont::Normal);
 
+    // The shape comes from the picture at its own size; what is drawn is
+    // the sharpest version for the screen (splash@2x.png, which QIcon finds
+    // by its name, on a screen scaled by 2).
     const QImage image(QStringLiteral(":/splash.png"));
-    m_bitmap = QPixmap::fromImage(image);
-    setFixedSize(m_bitmap.size());
+    m_bitmap = QIcon(QStringLiteral(":/splash.png")).pixmap(image.size(), devicePixelRatioF());
+    setFixedSize(image.size());
     setMask(OpaqueRegion(image, SplashKeyColour()));
 
     m_pDisplayTimer = new QTimer(this);
