@@ -35,19 +35,19 @@ bool HoldsSettings(const QString &dir)
     return folder.exists(QString::fromLatin1(kSoftDatName)) || folder.exists(QString::fromUtf8(kIniFileName));
 }
 
+AppFolders UserFolders(const QString &start)
+{
+    const QString cache = UserFolder(QStandardPaths::GenericCacheLocation);
+    return {UserFolder(QStandardPaths::GenericConfigLocation), cache, cache + QStringLiteral("covers/"),
+            WithSlash(start)};
+}
+
 } // namespace
 
 AppFolders PortableFolders(const QString &dir)
 {
     const QString folder = WithSlash(dir);
-    return {folder, folder, folder + QStringLiteral("tmp/"), folder, true};
-}
-
-AppFolders UserFolders(const QString &start)
-{
-    const QString cache = UserFolder(QStandardPaths::GenericCacheLocation);
-    return {UserFolder(QStandardPaths::GenericConfigLocation), cache, cache + QStringLiteral("covers/"),
-            WithSlash(start), false};
+    return {folder, folder, folder + QStringLiteral("tmp/"), folder};
 }
 
 AppFolders ChooseAppFolders(const QString &start)

@@ -15,17 +15,13 @@ struct AppFolders {
     QString m_strCache;    // pages kept for a look after a browser capture
     QString m_strCovers;   // the cover thumbnails of the album grid
     QString m_strStart;    // the folder the program was started from
-    bool m_bPortable = false;
 };
 
 // Everything in dir, covers in dir/tmp, as the program has always kept them.
 AppFolders PortableFolders(const QString &dir);
-// The user's folders, from XDG_CONFIG_HOME and XDG_CACHE_HOME or their
-// defaults under the home folder.
-AppFolders UserFolders(const QString &start);
 // Portable when start holds soft.dat or the switches file, else the user's
-// folders. A portable start folder's settings files are also copied to the
-// user's settings folder while that has no soft.dat (see MigrateSettings), so
+// folders (from XDG_CONFIG_HOME and XDG_CACHE_HOME, or their defaults). A portable start folder's settings
+// files are also copied to the user's settings folder while that has no soft.dat (see MigrateSettings), so
 // the installed program, started from anywhere, finds them there.
 // The settings and cache folders returned exist (when they can be made).
 AppFolders ChooseAppFolders(const QString &start);

@@ -33,7 +33,6 @@ TEST_F(AppFoldersTest, AStartFolderWithoutSettingsGivesTheUserFolders)
 {
     WriteFileBytes(start.File(kWindowState), "[window]\n"); // not a settings file of its own
     const AppFolders folders = ChooseAppFolders(start.Path());
-    EXPECT_FALSE(folders.m_bPortable);
     EXPECT_EQ(folders.m_strSettings, UserSettings());
     EXPECT_EQ(folders.m_strCache, home.File("cache/gleaner/"));
     EXPECT_EQ(folders.m_strCovers, home.File("cache/gleaner/covers/"));
@@ -50,8 +49,7 @@ TEST_F(AppFoldersTest, EitherSettingsFileMakesTheStartFolderPortable)
         fixture::TempDir portable;
         WriteFileBytes(portable.File(name), "x");
         const AppFolders folders = ChooseAppFolders(portable.Path());
-        EXPECT_TRUE(folders.m_bPortable) << name.toStdString();
-        EXPECT_EQ(folders.m_strSettings, portable.Path() + "/");
+        EXPECT_EQ(folders.m_strSettings, portable.Path() + "/") << name.toStdString();
         EXPECT_EQ(folders.m_strCache, portable.Path() + "/");
         EXPECT_EQ(folders.m_strCovers, portable.Path() + "/tmp/");
     }
@@ -63,7 +61,7 @@ TEST_F(AppFoldersTest, FirstStartCopiesThePortableSettingsAndKeepsTheOriginals)
     WriteFileBytes(start.File(kSwitches), "[set]\n");
     WriteFileBytes(start.File(kWindowState), "[links]\n");
     WriteFileBytes(start.File("Q2.txt"), "");
-    ASSERT_TRUE(ChooseAppFolders(start.Path()).m_bPortable);
+    ASSERT_EQ(ChooseAppFolders(start.Path()).m_strSettings, start.Path() + "/");
     EXPECT_EQ(QDir(UserSettings()).entryList(QDir::Files, QDir::Name),
               (QStringList{kWindowState, kSoftDat, kSwitches}));
     for (const QString &name : {kSoftDat, kSwitches, kWindowState})
