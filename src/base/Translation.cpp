@@ -17,10 +17,18 @@ std::vector<std::unique_ptr<QTranslator>> &Loaded()
     return translators;
 }
 
+// Qt warns when a translator is installed without an application, as in
+// gleaner-cli; there Translate() alone uses them.
+bool HasApplication()
+{
+    return QCoreApplication::instance() != nullptr;
+}
+
 void Drop()
 {
-    for (const auto &translator : Loaded())
-        QCoreApplication::removeTranslator(translator.get());
+    if (HasApplication())
+        for (const auto &translator : Loaded())
+            QCoreApplication::removeTranslator(translator.get());
     Loaded().clear();
 }
 
@@ -29,7 +37,8 @@ void Keep(const QString &name, const QString &folder)
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(name, folder))
         return;
-    QCoreApplication::installTranslator(translator.get()); // a no-op without an application
+    if (HasApplication())
+        QCoreApplication::installTranslator(translator.get());
     Loaded().push_back(std::move(translator));
 }
 

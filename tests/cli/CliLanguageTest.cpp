@@ -38,14 +38,16 @@ TEST_F(CliLanguageTest, AListDownloadSpeaksOneLanguage)
         const char *album;   // gleaner-cli's own lines
         const char *summary;
     } cases[] = {
-        {"zh_CN", kChinese, "下载文件第2行不是网址，已跳过", "：标称 ?，列出 1，下载到 1，跳过 0，失败 0",
-         "下载到 1 张图片，失败 0\n"},
-        {"zh_TW", kTraditional, "下载文件第2行不是网址，已跳过", "：标称 ?，列出 1，下载到 1，跳过 0，失败 0",
-         "下载到 1 张图片，失败 0\n"},
+        {"zh_CN", kChinese, "下载文件第2行不是网址，已跳过",
+         "相册“list”：标称 1，列出 1，下载到 1，跳过 0，失败 0", "下载到 1 张图片，失败 0\n"},
+        {"zh_TW", kTraditional, "下载文件第2行不是网址，已跳过",
+         "相册“list”：标称 1，列出 1，下载到 1，跳过 0，失败 0", "下载到 1 张图片，失败 0\n"},
         {"C", kPosix, "Line(s) 2 of the download file are not addresses",
-         ": declared ?, listed 1, arrived 1, skipped 0, failed 0", "1 picture arrived, 0 failed\n"},
+         "album \"list\": declared 1, listed 1, arrived 1, skipped 0, failed 0",
+         "1 picture arrived, 0 failed\n"},
         {"de_DE", kGerman, "Line(s) 2 of the download file are not addresses",
-         ": declared ?, listed 1, arrived 1, skipped 0, failed 0", "1 picture arrived, 0 failed\n"},
+         "album \"list\": declared 1, listed 1, arrived 1, skipped 0, failed 0",
+         "1 picture arrived, 0 failed\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // The window in the person's language: English under any locale but a
 // Chinese one, Qt's own buttons matching it, and the menus opened from the
 // keyboard with Alt and a letter, or F10.
+#include "GleanerEngine.h"
+#include "HistoryBox.h"
 #include "ServerTest.h"
 #include "TestDirs.h"
 #include "TestWindow.h"
@@ -9,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -136,11 +139,13 @@ TEST_F(LanguageTest, QtsOwnButtonsMatchAChineseWindow)
     EXPECT_TRUE(window->m_messages.last().startsWith(QStringLiteral("程序不认识这个网址所在的网站")));
     EXPECT_EQ(window->m_buttons, (QStringList{"是(&Y)", "否(&N)"}));
 
-    QFileDialog chooser(window.get());
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
-    const auto *buttons = chooser.findChild<QDialogButtonBox *>();
-    ASSERT_NE(buttons, nullptr);
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    {
+        QFileDialog chooser(window.get());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        const auto *buttons = chooser.findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    }
     window.reset();
 
     StartIn(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
