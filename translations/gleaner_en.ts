@@ -1104,6 +1104,13 @@ Close the verification window yourself once the verification has succeeded.</tra
     </message>
 </context>
 <context>
+    <name>RemoteConfig</name>
+    <message>
+        <source>岚雀 版本号：%1	Srv Info:%2_%3</source>
+        <translation>Lanque version %1	Srv Info:%2_%3</translation>
+    </message>
+</context>
+<context>
     <name>Renren</name>
     <message>
         <source>错误原因：
