@@ -42,13 +42,13 @@ void Keep(const QString &name, const QString &folder)
     Loaded().push_back(std::move(translator));
 }
 
-// Qt's buttons and file dialogs: qtbase_zh_CN or qtbase_zh_TW.
-QString QtChineseName(const QLocale &locale)
+// Qt's catalogues come in simplified (zh_CN) and traditional (zh_TW) forms.
+QString QtChineseSuffix(const QLocale &locale)
 {
     const bool traditional =
         locale.script() == QLocale::TraditionalChineseScript || locale.territory() == QLocale::Taiwan
         || locale.territory() == QLocale::HongKong || locale.territory() == QLocale::Macao;
-    return traditional ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
+    return traditional ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
 }
 
 QLocale InterfaceLocale(const QLocale &locale)
@@ -85,7 +85,12 @@ void Use(const QLocale &locale)
         return;
     }
     Keep(QStringLiteral("gleaner_zh_CN"), embedded);
-    Keep(QtChineseName(InterfaceLocale(locale)), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Qt's buttons and file dialogs, and the browser's context menus (Debian
+    // ships that one in simplified characters only; a missing one is skipped).
+    const QString suffix = QtChineseSuffix(InterfaceLocale(locale));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    Keep(QStringLiteral("qtbase_") + suffix, folder);
+    Keep(QStringLiteral("qtwebengine_") + suffix, folder);
 }
 
 } // namespace translation
