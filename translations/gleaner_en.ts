@@ -551,10 +551,6 @@ Get it as &quot;%2&quot; anyway?</translation>
         <translation>Export the album addresses too?</translation>
     </message>
     <message>
-        <source>导出后，自行调整列宽(*.csv)</source>
-        <translation>CSV, adjust column widths after export (*.csv)</translation>
-    </message>
-    <message>
         <source>导出失败：%1</source>
         <translation>Export failed: %1</translation>
     </message>
