@@ -286,7 +286,7 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     // The exported list holds every album of the run, not only the last.
     window->m_strSaveFile = saveDir.File(QStringLiteral("run.txt"));
     ASSERT_TRUE(
-        ClickMenuEntry(window->menuBar(), QStringLiteral("<下载列表>"), QStringLiteral("导出下载文件")));
+        ClickMenuEntry(window->menuBar(), QStringLiteral("下载列表"), QStringLiteral("导出下载文件")));
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile),
               QByteArray("http://pics.qq.com/A1.jpg\r\nhttp://pics.qq.com/A3.jpg\r\n"));
 }
@@ -823,7 +823,7 @@ TEST_F(GleanerDlgTest, NoPlaceholdersAtStart)
     Restart();
     EXPECT_TRUE(window->m_pContactLink->isVisible());
     EXPECT_EQ(helpEntries(), (QStringList{QStringLiteral("使用说明"), QStringLiteral("版本信息")}));
-    ASSERT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("<帮助>"), QStringLiteral("使用说明")));
+    ASSERT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("帮助"), QStringLiteral("使用说明")));
     EXPECT_EQ(window->m_opened, QStringList{QStringLiteral("https://project.example.org/guide")});
 }
 
