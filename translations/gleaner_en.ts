@@ -49,11 +49,11 @@ Close the verification window yourself once the verification has succeeded.</tra
     <name>CAboutDlg</name>
     <message>
         <source>关于 岚雀多功能图集收藏家</source>
-        <translation>About Lanque Album Collector</translation>
+        <translation>About Gleaner</translation>
     </message>
     <message>
         <source>岚雀多功能图集收藏家</source>
-        <translation>Lanque Album Collector</translation>
+        <translation>Gleaner</translation>
     </message>
     <message>
         <source>版本号：24.12.19.01</source>
@@ -438,7 +438,7 @@ Close the verification window yourself once the verification has succeeded.</tra
     </message>
     <message>
         <source>岚雀多功能图集收藏家</source>
-        <translation>Lanque Album Collector</translation>
+        <translation>Gleaner</translation>
     </message>
     <message>
         <source>提示：输入QQ号或相册主页网址，点“获取相册”，勾选相册后点“下载”。</source>
@@ -448,7 +448,7 @@ Close the verification window yourself once the verification has succeeded.</tra
         <source>岚雀正在启动，请稍候……
 
 按 Esc 键可退出。</source>
-        <translation>Lanque is starting, please wait...
+        <translation>Gleaner is starting, please wait...
 
 Press Esc to quit.</translation>
     </message>
@@ -1103,7 +1103,7 @@ Close the verification window yourself once the verification has succeeded.</tra
     <name>RemoteConfig</name>
     <message>
         <source>岚雀 版本号：%1	Srv Info:%2_%3</source>
-        <translation>Lanque version %1	Srv Info:%2_%3</translation>
+        <translation>Gleaner version %1	Srv Info:%2_%3</translation>
     </message>
 </context>
 <context>
