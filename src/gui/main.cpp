@@ -3,8 +3,10 @@
 #include "ConnectionSettings.h"
 #include "DlgConnection.h"
 #include "GleanerDlg.h"
+#include "Translation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <unistd.h>
@@ -18,7 +20,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gleaner"));
-    QApplication::setApplicationDisplayName(QStringLiteral("岚雀多功能图集收藏家"));
+    translation::Use(QLocale::system());
+    QApplication::setApplicationDisplayName(
+        QCoreApplication::translate("CGleanerDlg", "岚雀多功能图集收藏家"));
     // Ties the windows to the installed desktop file and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.gleaner.Gleaner"));
     // The chosen proxy, for the engine and the embedded browser alike.

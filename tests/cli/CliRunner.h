@@ -38,6 +38,10 @@ inline QProcessEnvironment CliEnvironment(const QString &dataHome, const Fixture
     // real home folder.
     env.insert("XDG_CONFIG_HOME", dataHome + QStringLiteral("/config"));
     env.insert("XDG_CACHE_HOME", dataHome + QStringLiteral("/cache"));
+    // English own messages and translations whatever the machine's locale;
+    // tests of another language set it through extraEnvironment.
+    env.insert("LC_ALL", "C.UTF-8");
+    env.remove("LANGUAGE");
     return env;
 }
 
