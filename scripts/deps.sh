@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ca-certificates ccache
   qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev zlib1g-dev
   libssl-dev libgtest-dev libgmock-dev
-  aria2 libsqlite3-dev libsecret-1-dev
+  aria2 libsqlite3-dev libsecret-1-dev dbus-daemon
   clang-14 libclang-rt-14-dev
   fonts-wqy-microhei
 )

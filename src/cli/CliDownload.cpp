@@ -149,6 +149,8 @@ void PrintSummary(const JobReport &report, bool handOff, FILE *out)
         if (!album.m_strListError.isEmpty())
             PrintLine(out, QStringLiteral("album \"%1\": listing failed: %2")
                                .arg(album.m_strName, album.m_strListError));
+        else if (album.CameEmpty())
+            PrintLine(out, QStringLiteral("album \"%1\": nothing saved").arg(album.m_strName));
     }
     if (!report.m_strStopReason.isEmpty())
         PrintLine(out, QStringLiteral("the run ended early: %1").arg(report.m_strStopReason));

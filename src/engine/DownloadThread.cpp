@@ -257,6 +257,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_nRunPictures = 0;
     m_nRunFailed = 0;
     m_report = JobReport();
+    m_runJobs.clear();
     QString root;
     if (!PrepareRoot(root)) {
         m_report.m_strStopReason = QStringLiteral("no save folder");
@@ -292,10 +293,13 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         AlbumReport &album = StartAlbumReport(ticked[i]);
         m_host.AlbumStarted(i + 1, int(ticked.size()), album.m_strName, album.m_nDeclared);
         ListAndDownload(lister, ticked[i], album, asked, keep);
+        if (m_job.Count() > 0)
+            m_runJobs.append(m_job);
         m_host.AlbumDone(i + 1, album);
     }
     if (m_nDownState.load() == DOWN_STOP && m_report.m_strStopReason.isEmpty())
         m_report.m_strStopReason = QStringLiteral("stopped");
+    RemoveEmptyAlbumFolders();
     m_host.JobDone(m_report);
 
     m_host.DownloadEndUi();
@@ -306,6 +310,28 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_bRetryRun = false;
     m_handOff = nullptr;
     m_nDownState = DOWN_IDLE;
+}
+
+// A stop before an album's first picture leaves no empty folder of its own.
+// The stopped transfers remove their part files first, without holding up
+// the end of the run; rmdir takes only what is then empty, and the save
+// folder itself stays.
+void CGleanerEngine::RemoveEmptyAlbumFolders()
+{
+    if (m_report.m_strStopReason.isEmpty() || m_handOff)
+        return;
+    const QString root = QDir::cleanPath(m_strAlbumRoot) + QLatin1Char('/');
+    QStringList folders;
+    for (const AlbumReport &album : std::as_const(m_report.m_albums)) {
+        const QString folder = QDir::cleanPath(album.m_strFolder);
+        if (album.m_nArrived == 0 && folder.startsWith(root))
+            folders.append(folder);
+    }
+    if (!folders.isEmpty())
+        WhenWorkersIdle([folders] {
+            for (const QString &folder : folders)
+                QDir().rmdir(folder);
+        });
 }
 
 bool CGleanerEngine::StartRetry(const JobReport &failed)
@@ -332,6 +358,8 @@ bool CGleanerEngine::StartRetry(const JobReport &failed)
         for (const PictureFailure &picture : albums[albumIndex].m_failures) {
             const qsizetype slash = picture.m_strPath.lastIndexOf(QLatin1Char('/'));
             engine.m_job.m_strFolder = picture.m_strPath.left(slash + 1);
+            // A stopped album's empty folder was removed; the retry makes it again.
+            QDir().mkpath(engine.m_job.m_strFolder);
             engine.m_job.Append({picture.m_strUrl, picture.m_strPath.mid(slash + 1), picture.m_strHeaders});
         }
     };

@@ -186,9 +186,11 @@ bool CGleanerEngine::ImportDownloadList(const QString &path, DownloadListFile *r
 
 QStringList CGleanerEngine::ExportedAddresses() const
 {
-    if (m_job.Count() > 0)
-        return m_job.m_arrUrls;
     QStringList urls;
+    for (const DownloadJob &job : m_runJobs)
+        urls += job.m_arrUrls;
+    if (!urls.isEmpty())
+        return urls;
     for (int i = 0; i < m_pAlbums->Count(); ++i)
         urls.append(m_pAlbums->At(i).m_strUrl);
     return urls;
@@ -210,15 +212,18 @@ bool CGleanerEngine::ExportAria2List(const QString &path) const
 {
     if (m_nDownState.load() != DOWN_IDLE)
         return false;
-    DownloadJob job = m_job;
-    if (job.Count() == 0) {
+    QList<HandedPicture> pictures;
+    for (const DownloadJob &job : m_runJobs)
+        pictures += HandedPictures(job);
+    if (pictures.isEmpty()) {
+        DownloadJob job;
         for (const QString &url : ExportedAddresses())
             job.Append({url, QString(), QString()});
-        job.m_strFolder.clear();
+        pictures = HandedPictures(job);
     }
-    if (job.Count() == 0)
+    if (pictures.isEmpty())
         return false;
-    return WriteWholeFile(path, Aria2InputFile(HandedPictures(job))).isEmpty();
+    return WriteWholeFile(path, Aria2InputFile(pictures)).isEmpty();
 }
 
 bool CGleanerEngine::ExportThunderList(const QString &path) const

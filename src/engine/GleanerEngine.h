@@ -161,9 +161,16 @@ public:
     DownloadJob m_job;
 
 private:
+    // Every album of the last download, for the export commands; the jobs
+    // share their arrays with the album's, so this costs no copy.
+    QList<DownloadJob> m_runJobs;
+
     friend class SiteContext;
 
     QString m_strSettingsProblem;
+    QString m_strToldPageFailure; // told already in this list fetch
+
+    bool PageFailurePending();
 
     void LockForListFetch();
     void EndListFetch(bool autoDownload);
@@ -181,6 +188,7 @@ private:
     void RecordOutcomes(const AlbumResult &result, AlbumReport &album);
     void WriteAlbumMarker(const AlbumResult &result, bool listedWhole);
     void WriteRetryMarker(const AlbumResult &result);
+    void RemoveEmptyAlbumFolders();
     AlbumReport &StartAlbumReport(int albumIndex);
     QStringList ExportedAddresses() const;
 

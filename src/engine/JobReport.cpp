@@ -204,8 +204,9 @@ int JobReport::Failed() const
 
 bool JobReport::Complete() const
 {
-    const bool listed = std::all_of(m_albums.begin(), m_albums.end(),
-                                    [](const AlbumReport &album) { return album.m_strListError.isEmpty(); });
+    const bool listed = std::all_of(m_albums.begin(), m_albums.end(), [](const AlbumReport &album) {
+        return album.m_strListError.isEmpty() && !album.CameEmpty();
+    });
     return listed && Failed() == 0 && m_strStopReason.isEmpty();
 }
 

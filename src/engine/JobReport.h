@@ -33,6 +33,14 @@ struct AlbumReport {
     QList<PictureFailure> m_failures;
 
     int Failed() const { return m_nListed - m_nArrived - m_nSent; }
+    // Nothing of the album is on disk or on its way, and no earlier run
+    // accounts for it.
+    bool SavedNothing() const
+    {
+        return m_nArrived == 0 && m_nSent == 0 && m_nSkipped == 0 && m_nDeleted == 0;
+    }
+    // It had pictures, listed or declared by the site, and none of them came.
+    bool CameEmpty() const { return SavedNothing() && (m_nListed > 0 || m_nDeclared > 0); }
     // Reasons counted, most frequent first: "HTTP 404 ×3, time-out ×1". A
     // reason counts by its text before " (".
     QString GroupedReasons() const;
@@ -49,7 +57,7 @@ struct JobReport {
     int Sent() const;
     int Failed() const;
     // Every listed picture arrived or was skipped, no album failed to list
-    // and the run was not cut short.
+    // or came empty, and the run was not cut short.
     bool Complete() const;
 
     QByteArray ToJson() const;

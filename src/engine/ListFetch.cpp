@@ -107,17 +107,32 @@ void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
         if (subTypeChoice >= 0)
             m_nSubType = subTypeChoice;
         ClearPageFailure();
+        m_strToldPageFailure.clear();
         if (family->m_fnListCase) {
             SiteContext site(*this);
             family->m_fnListCase(site, input, autoDownload);
         }
         // An empty list after a failed page is the site's or the network's
         // trouble, not an account without albums.
-        const QString failure = LastPageFailure();
-        if (m_pAlbums->Count() == 0 && !failure.isEmpty())
-            m_host.MessageBox(QStringLiteral("获取相册列表失败：%1").arg(failure));
+        if (m_pAlbums->Count() == 0)
+            PageFailurePending();
     }
     EndListFetch(autoDownload);
+}
+
+// True after a page that did not arrive (server trouble, the network). While
+// albums are listed the person is told of it, once; while a download lists
+// pictures, the album's report carries it.
+bool CGleanerEngine::PageFailurePending()
+{
+    const QString failure = LastPageFailure();
+    if (failure.isEmpty())
+        return false;
+    if (m_nListState.load() == LIST_RUNNING && failure != m_strToldPageFailure) {
+        m_strToldPageFailure = failure;
+        m_host.MessageBox(QStringLiteral("获取相册列表失败：%1").arg(failure));
+    }
+    return true;
 }
 
 void CGleanerEngine::LockForListFetch()

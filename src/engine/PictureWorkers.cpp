@@ -27,6 +27,7 @@ struct Board {
     std::mutex lock;
     std::condition_variable changed;
     int liveWorkers = 0;
+    std::vector<std::function<void()>> whenIdle; // run by the last worker to end
 };
 
 Board &TheBoard()
@@ -180,6 +181,26 @@ void TellPictureDone(CEngineHost &host, const DownloadJob &job, int index, const
                          outcome.m_strReason);
 }
 
+// The last worker runs what waits for the workers before it stops counting,
+// so that whoever waits for no live worker also finds those actions done.
+void EndWorker(Board &board)
+{
+    for (;;) {
+        std::vector<std::function<void()>> actions;
+        {
+            std::lock_guard lock(board.lock);
+            if (board.liveWorkers > 1 || board.whenIdle.empty()) {
+                --board.liveWorkers;
+                break;
+            }
+            actions.swap(board.whenIdle);
+        }
+        for (const auto &action : actions)
+            action();
+    }
+    board.changed.notify_all();
+}
+
 void WorkerLoop(std::shared_ptr<AlbumRun> run, CEngineHost *host)
 {
     Board &board = TheBoard();
@@ -210,11 +231,7 @@ void WorkerLoop(std::shared_ptr<AlbumRun> run, CEngineHost *host)
         if (++g_nDownloaded >= run->job.Count())
             WakeCoordinator();
     }
-    {
-        std::lock_guard lock(board.lock);
-        --board.liveWorkers;
-    }
-    board.changed.notify_all();
+    EndWorker(board);
 }
 
 std::shared_ptr<AlbumRun> MakeRun(const DownloadJob &job, const DownloadParams &params,
@@ -318,6 +335,19 @@ void WaitForIdleWorkers()
     Board &board = TheBoard();
     std::unique_lock lock(board.lock);
     board.changed.wait(lock, [&] { return board.liveWorkers == 0; });
+}
+
+void WhenWorkersIdle(std::function<void()> action)
+{
+    Board &board = TheBoard();
+    {
+        std::lock_guard lock(board.lock);
+        if (board.liveWorkers > 0) {
+            board.whenIdle.push_back(std::move(action));
+            return;
+        }
+    }
+    action();
 }
 
 AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &params, CEngineHost &host,

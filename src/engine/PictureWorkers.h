@@ -65,3 +65,6 @@ AlbumResult DownloadPictures(const DownloadJob &job, const DownloadParams &param
 
 // Waits until the workers of an earlier, stopped album have ended.
 void WaitForIdleWorkers();
+// Runs action once no worker is left: at once, or on the last worker's
+// thread as it ends.
+void WhenWorkersIdle(std::function<void()> action);

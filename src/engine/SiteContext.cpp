@@ -105,14 +105,17 @@ bool SiteContext::AddPicture(QString &url, const QString &description, const QSt
     return !DownStopped();
 }
 
+// After a page that did not arrive, a family's message or question would
+// guess at the cause (a login, a wrong number); the failure is told instead.
 void SiteContext::Tell(const QString &message)
 {
-    m_engine.Host().MessageBox(message);
+    if (!m_engine.PageFailurePending())
+        m_engine.Host().MessageBox(message);
 }
 
 bool SiteContext::Ask(const QString &question)
 {
-    return m_engine.Host().AskYesNo(question);
+    return !m_engine.PageFailurePending() && m_engine.Host().AskYesNo(question);
 }
 
 bool SiteContext::HasBrowser() const

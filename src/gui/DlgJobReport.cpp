@@ -9,11 +9,6 @@
 
 namespace {
 
-bool SavedNothing(const AlbumReport &album)
-{
-    return album.m_nArrived == 0 && album.m_nSkipped == 0;
-}
-
 QString WhyText(const AlbumReport &album)
 {
     if (!album.m_strListError.isEmpty())
@@ -45,7 +40,7 @@ QTableWidgetItem *Cell(const QString &text, const QString &tip = {})
 QString FolderToOpen(const JobReport &report)
 {
     for (const AlbumReport &album : report.m_albums)
-        if (album.Failed() > 0 || SavedNothing(album))
+        if (album.Failed() > 0 || album.SavedNothing())
             return album.m_strFolder;
     return report.m_albums.isEmpty() ? QString() : report.m_albums.first().m_strFolder;
 }
@@ -72,7 +67,7 @@ bool CDlgJobReport::Needed(const JobReport &report)
     if (!report.m_strStopReason.isEmpty() || report.Failed() > 0)
         return true;
     for (const AlbumReport &album : report.m_albums)
-        if (SavedNothing(album))
+        if (album.SavedNothing())
             return true;
     return false;
 }

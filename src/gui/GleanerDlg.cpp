@@ -578,11 +578,16 @@ void CGleanerDlg::OnExportLink()
     QMessageBox ask(QMessageBox::Question, QStringLiteral("选择"), QStringLiteral("是否导出相册网址?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     const bool withUrls = ExecMessageBox(ask) == QMessageBox::Yes;
-    const QString path = ChooseSaveFile(m_pSavePath->currentText(),
-                                        QStringLiteral("导出后，自行调整列宽(*.csv)"), QStringLiteral("csv"));
+    // UTF-8 with a byte order mark first: spreadsheet programs open it as
+    // it is; GBK stays for older tools that expect it.
+    const QString utf8 = QStringLiteral("CSV UTF-8 (*.csv)"), gbk = QStringLiteral("CSV GBK (*.csv)");
+    QString chosen;
+    const QString path = ChooseSaveFile(m_pSavePath->currentText(), utf8 + QStringLiteral(";;") + gbk,
+                                        QStringLiteral("csv"), &chosen);
     if (path.isEmpty())
         return;
-    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(withUrls));
+    const CsvEncoding encoding = chosen == gbk ? CsvEncoding::Gbk : CsvEncoding::Utf8WithBom;
+    const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(withUrls), encoding);
     if (!failure.isEmpty())
         MessageBox(QStringLiteral("导出失败：%1").arg(failure));
 }
@@ -604,13 +609,16 @@ QString CGleanerDlg::ChooseFolder(const QString &start)
     return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："), start);
 }
 
-QString CGleanerDlg::ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix)
+QString CGleanerDlg::ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix,
+                                    QString *chosen)
 {
     QFileDialog dialog(this, QString(), start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (chosen)
+        *chosen = dialog.selectedNameFilter();
     return dialog.selectedFiles().first();
 }
 

@@ -164,7 +164,10 @@ protected:
     virtual int RunDialog(QDialog &dialog);
     // The file dialogs, for the same reason.
     virtual QString ChooseFolder(const QString &start);
-    virtual QString ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix);
+    // filter may hold several, separated by ";;"; the one the person kept
+    // goes to *chosen.
+    virtual QString ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix,
+                                   QString *chosen = nullptr);
     virtual QString ChooseOpenFile(const QString &start);
     // Opens an address or folder with the desktop.
     virtual void OpenExternally(const QString &target);

@@ -3,6 +3,7 @@
 // thread and the caller waits for it.
 #include "GleanerDlg.h"
 
+#include "DesktopNotification.h"
 #include "DlgJobReport.h"
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
@@ -228,16 +229,6 @@ void CGleanerDlg::EndOfRun()
             m_pEngine->m_pAlbums->AppendAlbum(m_pGrid->Model().Album(i));
     }
     const JobReport &report = m_pEngine->Report();
-    // An album stopped before its first picture leaves no empty folder of
-    // its own (rmdir removes only an empty one; the save folder stays).
-    // Folders of failures stay: a retry saves into them.
-    const QString root = QDir::cleanPath(m_pSavePath->currentText());
-    for (const AlbumReport &album : report.m_albums) {
-        const QString folder = QDir::cleanPath(album.m_strFolder);
-        if (!report.m_strStopReason.isEmpty() && album.m_nArrived == 0 && album.m_failures.isEmpty()
-            && folder.startsWith(root + QLatin1Char('/')))
-            QDir().rmdir(folder);
-    }
     m_strRunSummary = JobSummary(report);
     m_pPhase->setText(m_strRunSummary);
     m_pDetail->clear();
@@ -251,8 +242,11 @@ void CGleanerDlg::EndOfRun()
                 [this](const QString &folder) { OpenExternally(folder); });
         dialog->show();
     }
-    if (!isActiveWindow())
+    // The person is elsewhere: the task bar and the desktop tell them.
+    if (!isActiveWindow()) {
         QApplication::alert(this);
+        ShowDesktopNotification(windowTitle(), m_strRunSummary);
+    }
 }
 
 void CGleanerDlg::RetryFailed(const JobReport &report)

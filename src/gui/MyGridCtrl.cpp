@@ -303,10 +303,10 @@ QStringList CMyGridCtrl::CsvLines(bool withUrls) const
     return lines;
 }
 
-QString WriteCsvFile(const QString &path, const QStringList &lines)
+QString WriteCsvFile(const QString &path, const QStringList &lines, CsvEncoding encoding)
 {
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += TextToGbk(line + QStringLiteral("\r\n"));
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    const QByteArray bytes = encoding == CsvEncoding::Gbk ? TextToGbk(text)
+                                                          : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return WriteWholeFile(path, bytes);
 }

@@ -63,6 +63,8 @@ private:
     int m_nThumbHeight = 120;
 };
 
-// Writes lines, each ended by CR LF, in GBK. Empty on success, else why the
-// file could not be written whole (an existing file is then left as it was).
-QString WriteCsvFile(const QString &path, const QStringList &lines);
+enum class CsvEncoding { Utf8WithBom, Gbk };
+
+// Writes lines, each ended by CR LF. Empty on success, else why the file
+// could not be written whole (an existing file is then left as it was).
+QString WriteCsvFile(const QString &path, const QStringList &lines, CsvEncoding encoding);

@@ -70,7 +70,8 @@ TEST(CliDownloadTest, SummaryHasALinePerAlbumThenTheTotals)
     AlbumReport home = Album(QStringLiteral("家"), -1, 0, 0, 0);
     home.m_strListError = QStringLiteral("HTTP 403 (login needed)");
     JobReport report;
-    report.m_albums = {trip, Album(QStringLiteral("Old"), 3, 0, 0, 3), home};
+    report.m_albums = {trip, Album(QStringLiteral("Old"), 3, 0, 0, 3),
+                       Album(QStringLiteral("Gone"), 7, 0, 0, 0), home};
     report.m_strStopReason = QStringLiteral("stopped");
 
     const Finished finished = Finish(report);
@@ -80,6 +81,8 @@ TEST(CliDownloadTest, SummaryHasALinePerAlbumThenTheTotals)
         finished.out.toStdString(),
         "album \"Trip %1\": declared 12, listed 10, arrived 8, skipped 0, failed 2 (HTTP 404 ×2, time-out ×1)\n"
         "album \"Old\": declared 3, listed 0, arrived 0, skipped 3, failed 0\n"
+        "album \"Gone\": declared 7, listed 0, arrived 0, skipped 0, failed 0\n"
+        "album \"Gone\": nothing saved\n"
         "album \"家\": declared ?, listed 0, arrived 0, skipped 0, failed 0\n"
         "album \"家\": listing failed: HTTP 403 (login needed)\n"
         "the run ended early: stopped\n"
@@ -105,6 +108,12 @@ TEST(CliDownloadTest, ExitZeroOnlyWhenCompleteAndSomethingWasThere)
         {"all arrived", {{Album(QStringLiteral("A"), 2, 2, 2, 0)}, {}}, 0},
         {"all there from an earlier run", {{Album(QStringLiteral("A"), 2, 0, 0, 2)}, {}}, 0},
         {"an empty album", {{Album(QStringLiteral("A"), 0, 0, 0, 0)}, {}}, 1},
+        {"an empty album beside a full one",
+         {{Album(QStringLiteral("A"), 2, 2, 2, 0), Album(QStringLiteral("B"), 0, 0, 0, 0)}, {}},
+         0},
+        {"an album that declared pictures and listed none",
+         {{Album(QStringLiteral("A"), 2, 2, 2, 0), Album(QStringLiteral("B"), 7, 0, 0, 0)}, {}},
+         1},
         {"no album", {}, 1},
         {"a picture failed", {{failed}, {}}, 1},
         {"a listing failed", {{Album(QStringLiteral("A"), 2, 2, 2, 0), unlisted}, {}}, 1},

@@ -115,34 +115,6 @@ TEST(DownloadList, PlainAsciiEndsAtANulAsGbkDoes)
     EXPECT_TRUE(list.m_badLines.isEmpty());
 }
 
-TEST(DownloadList, ExportsTheJobOrElseTheAlbumAddresses)
-{
-    TempDir appDir, dir;
-    RecordingHost host;
-    CGleanerEngine engine(host, appDir.Path());
-    AlbumEntry album;
-    album.m_strName = QStringLiteral("相册");
-    album.m_strUrl = QStringLiteral("http://a.cn/album?id=1");
-    engine.m_pAlbums->AppendAlbum(album);
-
-    ASSERT_TRUE(engine.ExportDownloadList(dir.File("albums.txt")));
-    EXPECT_EQ(ReadFileBytes(dir.File("albums.txt")), QByteArray("http://a.cn/album?id=1\r\n"));
-
-    engine.m_job.Append(
-        {QStringLiteral("http://a.cn/图.jpg\r\nhttp://b.cn/1.jpg"), QStringLiteral("1.jpg"), QString()});
-    ASSERT_TRUE(engine.ExportDownloadList(dir.File("job.txt")));
-    EXPECT_EQ(ReadFileBytes(dir.File("job.txt")), QByteArray("http://a.cn/\xE5\x9B\xBE.jpg\r\n"));
-    ASSERT_TRUE(engine.ExportThunderList(dir.File("job.lst")));
-    EXPECT_EQ(ReadFileBytes(dir.File("job.lst")),
-              QByteArray("http://a.cn/\xCD\xBC.jpg\r\nhttp://b.cn/1.jpg\r\n"));
-
-    // What was exported imports again.
-    DownloadListFile list;
-    ASSERT_TRUE(ReadDownloadList(dir.File("job.txt"), list));
-    EXPECT_EQ(list.m_urls.size(), 1);
-    EXPECT_TRUE(list.m_badLines.isEmpty());
-}
-
 TEST(DownloadList, ImportRefusesFilesWithoutAddresses)
 {
     TempDir appDir, dir;

@@ -124,6 +124,42 @@ TEST_F(DownloadTest, DownloadsEveryTickedAlbumIntoItsFolderWithProgressAndMarker
     EXPECT_TRUE(host.Messages().isEmpty());
 }
 
+TEST_F(DownloadTest, ExportsEveryAlbumOfTheLastRunOrElseTheAlbumAddresses)
+{
+    AddAlbum(QStringLiteral("春天"), {"/a/1.jpg", "/a/2.jpg"});
+    AddAlbum(QStringLiteral("夏天"), {"/b/1.jpg"});
+    m_albums[1][0] += QStringLiteral("\r\nhttp://b.cn/1.jpg"); // with a fallback
+    engine->m_pAlbums->At(0).m_strUrl = QStringLiteral("http://a.cn/album?id=1");
+    engine->m_pAlbums->At(1).m_strUrl = QStringLiteral("http://a.cn/album?id=2");
+    TempDir dir;
+
+    // Before any download: the albums themselves.
+    ASSERT_TRUE(engine->ExportDownloadList(dir.File("albums.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.File("albums.txt")),
+              QByteArray("http://a.cn/album?id=1\r\nhttp://a.cn/album?id=2\r\n"));
+
+    engine->DownloadAlbums(Lister());
+
+    const QByteArray first = PictureUrl("/a/1.jpg").toUtf8(), second = PictureUrl("/a/2.jpg").toUtf8(),
+                     third = PictureUrl("/b/1.jpg").toUtf8();
+    // A fallback on its own line would come back as a picture of its own.
+    ASSERT_TRUE(engine->ExportDownloadList(dir.File("run.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.File("run.txt")), first + "\r\n" + second + "\r\n" + third + "\r\n");
+    ASSERT_TRUE(engine->ExportThunderList(dir.File("run.lst")));
+    EXPECT_EQ(ReadFileBytes(dir.File("run.lst")),
+              first + "\r\n" + second + "\r\n" + third + "\r\nhttp://b.cn/1.jpg\r\n");
+    ASSERT_TRUE(engine->ExportAria2List(dir.File("run.aria2")));
+    const QByteArray aria2 = ReadFileBytes(dir.File("run.aria2"));
+    EXPECT_TRUE(aria2.contains(first + "\n  dir=" + AlbumFolder("春天").toUtf8())) << aria2.toStdString();
+    EXPECT_TRUE(aria2.contains(third + "\n  dir=" + AlbumFolder("夏天").toUtf8())) << aria2.toStdString();
+
+    // What was exported imports again.
+    DownloadListFile list;
+    ASSERT_TRUE(ReadDownloadList(dir.File("run.txt"), list));
+    EXPECT_EQ(list.m_urls.size(), 3);
+    EXPECT_TRUE(list.m_badLines.isEmpty());
+}
+
 TEST_F(DownloadTest, AHandOffTakesEachAlbumMakesNoFolderAndLastsOneRun)
 {
     host.m_strSavePath = saveDir.Path() + "/on/the/nas";
@@ -313,6 +349,29 @@ TEST_F(DownloadTest, StopDuringAnAlbumEndsTheRunAtOnce)
     // the final name, nor a part file.
     WaitForIdleWorkers();
     EXPECT_EQ(FilesIn(AlbumFolder("second")), (QStringList{"a.jpg", "pic.kro"}));
+}
+
+TEST_F(DownloadTest, AStopBeforeAnAlbumsFirstPictureLeavesNoFolderOfItsOwn)
+{
+    AddAlbum(QStringLiteral("first"), {"/1/a.jpg"});
+    const int second = AddAlbum(QStringLiteral("second"), {});
+    Reply stalled = Reply::Text(PictureBody("/2/b.jpg", 200000), "image/jpeg");
+    stalled.stallAfterBytes = 50000;
+    stalled.stallMs = 30000;
+    server->Route(kHost, "/2/b.jpg", stalled);
+    m_albums[second].append(PictureUrl("/2/b.jpg"));
+
+    std::thread run([&] { engine->DownloadAlbums(Lister()); });
+    while (server->RequestsTo("/2/b.jpg").empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the part file is being written
+    engine->StopDownload();
+    run.join();
+    WaitForIdleWorkers();
+
+    EXPECT_FALSE(QFileInfo::exists(AlbumFolder("second")));
+    EXPECT_EQ(FilesIn(AlbumFolder("first")), (QStringList{"a.jpg", "pic.kro"}));
+    EXPECT_TRUE(QFileInfo(saveDir.Path()).isDir());
 }
 
 TEST_F(DownloadTest, StopWhileListingAsksWhetherToKeepWhatWasListed)

@@ -17,6 +17,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QDirIterator>
 #include <QDropEvent>
@@ -30,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -278,6 +282,13 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
         saved.append(QFileInfo(files.next()).fileName());
     saved.sort();
     EXPECT_EQ(saved, QStringList({"A1.jpg", "A3.jpg"}));
+
+    // The exported list holds every album of the run, not only the last.
+    window->m_strSaveFile = saveDir.File(QStringLiteral("run.txt"));
+    ASSERT_TRUE(
+        ClickMenuEntry(window->menuBar(), QStringLiteral("<下载列表>"), QStringLiteral("导出下载文件")));
+    EXPECT_EQ(ReadFileBytes(window->m_strSaveFile),
+              QByteArray("http://pics.qq.com/A1.jpg\r\nhttp://pics.qq.com/A3.jpg\r\n"));
 }
 
 TEST_F(GleanerDlgTest, FindAndFilterKeepTheTicks)
@@ -318,7 +329,7 @@ TEST_F(GleanerDlgTest, FindAndFilterKeepTheTicks)
               QStringLiteral("相册列表(共%1个)  已选 %2 个相册").arg(albums).arg(albums - 1));
 }
 
-TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
+TEST_F(GleanerDlgTest, ExportWritesTheGridInUtf8OrGbk)
 {
     ServeQzone();
     StartWindow();
@@ -333,9 +344,13 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInGbk)
     EXPECT_EQ(window->m_messages.value(0),
               QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
     EXPECT_EQ(window->m_messages.value(1), QStringLiteral("是否导出相册网址?"));
-    const QByteArray expected = TextToGbk(QStringLiteral(
-        "序号,名称,数量,备注,网址\r\n2,日记,未知,加密相册,idcNum=12&hostUin=12345&albumid=A2\r\n"));
-    EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), expected);
+    const QString expected = QStringLiteral(
+        "序号,名称,数量,备注,网址\r\n2,日记,未知,加密相册,idcNum=12&hostUin=12345&albumid=A2\r\n");
+    EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), "\xEF\xBB\xBF" + expected.toUtf8());
+
+    window->m_strSaveFilter = QStringLiteral("CSV GBK (*.csv)");
+    window->OnExportLink();
+    EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), TextToGbk(expected));
 }
 
 TEST_F(GleanerDlgTest, AnExportThatCannotBeWrittenIsTold)
@@ -558,6 +573,98 @@ TEST_F(GleanerDlgTest, TypingIntoBoxesWithAHistoryKeepsEveryKey)
     TypeIntoFocus(folder);
     EXPECT_EQ(window->m_pSavePath->currentText(), folder);
     EXPECT_EQ(window->SavePathText(), folder);
+}
+
+// A private session bus (a real dbus-daemon) with a notification service on
+// it that keeps what it is sent.
+class NotificationBus : public QDBusVirtualObject {
+public:
+    NotificationBus()
+    {
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!m_daemon.waitForStarted(5000) || !WaitUntil([this] { return m_daemon.canReadLine(); }, 5000))
+            return;
+        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("notifications"));
+        m_bReady = bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), this)
+                   && bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~NotificationBus() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("notifications"));
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    bool Ready() const { return m_bReady; }
+    // summary and body of each notification
+    QList<QStringList> m_shown;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
+            return false;
+        m_shown.append({message.arguments()[3].toString(), message.arguments()[4].toString()});
+        connection.send(message.createReply(QVariant::fromValue(uint(m_shown.size()))));
+        return true;
+    }
+
+private:
+    QProcess m_daemon;
+    bool m_bReady = false;
+};
+
+class NotificationTest : public GleanerDlgTest {
+protected:
+    // The bus comes first: the window's connection to it is made once.
+    void SetUp() override
+    {
+        bus = std::make_unique<NotificationBus>();
+        GleanerDlgTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GleanerDlgTest::TearDown();
+        bus.reset();
+    }
+    std::unique_ptr<NotificationBus> bus;
+};
+
+TEST_F(NotificationTest, ARunThatEndsWhileThePersonIsElsewhereIsToldByTheDesktop)
+{
+    ASSERT_TRUE(bus->Ready());
+    ServeGroup();
+    StartWindow();
+    window->SetSaveFolder(saveDir.Path());
+    Fetch(QStringLiteral("123456"), 1);
+    ASSERT_TRUE(WaitForIdle());
+    window->m_pSelectAll->click();
+
+    // While the person looks at the window, the window is enough.
+    window->activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return window->isActiveWindow(); }));
+    window->SetSaveFolder(saveDir.File(QStringLiteral("first")));
+    window->m_pDownload->click();
+    ASSERT_TRUE(
+        WaitUntil([this] { return window->m_pPhase->text().startsWith(QStringLiteral("下载完毕")); }));
+    ASSERT_TRUE(WaitForIdle());
+    QTest::qWait(200); // a notification would be on the bus by now
+    EXPECT_TRUE(bus->m_shown.isEmpty());
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return !window->isActiveWindow(); }));
+    window->SetSaveFolder(saveDir.File(QStringLiteral("second")));
+    window->m_pDownload->click();
+    ASSERT_TRUE(WaitUntil([this] { return !bus->m_shown.isEmpty(); }));
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(bus->m_shown,
+              (QList<QStringList>{{window->windowTitle(), QStringLiteral("下载完毕：保存 3 张")}}));
 }
 
 // A run where a picture fails ends with the truth: the summary counts it,

@@ -361,14 +361,18 @@ TEST_F(GridTest, CsvLinesHaveAHeaderAndQuoteWhatNeedsIt)
     EXPECT_EQ(grid.CsvLines(true), (QStringList{"序号,名称,数量,备注,网址", "3,plain,12,,"}));
 }
 
-TEST(CsvFileTest, WritesGbkLinesWithCrLf)
+TEST(CsvFileTest, WritesUtf8WithAByteOrderMarkOrGbkLinesWithCrLf)
 {
     fixture::TempDir dir;
     const QString path = dir.File("albums.csv");
     fixture::WriteFileBytes(path, "old content that is longer than the new one");
-    ASSERT_EQ(WriteCsvFile(path, {"名称,", "a','b,"}), "");
+    ASSERT_EQ(WriteCsvFile(path, {"名称,", "a','b,"}, CsvEncoding::Gbk), "");
     EXPECT_EQ(fixture::ReadFileBytes(path), QByteArray("\xC3\xFB\xB3\xC6,\r\na','b,\r\n"));
-    EXPECT_TRUE(WriteCsvFile(dir.File("missing/albums.csv"), {"x,"}).contains("albums.csv"));
+    ASSERT_EQ(WriteCsvFile(path, {"名称,", "a','b,"}, CsvEncoding::Utf8WithBom), "");
+    EXPECT_EQ(fixture::ReadFileBytes(path),
+              QByteArray("\xEF\xBB\xBF\xE5\x90\x8D\xE7\xA7\xB0,\r\na','b,\r\n"));
+    EXPECT_TRUE(WriteCsvFile(dir.File("missing/albums.csv"), {"x,"}, CsvEncoding::Utf8WithBom)
+                    .contains("albums.csv"));
 }
 
 TEST(CsvFileTest, AFullDiskKeepsTheEarlierExportAndSaysWhy)
@@ -378,9 +382,10 @@ TEST(CsvFileTest, AFullDiskKeepsTheEarlierExportAndSaysWhy)
     if (!disk.Mounted())
         GTEST_SKIP() << disk.WhyNot().toStdString();
     const QString path = dir.File("albums.csv");
-    ASSERT_EQ(WriteCsvFile(path, {"first,"}), "");
+    ASSERT_EQ(WriteCsvFile(path, {"first,"}, CsvEncoding::Gbk), "");
     disk.Fill();
-    EXPECT_TRUE(WriteCsvFile(path, QStringList(2000, "a much longer export line,")).contains("space"));
+    EXPECT_TRUE(WriteCsvFile(path, QStringList(2000, "a much longer export line,"), CsvEncoding::Gbk)
+                    .contains("space"));
     EXPECT_EQ(fixture::ReadFileBytes(path), "first,\r\n");
 }
 

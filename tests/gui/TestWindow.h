@@ -22,6 +22,7 @@ public:
     QStringList m_messages;
     int m_nAnswer = QMessageBox::No;
     QString m_strSaveFile;
+    QString m_strSaveFilter; // the file type kept in the save dialog; empty: the first
     QString m_strOpenFile;
     QStringList m_opened;
     // A dialog is handed to the test when it asks for it, else cancelled.
@@ -37,8 +38,11 @@ protected:
     {
         return m_fnDialog ? m_fnDialog(dialog) : int(QDialog::Rejected);
     }
-    QString ChooseSaveFile(const QString &, const QString &, const QString &) override
+    QString ChooseSaveFile(const QString &, const QString &filter, const QString &, QString *chosen) override
     {
+        if (chosen)
+            *chosen = m_strSaveFilter.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
+                                                : m_strSaveFilter;
         return m_strSaveFile;
     }
     QString ChooseOpenFile(const QString &) override { return m_strOpenFile; }

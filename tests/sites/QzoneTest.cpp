@@ -743,6 +743,19 @@ TEST_F(QzoneListCaseTest, AServerErrorIsNamedInsteadOfTheLoginHint)
     EXPECT_FALSE(host.Messages()[0].contains('?')); // the query's tokens stay out
 }
 
+TEST_F(QzoneListCaseTest, AnUnreachableServerIsToldOnceWithItsHostAndReason)
+{
+    server.reset(); // nothing listens on its ports any more
+    FetchList(QStringLiteral("12345"));
+    EXPECT_EQ(AlbumCount(), 0);
+    ASSERT_EQ(host.Messages().size(), 1) << host.Messages().join("|").toStdString();
+    const QString message = host.Messages()[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("获取相册列表失败："))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("user.qzone.qq.com"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("connect"), Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_TRUE(host.Questions().isEmpty()) << host.Questions().join("|").toStdString();
+}
+
 // ---- the moods album -------------------------------------------------------
 
 // A page of moods numbered from `first`; mood k has the text "m<k>" and one
