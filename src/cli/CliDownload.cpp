@@ -149,8 +149,9 @@ void PrintSummary(const JobReport &report, bool handOff, FILE *out)
         if (!album.m_strListError.isEmpty())
             PrintLine(out, QStringLiteral("album \"%1\": listing failed: %2")
                                .arg(album.m_strName, album.m_strListError));
-        else if (album.CameEmpty())
-            PrintLine(out, QStringLiteral("album \"%1\": nothing saved").arg(album.m_strName));
+        else if (album.CameEmpty() && album.m_nListed == 0) // failures would have said it
+            PrintLine(out, QStringLiteral("album \"%1\": nothing saved: %2 declared, none listed")
+                               .arg(album.m_strName, QString::number(album.m_nDeclared)));
     }
     if (!report.m_strStopReason.isEmpty())
         PrintLine(out, QStringLiteral("the run ended early: %1").arg(report.m_strStopReason));

@@ -54,19 +54,19 @@ std::vector<MenuItem> LoginItems()
     return items;
 }
 
-// Help pages: the settings key in gleaner.ini and the page it defaults to.
+// Help pages: each is shown only when its key in gleaner.ini's [links]
+// gives it an address; there is no page to point at by default.
 struct HelpItem {
     int m_nId;
     const char *m_pText;
     const char *m_pKey;
-    const char *m_pDefault;
 };
 
 const HelpItem kHelpItems[] = {
-    {CMD_HELP_FILE_TOOLS, "文件处理", "fileTools", "https://gleaner.example.org/tools"},
-    {CMD_HELP_GUIDE, "使用说明", "guide", "https://gleaner.example.org/guide"},
-    {CMD_HELP_CONSULT, "软件咨询", "consult", "https://gleaner.example.org/contact"},
-    {CMD_HELP_FEEDBACK, "问题反馈", "feedback", "https://gleaner.example.org/issues"},
+    {CMD_HELP_FILE_TOOLS, "文件处理", "fileTools"},
+    {CMD_HELP_GUIDE, "使用说明", "guide"},
+    {CMD_HELP_CONSULT, "软件咨询", "consult"},
+    {CMD_HELP_FEEDBACK, "问题反馈", "feedback"},
 };
 
 } // namespace
@@ -105,8 +105,10 @@ void CGleanerDlg::BuildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("<帮助>"));
     for (const HelpItem &item : kHelpItems)
-        add(help, item.m_nId, QString::fromUtf8(item.m_pText));
-    help->addSeparator();
+        if (!LinkAddress(item.m_pKey, "").isEmpty())
+            add(help, item.m_nId, QString::fromUtf8(item.m_pText));
+    if (!help->isEmpty())
+        help->addSeparator();
     add(help, CMD_ABOUT, QStringLiteral("版本信息"));
 
     for (QMenu *menu : {login, settings})
@@ -156,7 +158,7 @@ void CGleanerDlg::OnMenuCommand(int id)
     } else {
         for (const HelpItem &item : kHelpItems)
             if (item.m_nId == id)
-                OpenExternally(LinkAddress(item.m_pKey, item.m_pDefault));
+                OpenExternally(LinkAddress(item.m_pKey, ""));
         for (const MenuItem &item : LoginItems())
             if (item.m_nId == id)
                 OpenLoginWindow(id);

@@ -82,7 +82,7 @@ TEST(CliDownloadTest, SummaryHasALinePerAlbumThenTheTotals)
         "album \"Trip %1\": declared 12, listed 10, arrived 8, skipped 0, failed 2 (HTTP 404 ×2, time-out ×1)\n"
         "album \"Old\": declared 3, listed 0, arrived 0, skipped 3, failed 0\n"
         "album \"Gone\": declared 7, listed 0, arrived 0, skipped 0, failed 0\n"
-        "album \"Gone\": nothing saved\n"
+        "album \"Gone\": nothing saved: 7 declared, none listed\n"
         "album \"家\": declared ?, listed 0, arrived 0, skipped 0, failed 0\n"
         "album \"家\": listing failed: HTTP 403 (login needed)\n"
         "the run ended early: stopped\n"

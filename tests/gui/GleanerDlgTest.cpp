@@ -797,20 +797,34 @@ TEST_F(GleanerDlgTest, ClosingDuringADownloadAsksAndLeavesNothingHalfDone)
         3000));
 }
 
-// At start the status line is empty and the project link shows only when
-// gleaner.ini gives it an address.
+// At start the status line is empty, and the project link and the help
+// pages show only when gleaner.ini gives them an address.
 TEST_F(GleanerDlgTest, NoPlaceholdersAtStart)
 {
+    const auto helpEntries = [this] {
+        QStringList texts;
+        for (QAction *top : window->menuBar()->actions())
+            if (top->menu() && top->text().contains(QStringLiteral("帮助")))
+                for (QAction *entry : top->menu()->actions())
+                    if (!entry->isSeparator())
+                        texts.append(entry->text());
+        return texts;
+    };
     StartWindow();
     EXPECT_TRUE(window->m_pPhase->text().isEmpty());
     EXPECT_TRUE(window->m_pDetail->text().isEmpty());
     EXPECT_FALSE(window->m_pContactLink->isVisible());
+    EXPECT_EQ(helpEntries(), QStringList{QStringLiteral("版本信息")});
     {
         QSettings ini(appDir.File("gleaner.ini"), QSettings::IniFormat);
         ini.setValue("links/contact", "https://project.example.org/issues");
+        ini.setValue("links/guide", "https://project.example.org/guide");
     }
     Restart();
     EXPECT_TRUE(window->m_pContactLink->isVisible());
+    EXPECT_EQ(helpEntries(), (QStringList{QStringLiteral("使用说明"), QStringLiteral("版本信息")}));
+    ASSERT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("<帮助>"), QStringLiteral("使用说明")));
+    EXPECT_EQ(window->m_opened, QStringList{QStringLiteral("https://project.example.org/guide")});
 }
 
 // A fetch that cannot start says why and leaves the list as it was: an
