@@ -90,7 +90,7 @@ void WriteMarkerFile(const QString &folder, const QString &url, const QStringLis
         text += QLatin1Char('\n') + address;
     // Replaced in one step, as the pictures are, and like them not flushed to
     // disk: the marker speaks of pictures whose own bytes may still be in the
-    // page cache, so waiting for its flush (5 to 100 ms of every album) would
+    // page cache, so waiting for its flush (up to 100 ms of every album) would
     // not make the album safe from a power cut. A marker lost in one only
     // makes the next run list the album whole and recognise what is there.
     QString path = MarkerPath(folder);
