@@ -7,12 +7,9 @@
 
 #include <array>
 #include <cstdlib>
-#include <future>
 #include <mutex>
-#include <system_error>
 
 #include <malloc.h>
-#include <openssl/ssl.h>
 
 namespace {
 
@@ -42,27 +39,10 @@ void KeepTransferBuffers()
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 }
 
-// OpenSSL 3 fetches and caches its algorithms when the process makes its
-// first TLS context, and every other new context waits for that on its
-// locks: the workers' first handshakes all queued behind it. Made here on
-// a thread of its own, that first context overlaps the rest of the start.
-// The future waits for the thread when the process ends, before OpenSSL's
-// clean-up (registered earlier by curl_global_init, so run later).
-void WarmUpTls()
-{
-    try {
-        static const std::future<void> done =
-            std::async(std::launch::async, [] { SSL_CTX_free(SSL_CTX_new(TLS_client_method())); });
-    } catch (const std::system_error &) {
-        // No thread to spare: the first handshake does the work.
-    }
-}
-
 CURLSH *CreateShare()
 {
     KeepTransferBuffers();
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    WarmUpTls();
     CURLSH *share = curl_share_init();
     // Both live until the process ends: workers may still be finishing
     // transfers while static objects are destroyed.
