@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ca-certificates ccache
   qt6-base-dev qt6-webengine-dev libcurl4-openssl-dev zlib1g-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libssl-dev libgtest-dev libgmock-dev
   aria2 libsqlite3-dev libsecret-1-dev dbus-daemon
   clang-14 libclang-rt-14-dev

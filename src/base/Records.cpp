@@ -146,10 +146,10 @@ QString AlbumKindText(qint32 kind)
     if (kind < 0)
         return QString::asprintf("%08u", unsigned(kind) & 0x7FFFFFFFu);
     if (kind & AK_PASSWORD)
-        return QStringLiteral("加密相册");
+        return QStringLiteral(QT_TRANSLATE_NOOP("AccessKinds", "加密相册"));
     if (kind & AK_PRIVATE)
-        return QStringLiteral("私密相册");
+        return QStringLiteral(QT_TRANSLATE_NOOP("AccessKinds", "私密相册"));
     if (kind & AK_FRIENDS)
-        return QStringLiteral("好友可见");
+        return QStringLiteral(QT_TRANSLATE_NOOP("AccessKinds", "好友可见"));
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "MenuCommands.h"
 #include "SettingsRepair.h"
+#include "Translation.h"
 #include "WholeFile.h"
 
 #include <QDateTime>
@@ -132,12 +133,12 @@ QString DamageText(const QString &path, const QStringList &problems, const QStri
 {
     QStringList shown = problems.mid(0, 5);
     if (problems.size() > shown.size())
-        shown.append(QStringLiteral("等共 %1 项").arg(problems.size()));
-    QString text = QStringLiteral("设置文件已损坏：%1\n已恢复为默认值：%2\n")
+        shown.append(Translate("Settings", "等共 %1 项").arg(problems.size()));
+    QString text = Translate("Settings", "设置文件已损坏：%1\n已恢复为默认值：%2\n")
                        .arg(QDir::toNativeSeparators(path), shown.join(QStringLiteral("、")));
     if (copy.isEmpty())
-        return text + QStringLiteral("无法另存原文件，原文件保持不变。");
-    return text + QStringLiteral("原文件已另存为：%1").arg(QDir::toNativeSeparators(copy));
+        return text + Translate("Settings", "无法另存原文件，原文件保持不变。");
+    return text + Translate("Settings", "原文件已另存为：%1").arg(QDir::toNativeSeparators(copy));
 }
 
 // The chosen history list, const or not as the block is; nullptr for an unknown list.
@@ -218,13 +219,13 @@ QString LoadSoftDat(const QString &appDir, SettingsBlock &block)
     const QByteArray stored = file.open(QIODevice::ReadOnly) ? file.read(kSoftDatSize + 1) : QByteArray();
     if (file.error() != QFileDevice::NoError) {
         // Not rewritten: the file may be sound, only out of this run's reach.
-        return QStringLiteral("无法读取设置文件：%1（%2）\n本次使用默认设置，原文件保持不变。")
+        return Translate("Settings", "无法读取设置文件：%1（%2）\n本次使用默认设置，原文件保持不变。")
             .arg(QDir::toNativeSeparators(path), file.errorString());
     }
     block.Deserialize(stored);
     QStringList problems = RepairSettings(block);
     if (stored.size() != kSoftDatSize)
-        problems.prepend(QStringLiteral("文件长度不是 %1 字节").arg(kSoftDatSize));
+        problems.prepend(Translate("Settings", "文件长度不是 %1 字节").arg(kSoftDatSize));
     if (problems.isEmpty())
         return {};
     const QString copy = KeepDamagedCopy(path);

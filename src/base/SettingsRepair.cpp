@@ -1,5 +1,7 @@
 #include "SettingsRepair.h"
 
+#include "Translation.h"
+
 #include <algorithm>
 
 namespace {
@@ -52,16 +54,16 @@ void CRepair::Params(int site)
 {
     DownloadParams &params = m_block.m_params[size_t(site)];
     const DownloadParams &factory = m_factory.m_params[size_t(site)];
-    const QString where = QStringLiteral("站点 %1 的").arg(site);
+    const QString where = Translate("Settings", "站点 %1 的").arg(site);
     Check(params.m_nWorkers >= 1 && params.m_nWorkers <= kMaxWorkers, params.m_nWorkers, factory.m_nWorkers,
-          where + QStringLiteral("线程数"));
+          where + Translate("Settings", "线程数"));
     Check(params.m_nTimeout >= kMinTimeout && params.m_nTimeout <= kMaxTimeout, params.m_nTimeout,
-          factory.m_nTimeout, where + QStringLiteral("超时"));
+          factory.m_nTimeout, where + Translate("Settings", "超时"));
     // Which of the two is wrong cannot be told: both go.
     if (params.m_nMaxSizeK != 0 && params.m_nMinSizeK > params.m_nMaxSizeK) {
         params.m_nMinSizeK = factory.m_nMinSizeK;
         params.m_nMaxSizeK = factory.m_nMaxSizeK;
-        m_replaced.append(where + QStringLiteral("图片大小范围"));
+        m_replaced.append(where + Translate("Settings", "图片大小范围"));
     }
 }
 
@@ -69,35 +71,38 @@ void CRepair::Rule(int site)
 {
     NamingRule &rule = m_block.m_rules[size_t(site)];
     const NamingRule &factory = m_factory.m_rules[size_t(site)];
-    const QString where = QStringLiteral("站点 %1 的").arg(site);
+    const QString where = Translate("Settings", "站点 %1 的").arg(site);
     const struct {
         FixedText<kRuleFieldUnits> NamingRule::*field;
         const char *name;
     } texts[] = {
-        {&NamingRule::m_strFilePrefix, "文件名前缀"},   {&NamingRule::m_strFileSuffix, "文件名后缀"},
-        {&NamingRule::m_strReplaceFrom, "替换文字"},    {&NamingRule::m_strReplaceTo, "替换为"},
-        {&NamingRule::m_strFolderPrefix, "相册名前缀"}, {&NamingRule::m_strFolderSuffix, "相册名后缀"},
+        {&NamingRule::m_strFilePrefix, QT_TRANSLATE_NOOP("Settings", "文件名前缀")},
+        {&NamingRule::m_strFileSuffix, QT_TRANSLATE_NOOP("Settings", "文件名后缀")},
+        {&NamingRule::m_strReplaceFrom, QT_TRANSLATE_NOOP("Settings", "替换文字")},
+        {&NamingRule::m_strReplaceTo, QT_TRANSLATE_NOOP("Settings", "替换为")},
+        {&NamingRule::m_strFolderPrefix, QT_TRANSLATE_NOOP("Settings", "相册名前缀")},
+        {&NamingRule::m_strFolderSuffix, QT_TRANSLATE_NOOP("Settings", "相册名后缀")},
     };
     for (const auto &text : texts)
         Check(IsSoundText(rule.*text.field), rule.*text.field, factory.*text.field,
-              where + QString::fromUtf8(text.name));
+              where + Translate("Settings", text.name));
     const bool bothShopChoices = (rule.m_nOptions & OPT_MAIN_PICS_ONLY)
                                  && (rule.m_nOptions & OPT_DESC_PICS_ONLY);
     Check(!(rule.m_nOptions & ~kKnownOptions) && !bothShopChoices, rule.m_nOptions, factory.m_nOptions,
-          where + QStringLiteral("选项"));
+          where + Translate("Settings", "选项"));
     Check(rule.m_nNameSource <= 2, rule.m_nNameSource, factory.m_nNameSource,
-          where + QStringLiteral("文件名来源"));
+          where + Translate("Settings", "文件名来源"));
     Check(rule.m_nFolderMode <= 1, rule.m_nFolderMode, factory.m_nFolderMode,
-          where + QStringLiteral("相册文件夹"));
+          where + Translate("Settings", "相册文件夹"));
 }
 
 void CRepair::Histories()
 {
     for (int i = 0; i < kHistoryEntries; ++i) {
         Check(IsSoundText(m_block.m_inputHistory[size_t(i)]), m_block.m_inputHistory[size_t(i)],
-              m_factory.m_inputHistory[size_t(i)], QStringLiteral("输入记录 %1").arg(i + 1));
+              m_factory.m_inputHistory[size_t(i)], Translate("Settings", "输入记录 %1").arg(i + 1));
         Check(IsSoundText(m_block.m_pathHistory[size_t(i)]), m_block.m_pathHistory[size_t(i)],
-              m_factory.m_pathHistory[size_t(i)], QStringLiteral("保存路径记录 %1").arg(i + 1));
+              m_factory.m_pathHistory[size_t(i)], Translate("Settings", "保存路径记录 %1").arg(i + 1));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "CliArgs.h"
 
+#include "Translation.h"
+
 QString CliArgs::Parse(const QStringList &argv, const QStringList &allowed, CliArgs &args,
                        const QStringList &flags)
 {
@@ -15,9 +17,9 @@ QString CliArgs::Parse(const QStringList &argv, const QStringList &allowed, CliA
             continue;
         }
         if (!allowed.contains(name))
-            return QStringLiteral("unknown option '%1'").arg(arg);
+            return Translate("Cli", "unknown option '%1'").arg(arg);
         if (i + 1 >= argv.size())
-            return QStringLiteral("%1 needs a value").arg(arg);
+            return Translate("Cli", "%1 needs a value").arg(arg);
         args.m_options.insert(name, argv[++i]);
     }
     return QString();

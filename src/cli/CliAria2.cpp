@@ -2,6 +2,7 @@
 
 #include "Aria2HandOff.h"
 #include "CliArgs.h"
+#include "Translation.h"
 
 #include <QUrl>
 
@@ -9,7 +10,7 @@ bool Aria2Options(const CliArgs &args, PictureHandOff &handOff, QString &problem
 {
     if (!args.Has(QStringLiteral("to-aria2"))) {
         if (args.Has(QStringLiteral("aria2-secret")))
-            problem = QStringLiteral("--aria2-secret goes with --to-aria2");
+            problem = Translate("Cli", "--aria2-secret goes with --to-aria2");
         return problem.isEmpty();
     }
     const QString rpcUrl = args.Value(QStringLiteral("to-aria2")).trimmed();
@@ -17,7 +18,7 @@ bool Aria2Options(const CliArgs &args, PictureHandOff &handOff, QString &problem
     if (!parsed.isValid() || parsed.host().isEmpty()
         || (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https"))) {
         problem =
-            QStringLiteral("--to-aria2 takes the JSON-RPC address, such as http://127.0.0.1:6800/jsonrpc");
+            Translate("Cli", "--to-aria2 takes the JSON-RPC address, such as http://127.0.0.1:6800/jsonrpc");
         return false;
     }
     handOff = Aria2HandOff(rpcUrl, args.Value(QStringLiteral("aria2-secret")));

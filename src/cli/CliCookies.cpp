@@ -5,6 +5,7 @@
 #include "CliFetch.h"
 #include "CookieStore.h"
 #include "CookiesTxt.h"
+#include "Translation.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 QString CookieCount(int count)
 {
-    return count == 1 ? QStringLiteral("1 cookie") : QStringLiteral("%1 cookies").arg(count);
+    return count == 1 ? Translate("Cli", "1 cookie") : Translate("Cli", "%1 cookies").arg(count);
 }
 
 int ExportCookies(const CliArgs &args, FILE *out, FILE *err)
@@ -27,8 +28,8 @@ int ExportCookies(const CliArgs &args, FILE *out, FILE *err)
     const QList<NetscapeCookie> cookies = StoredCookies(domain);
     if (cookies.isEmpty()) {
         Print(err, domain.isEmpty()
-                       ? QStringLiteral("gleaner-cli: the cookie store is empty\n")
-                       : QStringLiteral("gleaner-cli: no cookies of %1\n").arg(Printable(domain)));
+                       ? Translate("Cli", "gleaner-cli: the cookie store is empty\n")
+                       : Translate("Cli", "gleaner-cli: no cookies of %1\n").arg(Printable(domain)));
         return EXIT_FAILED;
     }
     const QString path = args.m_positional.first();
@@ -37,17 +38,17 @@ int ExportCookies(const CliArgs &args, FILE *out, FILE *err)
         Print(err, QStringLiteral("gleaner-cli: %1\n").arg(failure));
         return EXIT_FAILED;
     }
-    Print(out, QStringLiteral("%1 written to %2\n").arg(CookieCount(int(cookies.size())), path));
+    Print(out, Translate("Cli", "%1 written to %2\n").arg(CookieCount(int(cookies.size())), path));
     return EXIT_OK;
 }
 
 QString ImportSummary(const CookieMerge &merge, int bad)
 {
-    QString summary = QStringLiteral("%1 imported").arg(CookieCount(merge.m_nTaken));
+    QString summary = Translate("Cli", "%1 imported").arg(CookieCount(merge.m_nTaken));
     if (merge.m_nExpired > 0)
-        summary += QStringLiteral(", %1 already expired").arg(merge.m_nExpired);
+        summary += Translate("Cli", ", %1 already expired").arg(merge.m_nExpired);
     if (bad > 0)
-        summary += QStringLiteral(", %1 bad").arg(bad);
+        summary += Translate("Cli", ", %1 bad").arg(bad);
     return summary + QLatin1Char('\n');
 }
 
@@ -56,17 +57,17 @@ int ImportCookiesTxt(const QString &path, FILE *out, FILE *err)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Print(err, QStringLiteral("gleaner-cli: cannot read %1: %2\n").arg(path, file.errorString()));
+        Print(err, Translate("Cli", "gleaner-cli: cannot read %1: %2\n").arg(path, file.errorString()));
         return EXIT_FAILED;
     }
     const CookiesTxt parsed = ParseCookiesTxt(file.readAll());
     for (const BadCookieLine &bad : parsed.m_badLines)
-        Print(err, QStringLiteral("gleaner-cli: %1 line %2: %3, left out\n")
+        Print(err, Translate("Cli", "gleaner-cli: %1 line %2: %3, left out\n")
                        .arg(path, QString::number(bad.m_nLine), bad.m_strReason));
     const CookieMerge merge = MergeCookies(parsed.m_cookies);
     if (!merge.m_strSaveFailure.isEmpty()) {
         Print(err,
-              QStringLiteral("gleaner-cli: the cookies were not saved: %1\n").arg(merge.m_strSaveFailure));
+              Translate("Cli", "gleaner-cli: the cookies were not saved: %1\n").arg(merge.m_strSaveFailure));
         return EXIT_FAILED;
     }
     Print(out, ImportSummary(merge, int(parsed.m_badLines.size())));
@@ -105,9 +106,9 @@ int ImportFromBrowser(const CliArgs &args, FILE *out, FILE *err)
         QStringList names;
         for (const BrowserProfile &found : profiles)
             names << QStringLiteral("\"%1\"").arg(found.m_strName);
-        Print(err,
-              QStringLiteral("gleaner-cli: no such %1 profile; found: %2\n")
-                  .arg(browser, names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
+        Print(err, Translate("Cli", "gleaner-cli: no such %1 profile; found: %2\n")
+                       .arg(browser,
+                            names.isEmpty() ? Translate("Cli", "none") : names.join(QStringLiteral(", "))));
         return EXIT_FAILED;
     }
     Print(err, QStringLiteral("gleaner-cli: reading %1 profile \"%2\"\n").arg(browser, profile->m_strName));
@@ -117,7 +118,7 @@ int ImportFromBrowser(const CliArgs &args, FILE *out, FILE *err)
     const CookieMerge merge = MergeCookies(read.m_cookies);
     if (!merge.m_strSaveFailure.isEmpty()) {
         Print(err,
-              QStringLiteral("gleaner-cli: the cookies were not saved: %1\n").arg(merge.m_strSaveFailure));
+              Translate("Cli", "gleaner-cli: the cookies were not saved: %1\n").arg(merge.m_strSaveFailure));
         return EXIT_FAILED;
     }
     Print(out, ImportSummary(merge, 0));
@@ -138,20 +139,21 @@ int RunCookies(const QStringList &argv, FILE *out, FILE *err)
     if (!problem.isEmpty())
         return UsageError(err, problem);
     if (action != QLatin1String("export") && action != QLatin1String("import"))
-        return UsageError(err, QStringLiteral("cookies takes export or import"));
+        return UsageError(err, Translate("Cli", "cookies takes export or import"));
     if (args.Has(QStringLiteral("from-browser"))) {
         static const QStringList browsers = {QStringLiteral("firefox"), QStringLiteral("chromium"),
                                              QStringLiteral("chrome")};
         if (!browsers.contains(args.Value(QStringLiteral("from-browser"))) || !args.m_positional.isEmpty())
             return UsageError(
-                err, QStringLiteral("--from-browser takes firefox, chromium or chrome, and no file"));
+                err, Translate("Cli", "--from-browser takes firefox, chromium or chrome, and no file"));
         return ImportFromBrowser(args, out, err);
     }
     if (args.Has(QStringLiteral("profile"))
         || (action == QLatin1String("import") && args.Has(QStringLiteral("domain"))))
-        return UsageError(err, QStringLiteral("--profile and --domain of an import go with --from-browser"));
+        return UsageError(err,
+                          Translate("Cli", "--profile and --domain of an import go with --from-browser"));
     if (args.m_positional.size() != 1)
-        return UsageError(err, QStringLiteral("cookies %1 needs exactly one file").arg(action));
+        return UsageError(err, Translate("Cli", "cookies %1 needs exactly one file").arg(action));
     if (action == QLatin1String("export"))
         return ExportCookies(args, out, err);
     return ImportCookiesTxt(args.m_positional.first(), out, err);

@@ -9,6 +9,7 @@
 #include "GleanerEngine.h"
 #include "JobReport.h"
 #include "SiteRegistry.h"
+#include "Translation.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -44,11 +45,11 @@ QString ParseGetList(const QStringList &argv, GetListOptions &options)
     if (!problem.isEmpty())
         return problem;
     if (args.m_positional.size() != 1)
-        return QStringLiteral("get-list needs exactly one list file");
+        return Translate("Cli", "get-list needs exactly one list file");
     if (!args.Has(QStringLiteral("save")) || args.Value(QStringLiteral("save")).trimmed().isEmpty())
-        return QStringLiteral("get-list needs --save DIR");
+        return Translate("Cli", "get-list needs --save DIR");
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
-        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+        return Translate("Cli", "--site takes a site index from 0 to %1").arg(kSiteCount - 1);
     options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.listFile = args.m_positional.first();
@@ -69,8 +70,8 @@ void ReportFailures(const CliHost &host, const DownloadListFile &list, FILE *err
         numbers.insert(line.m_strUrl, line.m_nLine);
     for (const CliHost::Failure &failure : host.Failures()) {
         const int line = numbers.value(failure.m_strUrl);
-        const QString where = line > 0 ? QStringLiteral("line %1: ").arg(line) : QString();
-        PrintLine(err, QStringLiteral("gleaner-cli: %1%2 did not arrive (%3)")
+        const QString where = line > 0 ? Translate("Cli", "line %1: ").arg(line) : QString();
+        PrintLine(err, Translate("Cli", "gleaner-cli: %1%2 did not arrive (%3)")
                            .arg(where, failure.m_strUrl, failure.m_strReason));
     }
 }
@@ -100,7 +101,7 @@ bool DownloadList(const GetListOptions &options, CliHost &host, InterruptWatch &
     if (!host.JsonProgressOn()) {
         ReportFailures(host, list, err);
         if (interrupt.Interrupted())
-            Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+            Print(err, Translate("Cli", "gleaner-cli: stopped\n"));
     }
     outcome.allAddresses = list.m_badLines.isEmpty();
     outcome.report = engine.Report();
@@ -116,8 +117,8 @@ QString AlbumLine(const AlbumReport &album)
 {
     const QString reasons = album.GroupedReasons();
     // One pass of arg(), so a "%1" in a name stays as it is.
-    const QString sent = album.m_nSent > 0 ? QStringLiteral(", sent %1").arg(album.m_nSent) : QString();
-    return QStringLiteral("album \"%1\": declared %2, listed %3, arrived %4%5, skipped %6, failed %7%8")
+    const QString sent = album.m_nSent > 0 ? Translate("Cli", ", sent %1").arg(album.m_nSent) : QString();
+    return Translate("Cli", "album \"%1\": declared %2, listed %3, arrived %4%5, skipped %6, failed %7%8")
         .arg(album.m_strName, CountText(album.m_nDeclared), QString::number(album.m_nListed),
              QString::number(album.m_nArrived), sent, QString::number(album.m_nSkipped),
              QString::number(album.Failed()),
@@ -127,18 +128,18 @@ QString AlbumLine(const AlbumReport &album)
 // "N pictures arrived, M failed": the last line, which scripts read.
 void PrintArrived(FILE *out, int arrived, int failed)
 {
-    Print(out, QStringLiteral("%1 %2 arrived, %3 failed\n")
+    Print(out, Translate("Cli", "%1 %2 arrived, %3 failed\n")
                    .arg(arrived)
-                   .arg(arrived == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(arrived == 1 ? Translate("Cli", "picture") : Translate("Cli", "pictures"))
                    .arg(failed));
 }
 
 // "N pictures sent to aria2, M failed": the last line of a hand-off.
 void PrintSent(FILE *out, int sent, int failed)
 {
-    Print(out, QStringLiteral("%1 %2 sent to aria2, %3 failed\n")
+    Print(out, Translate("Cli", "%1 %2 sent to aria2, %3 failed\n")
                    .arg(sent)
-                   .arg(sent == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"))
+                   .arg(sent == 1 ? Translate("Cli", "picture") : Translate("Cli", "pictures"))
                    .arg(failed));
 }
 
@@ -147,14 +148,14 @@ void PrintSummary(const JobReport &report, bool handOff, FILE *out)
     for (const AlbumReport &album : report.m_albums) {
         PrintLine(out, AlbumLine(album));
         if (!album.m_strListError.isEmpty())
-            PrintLine(out, QStringLiteral("album \"%1\": listing failed: %2")
+            PrintLine(out, Translate("Cli", "album \"%1\": listing failed: %2")
                                .arg(album.m_strName, album.m_strListError));
         else if (album.CameEmpty() && album.m_nListed == 0) // failures would have said it
             PrintLine(out, QStringLiteral("album \"%1\": nothing saved: %2 declared, none listed")
                                .arg(album.m_strName, QString::number(album.m_nDeclared)));
     }
     if (!report.m_strStopReason.isEmpty())
-        PrintLine(out, QStringLiteral("the run ended early: %1").arg(report.m_strStopReason));
+        PrintLine(out, Translate("Cli", "the run ended early: %1").arg(report.m_strStopReason));
     if (handOff)
         PrintSent(out, report.Sent(), report.Failed());
     else
@@ -167,7 +168,7 @@ bool WriteReport(const JobReport &report, const QString &path, FILE *err)
     const QString failure = WriteWholeFile(path, report.ToJson());
     if (failure.isEmpty())
         return true;
-    Print(err, QStringLiteral("gleaner-cli: could not write the report: %1\n").arg(failure));
+    Print(err, Translate("Cli", "gleaner-cli: could not write the report: %1\n").arg(failure));
     return false;
 }
 
@@ -217,7 +218,6 @@ int FinishRun(const JobReport &report, const ReportOutput &output, FILE *out, FI
 void PrintFailures(const CliHost &host, FILE *err)
 {
     for (const CliHost::Failure &failure : host.Failures())
-        PrintLine(
-            err,
-            QStringLiteral("gleaner-cli: %1 did not arrive (%2)").arg(failure.m_strUrl, failure.m_strReason));
+        PrintLine(err, Translate("Cli", "gleaner-cli: %1 did not arrive (%2)")
+                           .arg(failure.m_strUrl, failure.m_strReason));
 }

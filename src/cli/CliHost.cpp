@@ -1,6 +1,7 @@
 #include "CliHost.h"
 
 #include "CliFetch.h"
+#include "Translation.h"
 
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ bool CliHost::AskYesNo(const QString &text)
         return yes;
     }
     Print(m_err, QStringLiteral("gleaner-cli: %1 %2\n")
-                     .arg(Printable(text, true), yes ? QStringLiteral("yes") : QStringLiteral("no")));
+                     .arg(Printable(text, true), yes ? Translate("Cli", "yes") : Translate("Cli", "no")));
     return yes;
 }
 
@@ -95,7 +96,7 @@ void CliHost::DownloadProgress(int finished, int total)
     if (finished < total && finished > 0 && now - m_lastLine < kPlainLineEvery)
         return;
     m_lastLine = now;
-    Print(m_err, QStringLiteral("downloaded %1/%2\n").arg(finished).arg(total));
+    Print(m_err, Translate("Cli", "downloaded %1/%2\n").arg(finished).arg(total));
 }
 
 void CliHost::PictureFailed(const QString &url, const QString &reason)
@@ -142,9 +143,10 @@ void CliHost::JobDone(const JobReport &report)
 
 int CliHost::OpenPageWindow(const QString &url, int)
 {
-    MessageBox(QStringLiteral("this page needs a person: %1\n"
-                              "  log in to this site (or answer its question) in the desktop "
-                              "program, through its login menu, then run this command again")
+    MessageBox(Translate("Cli",
+                         "this page needs a person: %1\n"
+                         "  log in to this site (or answer its question) in the desktop "
+                         "program, through its login menu, then run this command again")
                    .arg(url));
     return PAGE_CLOSED;
 }

@@ -8,6 +8,7 @@
 #include "NamingRuleJson.h"
 #include "Settings.h"
 #include "SiteRegistry.h"
+#include "Translation.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -27,7 +28,7 @@ QString ReadLibraryOptions(const CliArgs &args, LibraryOptions &options)
     else if (duplicates == QLatin1String("skip"))
         options.m_duplicates = DuplicateMode::Skip;
     else
-        return QStringLiteral("--duplicates takes keep, link or skip");
+        return Translate("Cli", "--duplicates takes keep, link or skip");
     return QString();
 }
 
@@ -51,17 +52,17 @@ QString ParseSubscribe(const QStringList &argv, ListOptions &options, QString &n
     if (!problem.isEmpty())
         return problem;
     if (args.m_positional.size() != 1)
-        return QStringLiteral("subscribe needs exactly one INPUT (a user id or an address)");
+        return Translate("Cli", "subscribe needs exactly one INPUT (a user id or an address)");
     if (args.Value(QStringLiteral("save")).trimmed().isEmpty())
-        return QStringLiteral("subscribe needs --save DIR");
+        return Translate("Cli", "subscribe needs --save DIR");
     options.input = args.m_positional.first().trimmed();
     if (options.input.isEmpty())
-        return QStringLiteral("subscribe needs a non-empty INPUT");
+        return Translate("Cli", "subscribe needs a non-empty INPUT");
     options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     name = args.Value(QStringLiteral("name"), options.input).trimmed();
     if (name.isEmpty())
-        return QStringLiteral("--name needs a non-empty NAME");
+        return Translate("Cli", "--name needs a non-empty NAME");
     return ChooseSite(args, options);
 }
 
@@ -75,7 +76,7 @@ void PrintSubscriptions(const QList<Subscription> &list, FILE *out)
             QString::number(s.m_nSite),
             s.m_strInput,
             s.m_strSaveDir,
-            s.m_lastUpdate.isValid() ? s.m_lastUpdate.toString(Qt::ISODate) : QStringLiteral("never"),
+            s.m_lastUpdate.isValid() ? s.m_lastUpdate.toString(Qt::ISODate) : Translate("Cli", "never"),
             s.m_nLastNew < 0 ? QStringLiteral("-") : QString::number(s.m_nLastNew),
         };
         QStringList shown;
@@ -129,8 +130,8 @@ int RunSubscriptions(const QStringList &argv, FILE *out, FILE *err)
         return UsageError(err, problem);
     const bool renaming = args.Has(QStringLiteral("rename"));
     if (args.m_positional.size() != (renaming ? 1 : 0))
-        return UsageError(err, renaming ? QStringLiteral("--rename needs OLD NEW")
-                                        : QStringLiteral("subscriptions takes no INPUT"));
+        return UsageError(err, renaming ? Translate("Cli", "--rename needs OLD NEW")
+                                        : Translate("Cli", "subscriptions takes no INPUT"));
     const std::shared_ptr<Library> library = OpenLibrary(err);
     if (!library)
         return EXIT_FAILED;
@@ -140,7 +141,7 @@ int RunSubscriptions(const QStringList &argv, FILE *out, FILE *err)
     if (renaming) {
         const QString to = args.m_positional.first().trimmed();
         if (to.isEmpty())
-            return UsageError(err, QStringLiteral("--rename needs a non-empty NEW name"));
+            return UsageError(err, Translate("Cli", "--rename needs a non-empty NEW name"));
         return library->RenameSubscription(args.Value(QStringLiteral("rename")), to) ? EXIT_OK
                                                                                      : Refused(*library, err);
     }
@@ -164,12 +165,13 @@ int RunLibrary(const QStringList &argv, FILE *out, FILE *err)
         return UsageError(err, problem);
     int site = -1;
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, site))
-        return UsageError(err, QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1));
+        return UsageError(err,
+                          Translate("Cli", "--site takes a site index from 0 to %1").arg(kSiteCount - 1));
     const bool importing = !args.m_positional.isEmpty()
                            && args.m_positional.first() == QLatin1String("import");
     if (importing ? args.m_positional.size() != 2
                   : !args.m_positional.isEmpty() || !args.Has(QStringLiteral("json")))
-        return UsageError(err, QStringLiteral("library takes \"import [--site N] FOLDER\" or \"--json\""));
+        return UsageError(err, Translate("Cli", "library takes \"import [--site N] FOLDER\" or \"--json\""));
     const std::shared_ptr<Library> library = OpenLibrary(err);
     if (!library)
         return EXIT_FAILED;
@@ -182,7 +184,8 @@ int RunLibrary(const QStringList &argv, FILE *out, FILE *err)
         Print(err, QStringLiteral("gleaner-cli: %1\n").arg(Printable(result.m_strError)));
         return EXIT_FAILED;
     }
-    Print(out,
-          QStringLiteral("imported %1 albums, %2 pictures\n").arg(result.m_nAlbums).arg(result.m_nPictures));
+    Print(
+        out,
+        Translate("Cli", "imported %1 albums, %2 pictures\n").arg(result.m_nAlbums).arg(result.m_nPictures));
     return EXIT_OK;
 }

@@ -10,6 +10,7 @@
 #include "InputText.h"
 #include "SiteRegistry.h"
 #include "SourceDetection.h"
+#include "Translation.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -27,7 +28,7 @@ QString SitesWithSubTypes()
     for (const SiteFamily *family : SiteFamilyTable())
         if (!family->m_subTypeChoices.isEmpty())
             sites.append(QString::number(SiteIndex(family->m_site)));
-    return QStringLiteral("site ") + sites.join(QStringLiteral(", "));
+    return Translate("Cli", "site ") + sites.join(QStringLiteral(", "));
 }
 
 // "0 (QQ空间相册), 1 (QQ群相册) or 2 (腾讯微博相册)"
@@ -35,7 +36,8 @@ QString SubTypeChoices(const QStringList &choices)
 {
     QStringList items;
     for (int i = 0; i < choices.size(); ++i)
-        items.append(QStringLiteral("%1 (%2)").arg(i).arg(choices[i]));
+        items.append(
+            QStringLiteral("%1 (%2)").arg(i).arg(Translate("SubTypes", choices[i].toUtf8().constData())));
     const QString last = items.takeLast();
     return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
@@ -43,9 +45,9 @@ QString SubTypeChoices(const QStringList &choices)
 QString ParseDownloadPart(const CliArgs &args, ListOptions &options)
 {
     if (args.Value(QStringLiteral("save")).trimmed().isEmpty())
-        return QStringLiteral("download needs --save DIR");
+        return Translate("Cli", "download needs --save DIR");
     if (args.Has(QStringLiteral("yes")) && args.Has(QStringLiteral("no")))
-        return QStringLiteral("--yes and --no exclude each other");
+        return Translate("Cli", "--yes and --no exclude each other");
     options.saveDir = QDir(args.Value(QStringLiteral("save"))).absolutePath();
     options.albums = args.Value(QStringLiteral("albums"), options.albums);
     options.report = ReportOptions(args);
@@ -78,7 +80,7 @@ QString ParseListOptions(const QStringList &argv, bool download, ListOptions &op
     if (!problem.isEmpty())
         return problem;
     if (args.m_positional.size() != 1)
-        return QStringLiteral("%1 needs exactly one INPUT (a user id or an address)")
+        return Translate("Cli", "%1 needs exactly one INPUT (a user id or an address)")
             .arg(download ? QStringLiteral("download") : QStringLiteral("list"));
     options.input = args.m_positional.first();
     options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
@@ -146,16 +148,16 @@ QString ChooseSite(const CliArgs &args, ListOptions &options)
     const SourceChoice detected = DetectSource(families, options.input, 0);
     options.site = HasWebAddress(options.input) ? detected.m_nSite : 0;
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
-        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+        return Translate("Cli", "--site takes a site index from 0 to %1").arg(kSiteCount - 1);
     const QStringList &choices = FamilyOf(families, options.site)->m_subTypeChoices;
     if (choices.isEmpty()) {
         if (args.Has(QStringLiteral("subtype")))
-            return QStringLiteral("--subtype is only for ") + SitesWithSubTypes();
+            return Translate("Cli", "--subtype is only for ") + SitesWithSubTypes();
         return QString();
     }
     options.subType = detected.m_nSite == options.site ? qMax(detected.m_nSubType, 0) : 0;
     if (!args.Number(QStringLiteral("subtype"), 0, int(choices.size()) - 1, options.subType))
-        return QStringLiteral("--subtype takes ") + SubTypeChoices(choices);
+        return Translate("Cli", "--subtype takes ") + SubTypeChoices(choices);
     return QString();
 }
 
@@ -199,11 +201,11 @@ bool ParseAlbumSpec(const QString &spec, int count, QList<int> &indices, QString
         const int low = ends.first().toInt(&okLow);
         const int high = ends.size() == 2 ? ends.last().toInt(&okHigh) : low;
         if (!okLow || (ends.size() == 2 && !okHigh) || ends.size() > 2 || low < 1 || high < low) {
-            problem = QStringLiteral("--albums takes \"all\" or numbers and ranges such as 1,3-5");
+            problem = Translate("Cli", "--albums takes \"all\" or numbers and ranges such as 1,3-5");
             return false;
         }
         if (high > count) {
-            problem = QStringLiteral("album %1 is not in the list (%2 found)").arg(high).arg(count);
+            problem = Translate("Cli", "album %1 is not in the list (%2 found)").arg(high).arg(count);
             return false;
         }
         for (int n = low; n <= high; ++n)
@@ -254,7 +256,7 @@ int RunDownload(const QStringList &argv, FILE *out, FILE *err)
     if (!session.host.JsonProgressOn()) {
         PrintFailures(session.host, err);
         if (session.interrupt.Interrupted())
-            Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+            Print(err, Translate("Cli", "gleaner-cli: stopped\n"));
     }
     return FinishRun(engine.Report(), options.report, out, err);
 }

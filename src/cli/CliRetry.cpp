@@ -8,6 +8,7 @@
 #include "GleanerEngine.h"
 #include "JobReport.h"
 #include "SiteRegistry.h"
+#include "Translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,9 +34,9 @@ QString ParseRetry(const QStringList &argv, RetryOptions &options)
     if (!problem.isEmpty())
         return problem;
     if (args.m_positional.size() != 1)
-        return QStringLiteral("retry needs exactly one report file");
+        return Translate("Cli", "retry needs exactly one report file");
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, options.site))
-        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+        return Translate("Cli", "--site takes a site index from 0 to %1").arg(kSiteCount - 1);
     options.appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
     options.reportFile = args.m_positional.first();
     options.output = ReportOptions(args);
@@ -46,11 +47,11 @@ bool ReadReport(const QString &path, JobReport &report, FILE *err)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Print(err, QStringLiteral("gleaner-cli: could not read %1: %2\n").arg(path, file.errorString()));
+        Print(err, Translate("Cli", "gleaner-cli: could not read %1: %2\n").arg(path, file.errorString()));
         return false;
     }
     if (!JobReport::FromJson(file.readAll(), report)) {
-        Print(err, QStringLiteral("gleaner-cli: %1 is not a report of gleaner-cli\n").arg(path));
+        Print(err, Translate("Cli", "gleaner-cli: %1 is not a report of gleaner-cli\n").arg(path));
         return false;
     }
     return true;
@@ -87,12 +88,12 @@ int Retry(const RetryOptions &options, const JobReport &failed, FILE *out, FILE 
     engine.WaitForDownload();
     interrupt.Attach(nullptr);
     if (!started) {
-        Print(err, QStringLiteral("gleaner-cli: the retry did not start\n"));
+        Print(err, Translate("Cli", "gleaner-cli: the retry did not start\n"));
         return EXIT_FAILED;
     }
     PrintFailures(host, err);
     if (interrupt.Interrupted())
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+        Print(err, Translate("Cli", "gleaner-cli: stopped\n"));
     return FinishRun(engine.Report(), options.output, out, err);
 }
 
@@ -113,7 +114,7 @@ int RunRetry(const QStringList &argv, FILE *out, FILE *err)
         // A listing that failed or a run cut short cannot be made good
         // picture by picture.
         Print(err,
-              QStringLiteral("gleaner-cli: %1 names no picture to fetch again\n").arg(options.reportFile));
+              Translate("Cli", "gleaner-cli: %1 names no picture to fetch again\n").arg(options.reportFile));
         return failed.Complete() ? EXIT_OK : EXIT_FAILED;
     }
     return Retry(options, failed, out, err);

@@ -4,6 +4,7 @@
 #include "CliFetch.h"
 #include "Settings.h"
 #include "SiteRegistry.h"
+#include "Translation.h"
 
 #include <QDir>
 
@@ -11,7 +12,9 @@ namespace {
 
 const char *NameSourceText(quint8 source)
 {
-    static const char *const texts[] = {"描述", "序号", "网址"};
+    static const char *const texts[] = {QT_TRANSLATE_NOOP("Cli", "description"),
+                                        QT_TRANSLATE_NOOP("Cli", "number"),
+                                        QT_TRANSLATE_NOOP("Cli", "address")};
     return source < 3 ? texts[source] : "?";
 }
 
@@ -27,8 +30,8 @@ QString SiteLine(int site, const SettingsBlock &block)
         .arg(params.m_nMinSizeK)
         .arg(params.m_nMaxSizeK)
         .arg(rule.m_nOptions, 0, 16)
-        .arg(QString::fromUtf8(NameSourceText(rule.m_nNameSource)))
-        .arg(rule.m_nFolderMode == 0 ? QStringLiteral("相册名") : QStringLiteral("无"))
+        .arg(Translate("Cli", NameSourceText(rule.m_nNameSource)))
+        .arg(rule.m_nFolderMode == 0 ? Translate("Cli", "album name") : Translate("Cli", "none"))
         .arg(rule.m_strFilePrefix.Text());
 }
 
@@ -38,7 +41,7 @@ QString ChangeParams(const CliArgs &args, SettingsBlock &block)
 {
     int site = 0;
     if (!args.Number(QStringLiteral("site"), 0, kSiteCount - 1, site))
-        return QStringLiteral("--site takes a site index from 0 to %1").arg(kSiteCount - 1);
+        return Translate("Cli", "--site takes a site index from 0 to %1").arg(kSiteCount - 1);
     DownloadParams params = block.m_params[size_t(site)];
     int workers = params.m_nWorkers, timeout = params.m_nTimeout;
     int minKb = params.m_nMinSizeK, maxKb = params.m_nMaxSizeK;
@@ -48,9 +51,9 @@ QString ChangeParams(const CliArgs &args, SettingsBlock &block)
                          && args.Number(QStringLiteral("max-kb"), 0, 65535, maxKb);
     const DownloadParams changed{quint16(minKb), quint16(maxKb), quint16(workers), quint16(timeout)};
     if (!numbers || !AreValidParams(changed))
-        return QStringLiteral(
-            "参数错误: --workers takes 1 to 15, --timeout 10 to 3600 seconds, "
-            "--min-kb and --max-kb 0 to 65535, the minimum not above a maximum that is set");
+        return Translate("Cli",
+                         "bad values: --workers takes 1 to 15, --timeout 10 to 3600 seconds, "
+                         "--min-kb and --max-kb 0 to 65535, the minimum not above a maximum that is set");
     block.m_params[size_t(site)] = changed;
     return QString();
 }
@@ -74,7 +77,7 @@ int RunSettings(const QStringList &argv, FILE *out, FILE *err)
                         QStringLiteral("timeout"), QStringLiteral("min-kb"), QStringLiteral("max-kb")},
                        args);
     if (problem.isEmpty() && !args.m_positional.isEmpty())
-        problem = QStringLiteral("settings takes no plain arguments");
+        problem = Translate("Cli", "settings takes no plain arguments");
     if (!problem.isEmpty())
         return UsageError(err, problem);
     const QString appDir = args.Value(QStringLiteral("app-dir"), QDir::currentPath());
@@ -89,7 +92,7 @@ int RunSettings(const QStringList &argv, FILE *out, FILE *err)
         if (!problem.isEmpty())
             return UsageError(err, problem);
         if (!SaveSoftDat(appDir, block)) {
-            Print(err, QStringLiteral("gleaner-cli: cannot write %1/soft.dat\n").arg(appDir));
+            Print(err, Translate("Cli", "gleaner-cli: cannot write %1/soft.dat\n").arg(appDir));
             return EXIT_FAILED;
         }
     }

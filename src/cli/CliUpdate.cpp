@@ -1,6 +1,7 @@
 // "gleaner-cli update": each subscription listed again and only what the
 // library does not have downloaded.
 #include "CliArgs.h"
+
 #include "CliFetch.h"
 #include "CliLibrary.h"
 #include "CliList.h"
@@ -8,6 +9,7 @@
 #include "JsonProgress.h"
 #include "Library.h"
 #include "NamingRuleJson.h"
+#include "Translation.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -40,9 +42,9 @@ QString ParseUpdate(const QStringList &argv, UpdateOptions &options)
     options.all = args.Has(QStringLiteral("all"));
     options.names = args.m_positional;
     if (options.all == !options.names.isEmpty())
-        return QStringLiteral("update takes --all or the names of subscriptions");
+        return Translate("Cli", "update takes --all or the names of subscriptions");
     if (args.Has(QStringLiteral("yes")) && args.Has(QStringLiteral("no")))
-        return QStringLiteral("--yes and --no exclude each other");
+        return Translate("Cli", "--yes and --no exclude each other");
     if (args.Has(QStringLiteral("yes")))
         options.answer = CliHost::ANSWER_YES;
     else if (!args.Has(QStringLiteral("no")) && isatty(STDIN_FILENO))
@@ -69,7 +71,7 @@ bool Choose(const QList<Subscription> &all, const UpdateOptions &options, QList<
         auto it = std::find_if(all.cbegin(), all.cend(),
                                [&](const Subscription &s) { return s.m_strName == name; });
         if (it == all.cend()) {
-            Print(err, QStringLiteral("gleaner-cli: no subscription named \"%1\"\n").arg(Printable(name)));
+            Print(err, Translate("Cli", "gleaner-cli: no subscription named \"%1\"\n").arg(Printable(name)));
             return false;
         }
         chosen.append(*it);
@@ -107,7 +109,7 @@ Updated UpdateOne(const Subscription &subscription, const UpdateOptions &update,
     interrupted = session.interrupt.Interrupted();
     if (!updated.listed || interrupted) {
         updated.report.m_strStopReason = interrupted ? QStringLiteral("stopped")
-                                                     : QStringLiteral("no album listed");
+                                                     : Translate("Cli", "no album listed");
         return updated;
     }
     for (int i = 0; i < engine.m_pAlbums->Count(); ++i)
@@ -125,13 +127,13 @@ Updated UpdateOne(const Subscription &subscription, const UpdateOptions &update,
 
 QString Counts(int arrived, int had, int deleted, int failed, int duplicates)
 {
-    QString text = QStringLiteral("new %1, already had %2, deleted by the user %3, failed %4")
+    QString text = Translate("Cli", "new %1, already had %2, deleted by the user %3, failed %4")
                        .arg(arrived)
                        .arg(had)
                        .arg(deleted)
                        .arg(failed);
     if (duplicates > 0)
-        text += QStringLiteral(", duplicates %1").arg(duplicates);
+        text += Translate("Cli", ", duplicates %1").arg(duplicates);
     return text;
 }
 
@@ -157,17 +159,17 @@ void PrintUpdated(const QList<Updated> &all, FILE *out)
                                      reasons.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reasons)))
                       + QLatin1Char('\n'));
             if (!album.m_strListError.isEmpty())
-                Print(out, Printable(QStringLiteral("  album \"%1\": listing failed: %2")
+                Print(out, Printable(Translate("Cli", "  album \"%1\": listing failed: %2")
                                          .arg(album.m_strName, album.m_strListError))
                                + QLatin1Char('\n'));
         }
         if (!report.m_strStopReason.isEmpty())
-            Print(out, Printable(QStringLiteral("  the update ended early: %1").arg(report.m_strStopReason))
+            Print(out, Printable(Translate("Cli", "  the update ended early: %1").arg(report.m_strStopReason))
                            + QLatin1Char('\n'));
         arrived += report.Arrived();
         failed += report.Failed();
     }
-    Print(out, QStringLiteral("%1 new pictures arrived, %2 failed\n").arg(arrived).arg(failed));
+    Print(out, Translate("Cli", "%1 new pictures arrived, %2 failed\n").arg(arrived).arg(failed));
 }
 
 QByteArray UpdatedJson(const QList<Updated> &all)
@@ -206,7 +208,7 @@ int RunUpdate(const QStringList &argv, FILE *out, FILE *err)
     for (int i = 0; i < chosen.size() && !interrupted; ++i)
         all.append(UpdateOne(chosen[i], options, library, err, interrupted));
     if (interrupted)
-        Print(err, QStringLiteral("gleaner-cli: stopped\n"));
+        Print(err, Translate("Cli", "gleaner-cli: stopped\n"));
     if (options.json)
         Print(out, QString::fromUtf8(UpdatedJson(all)));
     else

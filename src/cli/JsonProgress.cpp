@@ -2,6 +2,7 @@
 
 #include "CliArgs.h"
 #include "JobReport.h"
+#include "Translation.h"
 
 #include <QJsonDocument>
 
@@ -96,6 +97,6 @@ bool JsonProgressWanted(const CliArgs &args, QString &problem)
     if (!args.Has(kProgressOption))
         return false;
     if (args.Value(kProgressOption) != QLatin1String("json"))
-        problem = QStringLiteral("--progress takes json");
+        problem = Translate("Cli", "--progress takes json");
     return problem.isEmpty();
 }

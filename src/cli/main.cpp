@@ -1,5 +1,6 @@
 // gleaner-cli: the download engine from a terminal.
 #include "CliCookies.h"
+
 #include "CliDownload.h"
 #include "CliFetch.h"
 #include "CliLibrary.h"
@@ -8,6 +9,7 @@
 #include "CliSettings.h"
 #include "ConnectionSettings.h"
 #include "CookieStore.h"
+#include "Translation.h"
 
 #include <QStringList>
 
@@ -18,6 +20,7 @@
 int main(int argc, char *argv[])
 {
     std::setlocale(LC_ALL, "");
+    translation::Use(QLocale::system());
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
@@ -59,5 +62,5 @@ int main(int argc, char *argv[])
         return RunUpdate(args, stdout, stderr);
     if (command == QLatin1String("cookies"))
         return RunCookies(args, stdout, stderr);
-    return UsageError(stderr, QStringLiteral("unknown command '%1'").arg(command));
+    return UsageError(stderr, Translate("Cli", "unknown command '%1'").arg(command));
 }

@@ -5,6 +5,7 @@
 #include "ContentHash.h"
 #include "Naming.h"
 #include "PictureIdentity.h"
+#include "Translation.h"
 #include "WholeFile.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ QString CGleanerEngine::OpenLibraryAlbum(int albumIndex, const QString &root, co
     if (elsewhere)
         m_libraryAlbum = m_library->Album(m_nSite, m_strListedInput, identity, entry.m_strName, folder, true);
     if (m_libraryAlbum.m_nId == 0) {
-        m_host.MessageBox(QStringLiteral("图片库出错：%1").arg(m_library->Error()));
+        m_host.MessageBox(Translate("CGleanerEngine", "图片库出错：%1").arg(m_library->Error()));
         return folder;
     }
     if (!elsewhere)
@@ -190,5 +191,5 @@ void CGleanerEngine::WriteAlbumMetadata()
     const QString failure =
         WriteWholeFile(folder + name, QJsonDocument(album).toJson(QJsonDocument::Indented));
     if (!failure.isEmpty())
-        m_host.MessageBox(QStringLiteral("无法写入相册信息：%1").arg(failure));
+        m_host.MessageBox(Translate("CGleanerEngine", "无法写入相册信息：%1").arg(failure));
 }

@@ -7,6 +7,7 @@
 #include "Naming.h"
 #include "PictureWorkers.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,15 +30,16 @@ bool CGleanerEngine::PrepareRoot(QString &root)
 {
     root = m_host.SavePathText().trimmed();
     if (root.isEmpty()) {
-        m_host.MessageBox(QStringLiteral("请先设置保存路径"));
+        m_host.MessageBox(Translate("CGleanerEngine", "请先设置保存路径"));
         return false;
     }
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     root += SubFolder(m_strSaveSubDir) + SubFolder(m_strSaveSubDir2);
     if (!m_handOff && !QDir().mkpath(root)) {
-        m_host.MessageBox(QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(root)));
-        m_host.MessageBox(QStringLiteral("请检测设置的保存路径是否有误"));
+        m_host.MessageBox(
+            Translate("CGleanerEngine", "无法创建文件夹：%1").arg(QDir::toNativeSeparators(root)));
+        m_host.MessageBox(Translate("CGleanerEngine", "请检测设置的保存路径是否有误"));
         return false;
     }
     SetFileTimes(root, QDateTime::currentDateTime());
@@ -83,8 +85,8 @@ bool CGleanerEngine::KeepListedPictures(bool &asked, bool &keep)
         return true;
     if (!asked) {
         asked = true;
-        keep =
-            m_host.AskYesNo(QStringLiteral("下载已终止。是否下载已经获取到的%1张图片？").arg(m_job.Count()));
+        keep = m_host.AskYesNo(
+            Translate("CGleanerEngine", "下载已终止。是否下载已经获取到的%1张图片？").arg(m_job.Count()));
     }
     return keep;
 }
@@ -208,7 +210,7 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
         return;
     }
     const bool listedWhole = m_bReachedEarlierRun || m_nDownState.load() != DOWN_STOP;
-    m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已开始下载图片"));
+    m_host.SetStatusText(LABEL_DETAIL, Translate("CGleanerEngine", "已开始下载图片"));
     g_bStopDownload = false;
     const AlbumResult result =
         m_strFolderProblem.isEmpty()
@@ -222,7 +224,8 @@ void CGleanerEngine::DownloadListed(AlbumReport &album)
     if (!result.m_strStopReason.isEmpty()) {
         m_nDownState = DOWN_STOP;
         m_report.m_strStopReason = result.m_strStopReason;
-        m_host.MessageBox(QStringLiteral("保存图片失败，下载已停止：%1").arg(result.m_strStopReason));
+        m_host.MessageBox(
+            Translate("CGleanerEngine", "保存图片失败，下载已停止：%1").arg(result.m_strStopReason));
     }
     if (m_nDownState.load() == DOWN_STOP || result.m_bStopped)
         return;
@@ -276,7 +279,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_host.JobStarted(int(ticked.size()));
     m_pAlbums->m_nChecked = int(ticked.size());
     if (ticked.isEmpty())
-        m_host.MessageBox(QStringLiteral("请先在相册列表里勾选要下载的相册"));
+        m_host.MessageBox(Translate("CGleanerEngine", "请先在相册列表里勾选要下载的相册"));
     bool asked = false;
     bool keep = false;
     for (int i = 0; i < ticked.size() && ResumeUnlessStopped(); ++i) {
@@ -287,8 +290,8 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
         m_nAlbumSkipped = 0;
         m_bReachedEarlierRun = false;
         StartLibraryAlbum();
-        m_host.SetStatusText(LABEL_PHASE,
-                             QStringLiteral("正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
+        m_host.SetStatusText(
+            LABEL_PHASE, Translate("CGleanerEngine", "正在下载第%1/%2个图集").arg(i + 1).arg(ticked.size()));
         m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("......"));
         AlbumReport &album = StartAlbumReport(ticked[i]);
         m_host.AlbumStarted(i + 1, int(ticked.size()), album.m_strName, album.m_nDeclared);
@@ -303,7 +306,7 @@ void CGleanerEngine::DownloadAlbums(const PhotoLister &lister, const std::option
     m_host.JobDone(m_report);
 
     m_host.DownloadEndUi();
-    m_host.SetStatusText(LABEL_PHASE, QStringLiteral("下载完毕"));
+    m_host.SetStatusText(LABEL_PHASE, Translate("CGleanerEngine", "下载完毕"));
     m_host.SetStatusText(LABEL_DETAIL, QString());
     if (m_nRunPictures > 0 && (Rule().m_nOptions & OPT_OPEN_FOLDER))
         m_host.OpenFolder(m_job.m_strFolder);

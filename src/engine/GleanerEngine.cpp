@@ -3,6 +3,7 @@
 #include "DownloadLists.h"
 #include "PictureWorkers.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 #include "WholeFile.h"
 
 #include <QFileInfo>
@@ -144,7 +145,7 @@ bool CGleanerEngine::ImportDownloadList(const QString &path, DownloadListFile *r
         return false;
     DownloadListFile list;
     if (!ReadDownloadList(path, list)) {
-        m_host.MessageBox(QStringLiteral("无法读取下载文件：%1").arg(path));
+        m_host.MessageBox(Translate("CGleanerEngine", "无法读取下载文件：%1").arg(path));
         return false;
     }
     if (read)
@@ -154,11 +155,11 @@ bool CGleanerEngine::ImportDownloadList(const QString &path, DownloadListFile *r
         QStringList numbers;
         for (int line : list.m_badLines)
             numbers.append(QString::number(line));
-        m_host.MessageBox(
-            QStringLiteral("下载文件第%1行不是网址，已跳过").arg(numbers.join(QStringLiteral("、"))));
+        m_host.MessageBox(Translate("CGleanerEngine", "下载文件第%1行不是网址，已跳过")
+                              .arg(numbers.join(Translate("CGleanerEngine", "、"))));
     }
     if (lines.isEmpty()) {
-        m_host.MessageBox(QStringLiteral("下载文件里没有网址：%1").arg(path));
+        m_host.MessageBox(Translate("CGleanerEngine", "下载文件里没有网址：%1").arg(path));
         return false;
     }
 

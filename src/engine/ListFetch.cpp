@@ -6,15 +6,16 @@
 #include "InputText.h"
 #include "SiteContext.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <system_error>
 
 namespace {
 
-const QString kEmptyInputMessage =
-    QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册");
-const QString kNoAddressMessage =
-    QStringLiteral("请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
+const char *const kEmptyInputMessage =
+    QT_TRANSLATE_NOOP("CGleanerEngine", "请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册");
+const char *const kNoAddressMessage =
+    QT_TRANSLATE_NOOP("CGleanerEngine", "请输入对方相册主页的网址（以http://或https://开头），再点获取相册");
 
 // A sub-folder name as the download thread expects it: cleaned, with
 // back-slashes between parts and one at the end.
@@ -93,7 +94,7 @@ void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
     m_strSaveSubDir2.clear();
     QString input = m_host.InputText().trimmed();
     if (input.isEmpty()) {
-        m_host.MessageBox(kEmptyInputMessage);
+        m_host.MessageBox(Translate("CGleanerEngine", kEmptyInputMessage));
         m_nListState = LIST_IDLE;
         return;
     }
@@ -102,7 +103,7 @@ void CGleanerEngine::FetchAlbumList(int site, int subTypeChoice)
     bool autoDownload = false;
     const SiteFamily *family = Family();
     if (!family || (!family->m_bBareInput && !HasWebAddress(input))) {
-        m_host.MessageBox(kNoAddressMessage);
+        m_host.MessageBox(Translate("CGleanerEngine", kNoAddressMessage));
     } else {
         if (subTypeChoice >= 0)
             m_nSubType = subTypeChoice;
@@ -130,7 +131,7 @@ bool CGleanerEngine::PageFailurePending()
         return false;
     if (m_nListState.load() == LIST_RUNNING && failure != m_strToldPageFailure) {
         m_strToldPageFailure = failure;
-        m_host.MessageBox(QStringLiteral("获取相册列表失败：%1").arg(failure));
+        m_host.MessageBox(Translate("CGleanerEngine", "获取相册列表失败：%1").arg(failure));
     }
     return true;
 }
@@ -139,7 +140,7 @@ void CGleanerEngine::LockForListFetch()
 {
     m_nListState = LIST_RUNNING;
     m_host.ListStartUi();
-    m_host.SetStatusText(LABEL_PHASE, QStringLiteral("正在获取相册列表，请稍等..."));
+    m_host.SetStatusText(LABEL_PHASE, Translate("CGleanerEngine", "正在获取相册列表，请稍等..."));
     m_host.SetStatusText(LABEL_DETAIL, QString());
 }
 
@@ -148,7 +149,7 @@ void CGleanerEngine::EndListFetch(bool autoDownload)
     FinishSubDir(m_strSaveSubDir);
     FinishSubDir(m_strSaveSubDir2);
     const int albums = m_pAlbums->Count();
-    m_host.SetStatusText(LABEL_PHASE, QStringLiteral("获取相册列表完成，共%1个").arg(albums));
+    m_host.SetStatusText(LABEL_PHASE, Translate("CGleanerEngine", "获取相册列表完成，共%1个").arg(albums));
     m_nListState = LIST_IDLE;
     m_host.ListEndUi(albums);
     const bool downloadAll = m_bDownloadAfterList.exchange(false);

@@ -4,6 +4,7 @@
 #include "DownloadLists.h"
 #include "GleanerEngine.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -308,7 +309,8 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
         return;
 
     m_job.Append({url, fileName, headers});
-    m_host.SetStatusText(LABEL_DETAIL, QStringLiteral("已获取到%1张图片信息").arg(m_job.Count()));
+    m_host.SetStatusText(LABEL_DETAIL,
+                         Translate("CGleanerEngine", "已获取到%1张图片信息").arg(m_job.Count()));
     if (Rule().m_nOptions & OPT_NAME_FILE)
         WriteDescription(description, albumIndex, first);
 }

@@ -5,6 +5,7 @@
 #include "HttpClient.h"
 #include "SaveReply.h"
 #include "Sleep.h"
+#include "Translation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -292,7 +293,8 @@ bool FollowProgress(int total, const AlbumRun &run, CEngineHost &host)
             continue;
         shown = g_nDownloaded.load();
         lock.unlock();
-        host.SetStatusText(LABEL_DETAIL, QStringLiteral("已下载%1/%2......").arg(shown).arg(total));
+        host.SetStatusText(LABEL_DETAIL,
+                           Translate("CGleanerEngine", "已下载%1/%2......").arg(shown).arg(total));
         host.DownloadProgress(shown, total);
         if (shown >= total)
             return true;

@@ -3,6 +3,7 @@
 #include "TextToolkit.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -15,11 +16,17 @@ QString ShownName(const AlbumEntry &album)
     return LeftUnits(album.m_strName, kMaxNameLength);
 }
 
+// The access kind in the interface's language.
+QString ShownKind(qint32 kind)
+{
+    return QCoreApplication::translate("AccessKinds", AlbumKindText(kind).toUtf8().constData());
+}
+
 } // namespace
 
 QString PicCountText(int count)
 {
-    return count < 0 ? QStringLiteral("未知") : QString::number(count);
+    return count < 0 ? QCoreApplication::translate("CAlbumGridModel", "未知") : QString::number(count);
 }
 
 CAlbumGridModel::CAlbumGridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -120,7 +127,7 @@ QStringList CAlbumGridModel::AlbumTexts(int album) const
 {
     const AlbumEntry &entry = Album(album);
     return {QString::number(album + 1), ShownName(entry), PicCountText(entry.m_nPicCount),
-            AlbumKindText(entry.m_nKind)};
+            ShownKind(entry.m_nKind)};
 }
 
 void CAlbumGridModel::SetChecked(const QList<int> &albums, bool checked)
@@ -218,9 +225,8 @@ QVariant CAlbumGridModel::CoverData(int album, int role) const
     case Qt::DisplayRole:
         return QStringLiteral("%1.%2").arg(album + 1).arg(ShownName(entry));
     case kDetailRole: {
-        QString detail = entry.m_nPicCount < 0 ? QStringLiteral("数量未知")
-                                               : QStringLiteral("%1 张").arg(entry.m_nPicCount);
-        const QString kind = AlbumKindText(entry.m_nKind);
+        QString detail = entry.m_nPicCount < 0 ? tr("数量未知") : tr("%1 张").arg(entry.m_nPicCount);
+        const QString kind = ShownKind(entry.m_nKind);
         return kind.isEmpty() ? detail : detail + QStringLiteral(" · ") + kind;
     }
     case Qt::ToolTipRole:
@@ -253,8 +259,7 @@ QVariant CAlbumGridModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !m_bList)
         return {};
-    static const QStringList titles = {QString(), QStringLiteral("序号"), QStringLiteral("名称"),
-                                       QStringLiteral("数量"), QStringLiteral("备注")};
+    static const QStringList titles = {QString(), tr("序号"), tr("名称"), tr("数量"), tr("备注")};
     return titles.value(section);
 }
 
@@ -291,7 +296,7 @@ void CAlbumGridModel::SortShown()
         case COL_COUNT:
             return {entry.m_nPicCount, {}};
         case COL_KIND:
-            return {0, AlbumKindText(entry.m_nKind)};
+            return {0, ShownKind(entry.m_nKind)};
         default:
             return {album, {}};
         }

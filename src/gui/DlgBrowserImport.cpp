@@ -7,7 +7,7 @@
 
 CDlgBrowserImport::CDlgBrowserImport(const QList<BrowserProfile> &profiles, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("从浏览器导入登录"));
+    setWindowTitle(tr("从浏览器导入登录"));
     m_pProfiles = new QListWidget(this);
     m_pProfiles->setObjectName(QStringLiteral("profiles"));
     for (const BrowserProfile &profile : profiles)
@@ -18,8 +18,7 @@ CDlgBrowserImport::CDlgBrowserImport(const QList<BrowserProfile> &profiles, QWid
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pProfiles, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("选择要导入cookie的浏览器配置（请先在浏览器里登录）："), this));
+    layout->addWidget(new QLabel(tr("选择要导入cookie的浏览器配置（请先在浏览器里登录）："), this));
     layout->addWidget(m_pProfiles);
     layout->addWidget(buttons);
 }

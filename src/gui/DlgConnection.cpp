@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ QString Aria2UrlProblem(const QString &address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return QStringLiteral("aria2的地址应写作 http://主机:6800/jsonrpc");
+        return QCoreApplication::translate("CDlgConnectionSet", "aria2的地址应写作 http://主机:6800/jsonrpc");
     return QString();
 }
 
@@ -29,7 +30,7 @@ QString Aria2UrlProblem(const QString &address)
 CDlgConnectionSet::CDlgConnectionSet(ConnectionSettings &settings, QWidget *parent)
     : QDialog(parent), m_settings(settings)
 {
-    setWindowTitle(QStringLiteral("网络设置"));
+    setWindowTitle(tr("网络设置"));
     auto *form = new QFormLayout;
     auto addEdit = [&](const char *name, const QString &label, const QString &value) {
         auto *edit = new QLineEdit(value, this);
@@ -37,11 +38,11 @@ CDlgConnectionSet::CDlgConnectionSet(ConnectionSettings &settings, QWidget *pare
         form->addRow(label, edit);
         return edit;
     };
-    m_pProxy = addEdit("proxy", QStringLiteral("代理（空为不用）："), settings.m_strProxy);
-    m_pProxy->setPlaceholderText(QStringLiteral("http://127.0.0.1:8080 或 socks5h://127.0.0.1:1080"));
-    m_pAria2Url = addEdit("aria2Url", QStringLiteral("aria2 RPC地址："), settings.m_strAria2Url);
+    m_pProxy = addEdit("proxy", tr("代理（空为不用）："), settings.m_strProxy);
+    m_pProxy->setPlaceholderText(tr("http://127.0.0.1:8080 或 socks5h://127.0.0.1:1080"));
+    m_pAria2Url = addEdit("aria2Url", tr("aria2 RPC地址："), settings.m_strAria2Url);
     m_pAria2Url->setPlaceholderText(QStringLiteral("http://127.0.0.1:6800/jsonrpc"));
-    m_pAria2Secret = addEdit("aria2Secret", QStringLiteral("aria2 密钥："), settings.m_strAria2Secret);
+    m_pAria2Secret = addEdit("aria2Secret", tr("aria2 密钥："), settings.m_strAria2Secret);
     m_pAria2Secret->setEchoMode(QLineEdit::Password);
     m_pProblem = new QLabel(this);
     m_pProblem->setObjectName(QStringLiteral("problem"));

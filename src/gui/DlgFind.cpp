@@ -27,10 +27,10 @@ CDlgFind::CDlgFind(CMyGridCtrl &grid, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_grid(grid)
 {
     setObjectName(QStringLiteral("dlgFind"));
-    setWindowTitle(QStringLiteral("相册搜索"));
+    setWindowTitle(tr("相册搜索"));
     setStyleSheet(QStringLiteral("#dlgFind { border: 1px solid rgb(160, 160, 160); }"));
 
-    auto *title = new QLabel(QStringLiteral("相册搜索"), this);
+    auto *title = new QLabel(tr("相册搜索"), this);
     auto *close = new QPushButton(QStringLiteral("×"), this);
     close->setFlat(true);
     close->setAutoDefault(false);
@@ -40,11 +40,11 @@ CDlgFind::CDlgFind(CMyGridCtrl &grid, QWidget *parent)
     titleLine->addWidget(close);
 
     m_pKeyword = new QLineEdit(this);
-    m_pMatchCase = new QCheckBox(QStringLiteral("区分大小写"), this);
-    m_pWholeCell = new QCheckBox(QStringLiteral("全字匹配"), this);
-    m_pPrevious = new QPushButton(QStringLiteral("上一个"), this);
+    m_pMatchCase = new QCheckBox(tr("区分大小写"), this);
+    m_pWholeCell = new QCheckBox(tr("全字匹配"), this);
+    m_pPrevious = new QPushButton(tr("上一个"), this);
     m_pPrevious->setAutoDefault(false);
-    m_pNext = new QPushButton(QStringLiteral("下一个"), this);
+    m_pNext = new QPushButton(tr("下一个"), this);
     m_pNext->setDefault(true);
 
     auto *options = new QHBoxLayout;
@@ -76,7 +76,7 @@ void CDlgFind::SetMode(Mode mode)
     m_pMatchCase->setVisible(find);
     m_pWholeCell->setVisible(find);
     m_pPrevious->setVisible(find);
-    m_pNext->setText(find ? QStringLiteral("下一个") : QStringLiteral("筛选"));
+    m_pNext->setText(find ? tr("下一个") : tr("筛选"));
     setModal(!find);
 }
 

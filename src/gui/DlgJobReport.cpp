@@ -1,5 +1,6 @@
 #include "DlgJobReport.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,9 +13,9 @@ namespace {
 QString WhyText(const AlbumReport &album)
 {
     if (!album.m_strListError.isEmpty())
-        return QStringLiteral("列出图片失败：%1").arg(album.m_strListError);
+        return QCoreApplication::translate("CDlgJobReport", "列出图片失败：%1").arg(album.m_strListError);
     if (album.m_nListed == 0 && album.m_nSkipped == 0)
-        return QStringLiteral("没有列出图片");
+        return QCoreApplication::translate("CDlgJobReport", "没有列出图片");
     return album.GroupedReasons();
 }
 
@@ -49,16 +50,19 @@ QString FolderToOpen(const JobReport &report)
 
 QString JobSummary(const JobReport &report)
 {
-    QString head = QStringLiteral("下载完毕");
+    QString head = QCoreApplication::translate("CDlgJobReport", "下载完毕");
     if (!report.m_strStopReason.isEmpty())
         head = report.m_strStopReason == QLatin1String("stopped")
-                   ? QStringLiteral("下载已停止")
-                   : QStringLiteral("下载已中止（%1）").arg(report.m_strStopReason);
-    QString text = QStringLiteral("%1：保存 %2 张").arg(head).arg(report.Arrived());
+                   ? QCoreApplication::translate("CDlgJobReport", "下载已停止")
+                   : QCoreApplication::translate("CDlgJobReport", "下载已中止（%1）")
+                         .arg(report.m_strStopReason);
+    QString text =
+        QCoreApplication::translate("CDlgJobReport", "%1：保存 %2 张").arg(head).arg(report.Arrived());
     if (report.Failed() > 0)
-        text += QStringLiteral("，失败 %1 张").arg(report.Failed());
+        text += QCoreApplication::translate("CDlgJobReport", "，失败 %1 张").arg(report.Failed());
     if (report.Skipped() > 0)
-        text += QStringLiteral("，跳过 %1 张（已下载过）").arg(report.Skipped());
+        text +=
+            QCoreApplication::translate("CDlgJobReport", "，跳过 %1 张（已下载过）").arg(report.Skipped());
     return text;
 }
 
@@ -74,14 +78,13 @@ bool CDlgJobReport::Needed(const JobReport &report)
 
 CDlgJobReport::CDlgJobReport(const JobReport &report, QWidget *parent) : QDialog(parent), m_report(report)
 {
-    setWindowTitle(QStringLiteral("下载结果"));
+    setWindowTitle(tr("下载结果"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *summary = new QLabel(JobSummary(report), this);
 
     auto *table = new QTableWidget(int(report.m_albums.size()), 5, this);
     table->setObjectName(QStringLiteral("albums"));
-    table->setHorizontalHeaderLabels({QStringLiteral("相册"), QStringLiteral("保存"), QStringLiteral("失败"),
-                                      QStringLiteral("跳过"), QStringLiteral("原因")});
+    table->setHorizontalHeaderLabels({tr("相册"), tr("保存"), tr("失败"), tr("跳过"), tr("原因")});
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -94,10 +97,10 @@ CDlgJobReport::CDlgJobReport(const JobReport &report, QWidget *parent) : QDialog
         table->setItem(row, 4, Cell(WhyText(album), FailureLines(album)));
     }
 
-    auto *retry = new QPushButton(QStringLiteral("重试失败的图片"), this);
+    auto *retry = new QPushButton(tr("重试失败的图片"), this);
     retry->setEnabled(report.Failed() > 0);
-    auto *open = new QPushButton(QStringLiteral("打开文件夹"), this);
-    auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto *open = new QPushButton(tr("打开文件夹"), this);
+    auto *closeButton = new QPushButton(tr("关闭"), this);
     closeButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(retry);

@@ -11,11 +11,10 @@
 CDlgSubscriptions::CDlgSubscriptions(Library &library, const QStringList &siteNames, QWidget *parent)
     : QDialog(parent), m_library(library), m_siteNames(siteNames)
 {
-    setWindowTitle(QStringLiteral("订阅"));
+    setWindowTitle(tr("订阅"));
     m_pTable = new QTableWidget(0, 6, this);
-    m_pTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("网站"),
-                                         QStringLiteral("输入"), QStringLiteral("保存路径"),
-                                         QStringLiteral("上次更新"), QStringLiteral("新图片")});
+    m_pTable->setHorizontalHeaderLabels(
+        {tr("名称"), tr("网站"), tr("输入"), tr("保存路径"), tr("上次更新"), tr("新图片")});
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->horizontalHeader()->setStretchLastSection(true);
@@ -23,11 +22,11 @@ CDlgSubscriptions::CDlgSubscriptions(Library &library, const QStringList &siteNa
     m_pTable->setTabKeyNavigation(false);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_pUpdate = buttons->addButton(QStringLiteral("更新(&U)"), QDialogButtonBox::ActionRole);
-    QPushButton *all = buttons->addButton(QStringLiteral("全部更新(&A)"), QDialogButtonBox::ActionRole);
-    m_pRename = buttons->addButton(QStringLiteral("重命名(&R)"), QDialogButtonBox::ActionRole);
-    m_pRemove = buttons->addButton(QStringLiteral("删除(&D)"), QDialogButtonBox::ActionRole);
-    buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    m_pUpdate = buttons->addButton(tr("更新(&U)"), QDialogButtonBox::ActionRole);
+    QPushButton *all = buttons->addButton(tr("全部更新(&A)"), QDialogButtonBox::ActionRole);
+    m_pRename = buttons->addButton(tr("重命名(&R)"), QDialogButtonBox::ActionRole);
+    m_pRemove = buttons->addButton(tr("删除(&D)"), QDialogButtonBox::ActionRole);
+    buttons->addButton(tr("关闭"), QDialogButtonBox::RejectRole);
     connect(m_pUpdate, &QPushButton::clicked, this, [this] { UpdateSelected(false); });
     connect(all, &QPushButton::clicked, this, [this] { UpdateSelected(true); });
     connect(m_pRename, &QPushButton::clicked, this, &CDlgSubscriptions::RenameSelected);
@@ -60,7 +59,7 @@ void CDlgSubscriptions::Fill()
             s.m_strSaveDir,
             s.m_lastUpdate.isValid()
                 ? s.m_lastUpdate.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                : QStringLiteral("从未"),
+                : tr("从未"),
             s.m_nLastNew < 0 ? QString() : QString::number(s.m_nLastNew),
         };
         for (int column = 0; column < cells.size(); ++column)
@@ -95,8 +94,8 @@ void CDlgSubscriptions::RenameSelected()
     if (selected.size() != 1)
         return;
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("重命名订阅"), QStringLiteral("新名称："),
-                                               QLineEdit::Normal, selected.first().m_strName, &ok)
+    const QString name = QInputDialog::getText(this, tr("重命名订阅"), tr("新名称："), QLineEdit::Normal,
+                                               selected.first().m_strName, &ok)
                              .trimmed();
     if (!ok || name.isEmpty() || name == selected.first().m_strName)
         return;
@@ -109,9 +108,8 @@ void CDlgSubscriptions::RemoveSelected()
 {
     const QList<Subscription> selected = Selected();
     if (selected.isEmpty()
-        || QMessageBox::question(
-               this, QStringLiteral("删除订阅"),
-               QStringLiteral("确定删除%1个订阅吗？已下载的图片不会删除。").arg(selected.size()))
+        || QMessageBox::question(this, tr("删除订阅"),
+                                 tr("确定删除%1个订阅吗？已下载的图片不会删除。").arg(selected.size()))
                != QMessageBox::Yes)
         return;
     for (const Subscription &s : selected)
@@ -122,5 +120,5 @@ void CDlgSubscriptions::RemoveSelected()
 
 void CDlgSubscriptions::Refused()
 {
-    QMessageBox::warning(this, QStringLiteral("订阅"), m_library.Error());
+    QMessageBox::warning(this, tr("订阅"), m_library.Error());
 }

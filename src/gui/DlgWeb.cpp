@@ -6,6 +6,7 @@
 #include "WebBrowser.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ QString GetClipboardText();
 
 namespace {
 
-const QString kOpenText = QStringLiteral("打开");
+const char *const kOpenText = QT_TRANSLATE_NOOP("CDlgWeb", "打开");
 // Page-window tokens of this length or less are not the real one.
 constexpr int kMinQzoneToken = 21;
 
@@ -26,11 +27,11 @@ constexpr int kMinQzoneToken = 21;
 QLineEdit *AddAddressRow(QDialog &dialog, QGridLayout &layout, bool withLabel, QPushButton *&open)
 {
     auto *address = new QLineEdit(&dialog);
-    open = new QPushButton(kOpenText, &dialog);
+    open = new QPushButton(QCoreApplication::translate("CDlgWeb", kOpenText), &dialog);
     open->setDefault(true);
     int column = 0;
     if (withLabel)
-        layout.addWidget(new QLabel(QStringLiteral("网址："), &dialog), 0, column++);
+        layout.addWidget(new QLabel(QCoreApplication::translate("CDlgWeb", "网址："), &dialog), 0, column++);
     layout.addWidget(address, 0, column++);
     layout.addWidget(open, 0, column);
     layout.setColumnStretch(withLabel ? 1 : 0, 1);
@@ -52,7 +53,7 @@ QString DecodePageSource(QString json)
 
 CDlgWeb::CDlgWeb(const QString &startUrl, QWidget *parent) : QDialog(parent), m_strStartUrl(startUrl)
 {
-    setWindowTitle(QStringLiteral("图集收藏家"));
+    setWindowTitle(tr("图集收藏家"));
     resize(1000, 700);
     auto *layout = new QGridLayout(this);
     QPushButton *open = nullptr;
@@ -88,7 +89,7 @@ void CDlgWeb::OnOpen()
 CDlgWebOpen::CDlgWebOpen(const QString &url, int autoClose, QWidget *parent)
     : QDialog(parent), m_strUrl(url), m_nAutoClose(autoClose)
 {
-    setWindowTitle(QStringLiteral("登录成功后请将该登录窗口关闭，如果没有看到登录的地方，可将该窗口最大化"));
+    setWindowTitle(tr("登录成功后请将该登录窗口关闭，如果没有看到登录的地方，可将该窗口最大化"));
     resize(1000, 700);
     auto *layout = new QGridLayout(this);
     QPushButton *open = nullptr;

@@ -24,7 +24,8 @@
 
 namespace {
 
-const QString kNoBrowserMessage = QStringLiteral("电脑上没有查找到Edge浏览器，部分功能将受限制");
+const char *const kNoBrowserMessage =
+    QT_TRANSLATE_NOOP("CGleanerDlg", "电脑上没有查找到Edge浏览器，部分功能将受限制");
 
 constexpr int kPageSourceLimitMs = 30000;
 constexpr int kCaptureLimitMs = 15000;
@@ -103,7 +104,8 @@ bool CGleanerDlg::BrowserUsable()
         return true;
     if (!m_bToldNoBrowser) {
         m_bToldNoBrowser = true;
-        QMessageBox box(QMessageBox::Information, windowTitle(), kNoBrowserMessage, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Information, windowTitle(), tr(kNoBrowserMessage), QMessageBox::Ok,
+                        this);
         ExecMessageBox(box);
     }
     return false;

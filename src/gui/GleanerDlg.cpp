@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -43,10 +44,12 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("岚雀多功能图集收藏家");
-const QString kNotice = QStringLiteral("提示：输入QQ号或相册主页网址，点“获取相册”，勾选相册后点“下载”。");
-const QString kSplashText = QStringLiteral("岚雀正在启动，请稍候……\n\n按 Esc 键可退出。");
-const QString kAlbumGroupText = QStringLiteral("相册列表");
+const char *const kTitle = QT_TRANSLATE_NOOP("CGleanerDlg", "岚雀多功能图集收藏家");
+const char *const kNotice =
+    QT_TRANSLATE_NOOP("CGleanerDlg", "提示：输入QQ号或相册主页网址，点“获取相册”，勾选相册后点“下载”。");
+const char *const kSplashText =
+    QT_TRANSLATE_NOOP("CGleanerDlg", "岚雀正在启动，请稍候……\n\n按 Esc 键可退出。");
+const char *const kAlbumGroupText = QT_TRANSLATE_NOOP("CGleanerDlg", "相册列表");
 // The window's own state and the addresses behind its links live here.
 const QString kWindowStateFile = QStringLiteral("gleaner.ini");
 // Names longer than this are cut before they are shown.
@@ -114,7 +117,7 @@ CGleanerDlg::~CGleanerDlg()
 
 void CGleanerDlg::BuildControls()
 {
-    setWindowTitle(kTitle);
+    setWindowTitle(tr(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/gleaner.png")));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -123,9 +126,9 @@ void CGleanerDlg::BuildControls()
     m_pSite = new QComboBox(central);
     m_pSubType = new QComboBox(central);
     m_pInput = new CHistoryBox(central);
-    m_pFetch = new QPushButton(QStringLiteral("获取相册"), central);
+    m_pFetch = new QPushButton(tr("获取相册"), central);
     m_pFetch->setDefault(true);
-    m_pDownload = new QPushButton(QStringLiteral("下载"), central);
+    m_pDownload = new QPushButton(tr("下载"), central);
     m_pDownload->setEnabled(false);
     inputRow->addWidget(m_pSite);
     inputRow->addWidget(m_pSubType);
@@ -136,27 +139,27 @@ void CGleanerDlg::BuildControls()
 
     auto *pathRow = new QHBoxLayout;
     m_pSavePath = new CHistoryBox(central);
-    m_pSetPath = new QPushButton(QStringLiteral("设置"), central);
-    m_pOpenPath = new QPushButton(QStringLiteral("打开"), central);
-    pathRow->addWidget(new QLabel(QStringLiteral("保存路径："), central));
+    m_pSetPath = new QPushButton(tr("设置"), central);
+    m_pOpenPath = new QPushButton(tr("打开"), central);
+    pathRow->addWidget(new QLabel(tr("保存路径："), central));
     pathRow->addWidget(m_pSavePath, 1);
     pathRow->addWidget(m_pSetPath);
     pathRow->addWidget(m_pOpenPath);
     layout->addLayout(pathRow);
 
-    m_pAlbumGroup = new QGroupBox(kAlbumGroupText, central);
+    m_pAlbumGroup = new QGroupBox(tr(kAlbumGroupText), central);
     auto *groupLayout = new QVBoxLayout(m_pAlbumGroup);
     m_pGrid = new CMyGridCtrl(m_strAppDir, m_pAlbumGroup);
     groupLayout->addWidget(m_pGrid, 1);
     auto *gridRow = new QHBoxLayout;
-    m_pSelectAll = new QCheckBox(QStringLiteral("全选"), m_pAlbumGroup);
-    m_pThumb = new QCheckBox(QStringLiteral("预览图"), m_pAlbumGroup);
-    m_pFindLink = MakeLink(QStringLiteral("查找"), m_pAlbumGroup);
-    m_pFilterLink = MakeLink(QStringLiteral("筛选"), m_pAlbumGroup);
-    m_pExportLink = MakeLink(QStringLiteral("导出"), m_pAlbumGroup);
-    m_pUpdateLink = MakeLink(QStringLiteral("程序有更新"), m_pAlbumGroup);
+    m_pSelectAll = new QCheckBox(tr("全选"), m_pAlbumGroup);
+    m_pThumb = new QCheckBox(tr("预览图"), m_pAlbumGroup);
+    m_pFindLink = MakeLink(tr("查找"), m_pAlbumGroup);
+    m_pFilterLink = MakeLink(tr("筛选"), m_pAlbumGroup);
+    m_pExportLink = MakeLink(tr("导出"), m_pAlbumGroup);
+    m_pUpdateLink = MakeLink(tr("程序有更新"), m_pAlbumGroup);
     m_pUpdateLink->hide();
-    m_pContactLink = MakeLink(QStringLiteral("项目主页与问题反馈"), m_pAlbumGroup);
+    m_pContactLink = MakeLink(tr("项目主页与问题反馈"), m_pAlbumGroup);
     m_pContactLink->setEnabled(false);
     for (QWidget *widget :
          QList<QWidget *>{m_pSelectAll, m_pThumb, m_pFindLink, m_pFilterLink, m_pExportLink, m_pUpdateLink})
@@ -171,7 +174,7 @@ void CGleanerDlg::BuildControls()
     m_pDetail = new QLabel(central);
     m_pOverall = new QProgressBar(central);
     m_pOverall->setMaximumWidth(220);
-    m_pOverall->setFormat(QStringLiteral("%v/%m 张"));
+    m_pOverall->setFormat(tr("%v/%m 张"));
     m_pOverall->hide();
     m_pProgress = new QProgressBar(central);
     m_pProgress->setMaximumWidth(160);
@@ -181,7 +184,7 @@ void CGleanerDlg::BuildControls()
     stateRow->addWidget(m_pOverall);
     stateRow->addWidget(m_pProgress);
     layout->addLayout(stateRow);
-    m_pNotice = new QLabel(kNotice, central);
+    m_pNotice = new QLabel(tr(kNotice), central);
     m_pFreeText = new QLabel(central);
     layout->addWidget(m_pNotice);
     layout->addWidget(m_pFreeText);
@@ -247,13 +250,13 @@ void CGleanerDlg::OnStopKey()
 
 void CGleanerDlg::Start(bool withSplash)
 {
-    m_pNotice->setText(kNotice);
+    m_pNotice->setText(tr(kNotice));
     SetupAlbumGrid();
     InitialInput();
     InitialSavePath();
     m_pThumb->setChecked(m_bThumbMode);
     if (withSplash) {
-        m_pSplash = new CSplashScreenEx(this, kSplashText);
+        m_pSplash = new CSplashScreenEx(this, tr(kSplashText));
         m_pSplash->ShowSplash();
     }
     hide();
@@ -340,8 +343,8 @@ void CGleanerDlg::CheckForUpdate()
         return;
     }
     m_pUpdateLink->show();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"),
-                    QStringLiteral("发现新版本，即将打开下载页面。"), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, tr("提示"), tr("发现新版本，即将打开下载页面。"),
+                    QMessageBox::Ok, this);
     ExecMessageBox(box);
     OpenExternally(m_config.UpdateAddress());
     QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(0); });
@@ -381,7 +384,8 @@ void CGleanerDlg::OnSiteSelected()
     }
     const QSignalBlocker block(m_pSubType);
     m_pSubType->clear();
-    m_pSubType->addItems(family->m_subTypeChoices);
+    for (const QString &choice : family->m_subTypeChoices)
+        m_pSubType->addItem(QCoreApplication::translate("SubTypes", choice.toUtf8().constData()));
     m_pSubType->setCurrentIndex(0);
     m_pSubType->show();
 }
@@ -417,14 +421,14 @@ bool CGleanerDlg::InputIsFetchable()
 {
     const QString input = m_pInput->currentText().trimmed();
     if (input.isEmpty()) {
-        MessageBox(QStringLiteral("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册"));
+        MessageBox(tr("请先在输入框里输入要获取的QQ号、用户名或相册网址，再点获取相册"));
         m_pInput->setFocus();
         return false;
     }
     if (!HasWebAddress(input) || IsKnownAddress(m_pEngine->Families(), input))
         return true;
     const QString host = QUrl(input).host();
-    return AskYesNo(QStringLiteral("程序不认识这个网址所在的网站（%1）。\n仍按“%2”获取吗？")
+    return AskYesNo(tr("程序不认识这个网址所在的网站（%1）。\n仍按“%2”获取吗？")
                         .arg(host.isEmpty() ? input : host, m_pSite->currentText()));
 }
 
@@ -436,7 +440,7 @@ void CGleanerDlg::OnDownloadClicked()
     m_pEngine->StartOrStopDownload();
     if (running) {
         // Workers finish the transfer in hand first: say so at once.
-        m_pPhase->setText(QStringLiteral("正在停止…"));
+        m_pPhase->setText(tr("正在停止…"));
         m_pDownload->setEnabled(false);
     }
 }
@@ -493,11 +497,11 @@ void CGleanerDlg::SetupAlbumGrid()
 void CGleanerDlg::UpdateAlbumTitle()
 {
     const CAlbumGridModel &model = m_pGrid->Model();
-    QString title = kAlbumGroupText;
+    QString title = tr(kAlbumGroupText);
     if (m_nListedAlbums >= 0)
-        title += QStringLiteral("(共%1个)").arg(m_nListedAlbums);
+        title += tr("(共%1个)").arg(m_nListedAlbums);
     if (model.AlbumCount() > 0)
-        title += QStringLiteral("  已选 %1 个相册").arg(model.CheckedCount());
+        title += tr("  已选 %1 个相册").arg(model.CheckedCount());
     m_pAlbumGroup->setTitle(title);
     const QSignalBlocker block(m_pSelectAll);
     const QList<int> &shown = model.Shown();
@@ -572,10 +576,10 @@ void CGleanerDlg::ApplyFilter(const QString &keyword)
 void CGleanerDlg::OnExportLink()
 {
     QMessageBox notice(QMessageBox::Information, windowTitle(),
-                       QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"),
-                       QMessageBox::Ok, this);
+                       tr("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"), QMessageBox::Ok,
+                       this);
     ExecMessageBox(notice);
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("选择"), QStringLiteral("是否导出相册网址?"),
+    QMessageBox ask(QMessageBox::Question, tr("选择"), tr("是否导出相册网址?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     const bool withUrls = ExecMessageBox(ask) == QMessageBox::Yes;
     // UTF-8 with a byte order mark first: spreadsheet programs open it as
@@ -589,7 +593,7 @@ void CGleanerDlg::OnExportLink()
     const CsvEncoding encoding = chosen == gbk ? CsvEncoding::Gbk : CsvEncoding::Utf8WithBom;
     const QString failure = WriteCsvFile(path, m_pGrid->CsvLines(withUrls), encoding);
     if (!failure.isEmpty())
-        MessageBox(QStringLiteral("导出失败：%1").arg(failure));
+        MessageBox(tr("导出失败：%1").arg(failure));
 }
 
 // ---- seams for the tests --------------------------------------------------------
@@ -606,7 +610,7 @@ int CGleanerDlg::RunDialog(QDialog &dialog)
 
 QString CGleanerDlg::ChooseFolder(const QString &start)
 {
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("请选择文件保存目录："), start);
+    return QFileDialog::getExistingDirectory(this, tr("请选择文件保存目录："), start);
 }
 
 QString CGleanerDlg::ChooseSaveFile(const QString &start, const QString &filter, const QString &suffix,
@@ -667,9 +671,9 @@ bool CGleanerDlg::CloseAgreed()
 {
     QString question;
     if (m_pEngine->m_nDownState.load() != DOWN_IDLE)
-        question = QStringLiteral("正在下载，确定要退出吗？");
+        question = tr("正在下载，确定要退出吗？");
     else if (m_pEngine->m_nListState.load() != LIST_IDLE)
-        question = QStringLiteral("正在获取相册列表，确定要退出吗？");
+        question = tr("正在获取相册列表，确定要退出吗？");
     return question.isEmpty() || AskYesNo(question);
 }
 

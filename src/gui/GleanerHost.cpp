@@ -22,10 +22,10 @@
 
 namespace {
 
-const QString kFetchText = QStringLiteral("获取相册");
-const QString kStopFetchText = QStringLiteral("终止获取");
-const QString kDownloadText = QStringLiteral("下载");
-const QString kStopDownloadText = QStringLiteral("终止下载");
+const char *const kFetchText = QT_TRANSLATE_NOOP("CGleanerDlg", "获取相册");
+const char *const kStopFetchText = QT_TRANSLATE_NOOP("CGleanerDlg", "终止获取");
+const char *const kDownloadText = QT_TRANSLATE_NOOP("CGleanerDlg", "下载");
+const char *const kStopDownloadText = QT_TRANSLATE_NOOP("CGleanerDlg", "终止下载");
 
 void SetEnabled(const QList<QWidget *> &widgets, bool enabled)
 {
@@ -94,7 +94,7 @@ void CGleanerDlg::ListStartUi()
 {
     OnWindowThread([this] {
         SetEnabled({m_pSite, m_pInput, m_pDownload, m_pThumb}, false);
-        m_pFetch->setText(kStopFetchText);
+        m_pFetch->setText(tr(kStopFetchText));
         m_pNotice->hide();
         SetListControlsEnabled(false);
     });
@@ -108,7 +108,7 @@ void CGleanerDlg::ListEndUi(int albums)
         UpdateAlbumTitle();
         SetEnabled({m_pSite, m_pInput, m_pThumb}, true);
         m_pDownload->setEnabled(albums >= 1);
-        m_pFetch->setText(kFetchText);
+        m_pFetch->setText(tr(kFetchText));
         SetListControlsEnabled(true);
     });
 }
@@ -123,7 +123,7 @@ void CGleanerDlg::SetListControlsEnabled(bool enabled)
 void CGleanerDlg::DownloadStartUi()
 {
     OnWindowThread([this] {
-        m_pDownload->setText(kStopDownloadText);
+        m_pDownload->setText(tr(kStopDownloadText));
         SetEnabled(DownloadLocks(*this), false);
         m_nDoneBefore = m_nKnownBefore = m_nCurrentDone = m_nCurrentTotal = 0;
         m_nAlbumPosition = m_nAlbumCount = 0;
@@ -167,14 +167,13 @@ void CGleanerDlg::ShowProgress()
     const int known = m_nKnownBefore + m_nCurrentTotal;
     m_pOverall->setRange(0, qMax(known, 1));
     m_pOverall->setValue(qMin(m_nDoneBefore + m_nCurrentDone, qMax(known, 1)));
-    m_pOverall->setFormat(
-        QStringLiteral("第%1/%2个相册  %v/%m 张").arg(m_nAlbumPosition + 1).arg(m_nAlbumCount));
+    m_pOverall->setFormat(tr("第%1/%2个相册  %v/%m 张").arg(m_nAlbumPosition + 1).arg(m_nAlbumCount));
 }
 
 void CGleanerDlg::DownloadEndUi()
 {
     OnWindowThread([this] {
-        m_pDownload->setText(kDownloadText);
+        m_pDownload->setText(tr(kDownloadText));
         SetEnabled(DownloadLocks(*this), true);
         m_pDownload->setEnabled(m_pGrid->Model().AlbumCount() > 0);
         m_pProgress->hide();

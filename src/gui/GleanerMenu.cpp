@@ -10,6 +10,7 @@
 #include "SubscriptionUpdater.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,15 +28,16 @@ struct MenuItem {
 
 // Option bits of the current site's naming rule.
 const MenuItem kOptionItems[] = {
-    {CMD_OPT_FIX_FORMAT, "修正图片格式"},
-    {CMD_OPT_FIX_ORDER, "修正图片顺序"},
-    {CMD_OPT_NAME_FILE, "生成图片原始名文件"},
-    {CMD_OPT_LIST_ONLY, "只生成迅雷下载列表"},
-    {CMD_OPT_OPEN_FOLDER, "下载完成后打开保存路径"},
-    {CMD_OPT_SKIP_EARLIER, "不下载以前下载过的图片"},
-    {CMD_OPT_YUPOO_BIG, "又拍相册下载大图（不勾选为下载原图，下载原图速度更慢）"},
-    {CMD_OPT_MAIN_PICS_ONLY, "只下载宝贝(商品)主图"},
-    {CMD_OPT_DESC_PICS_ONLY, "只下载宝贝(商品)描述里的图片"},
+    {CMD_OPT_FIX_FORMAT, QT_TRANSLATE_NOOP("CGleanerDlg", "修正图片格式")},
+    {CMD_OPT_FIX_ORDER, QT_TRANSLATE_NOOP("CGleanerDlg", "修正图片顺序")},
+    {CMD_OPT_NAME_FILE, QT_TRANSLATE_NOOP("CGleanerDlg", "生成图片原始名文件")},
+    {CMD_OPT_LIST_ONLY, QT_TRANSLATE_NOOP("CGleanerDlg", "只生成迅雷下载列表")},
+    {CMD_OPT_OPEN_FOLDER, QT_TRANSLATE_NOOP("CGleanerDlg", "下载完成后打开保存路径")},
+    {CMD_OPT_SKIP_EARLIER, QT_TRANSLATE_NOOP("CGleanerDlg", "不下载以前下载过的图片")},
+    {CMD_OPT_YUPOO_BIG,
+     QT_TRANSLATE_NOOP("CGleanerDlg", "又拍相册下载大图（不勾选为下载原图，下载原图速度更慢）")},
+    {CMD_OPT_MAIN_PICS_ONLY, QT_TRANSLATE_NOOP("CGleanerDlg", "只下载宝贝(商品)主图")},
+    {CMD_OPT_DESC_PICS_ONLY, QT_TRANSLATE_NOOP("CGleanerDlg", "只下载宝贝(商品)描述里的图片")},
 };
 
 // The login pages of every family, in menu order; the custom login last.
@@ -50,7 +52,7 @@ std::vector<MenuItem> LoginItems()
     std::vector<MenuItem> items;
     for (const LoginPage *page : pages)
         items.push_back({page->m_nCommand, page->m_pMenuText});
-    items.push_back({CMD_LOGIN_CUSTOM, "自定义登录"});
+    items.push_back({CMD_LOGIN_CUSTOM, QT_TRANSLATE_NOOP("LoginMenu", "自定义登录")});
     return items;
 }
 
@@ -63,10 +65,10 @@ struct HelpItem {
 };
 
 const HelpItem kHelpItems[] = {
-    {CMD_HELP_FILE_TOOLS, "文件处理", "fileTools"},
-    {CMD_HELP_GUIDE, "使用说明", "guide"},
-    {CMD_HELP_CONSULT, "软件咨询", "consult"},
-    {CMD_HELP_FEEDBACK, "问题反馈", "feedback"},
+    {CMD_HELP_FILE_TOOLS, QT_TRANSLATE_NOOP("CGleanerDlg", "文件处理"), "fileTools"},
+    {CMD_HELP_GUIDE, QT_TRANSLATE_NOOP("CGleanerDlg", "使用说明"), "guide"},
+    {CMD_HELP_CONSULT, QT_TRANSLATE_NOOP("CGleanerDlg", "软件咨询"), "consult"},
+    {CMD_HELP_FEEDBACK, QT_TRANSLATE_NOOP("CGleanerDlg", "问题反馈"), "feedback"},
 };
 
 } // namespace
@@ -81,35 +83,35 @@ void CGleanerDlg::BuildMenus()
         return action;
     };
 
-    QMenu *login = menuBar()->addMenu(QStringLiteral("<登录>"));
-    add(login, CMD_LOGIN_MODE_1, QStringLiteral("登录方式1（如果登录失败，可勾选该项后再登录）"), true);
-    add(login, CMD_LOGIN_MODE_2, QStringLiteral("登录方式2"), true);
+    QMenu *login = menuBar()->addMenu(tr("登录(&L)"));
+    add(login, CMD_LOGIN_MODE_1, tr("登录方式1（如果登录失败，可勾选该项后再登录）"), true);
+    add(login, CMD_LOGIN_MODE_2, tr("登录方式2"), true);
     login->addSeparator();
     for (const MenuItem &item : LoginItems())
-        add(login, item.m_nId, QString::fromUtf8(item.m_pText));
+        add(login, item.m_nId, QCoreApplication::translate("LoginMenu", item.m_pText));
 
-    QMenu *settings = menuBar()->addMenu(QStringLiteral("<设置>"));
-    add(settings, CMD_DOWNLOAD_SETTINGS, QStringLiteral("下载参数设置"));
-    add(settings, CMD_NAME_SETTINGS, QStringLiteral("文件名设置"));
+    QMenu *settings = menuBar()->addMenu(tr("设置(&T)"));
+    add(settings, CMD_DOWNLOAD_SETTINGS, tr("下载参数设置"));
+    add(settings, CMD_NAME_SETTINGS, tr("文件名设置"));
     settings->addSeparator();
     for (const MenuItem &item : kOptionItems)
-        add(settings, item.m_nId, QString::fromUtf8(item.m_pText), true);
+        add(settings, item.m_nId, tr(item.m_pText), true);
 
-    QMenu *lists = menuBar()->addMenu(QStringLiteral("<下载列表>"));
-    add(lists, CMD_IMPORT_DOWNLOAD_LIST, QStringLiteral("导入下载文件并开始下载"));
-    add(lists, CMD_EXPORT_DOWNLOAD_LIST, QStringLiteral("导出下载文件"));
-    add(lists, CMD_EXPORT_THUNDER_LIST, QStringLiteral("导出迅雷下载列表"));
+    QMenu *lists = menuBar()->addMenu(tr("下载列表(&D)"));
+    add(lists, CMD_IMPORT_DOWNLOAD_LIST, tr("导入下载文件并开始下载"));
+    add(lists, CMD_EXPORT_DOWNLOAD_LIST, tr("导出下载文件"));
+    add(lists, CMD_EXPORT_THUNDER_LIST, tr("导出迅雷下载列表"));
     AddInteropItems(login, settings, lists);
 
     m_pSubscriptions->BuildMenu(menuBar());
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("<帮助>"));
+    QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
     for (const HelpItem &item : kHelpItems)
         if (!LinkAddress(item.m_pKey, "").isEmpty())
-            add(help, item.m_nId, QString::fromUtf8(item.m_pText));
+            add(help, item.m_nId, tr(item.m_pText));
     if (!help->isEmpty())
         help->addSeparator();
-    add(help, CMD_ABOUT, QStringLiteral("版本信息"));
+    add(help, CMD_ABOUT, tr("版本信息"));
 
     for (QMenu *menu : {login, settings})
         connect(menu, &QMenu::aboutToShow, this, &CGleanerDlg::UpdateMenuState);
@@ -171,7 +173,7 @@ void CGleanerDlg::OnListCommand(int id)
     if (id == CMD_IMPORT_DOWNLOAD_LIST) {
         const QString path = ChooseOpenFile(m_pSavePath->currentText());
         if (!path.isEmpty() && !m_pEngine->ImportDownloadList(path))
-            MessageBox(QStringLiteral("下载文件里没有可以下载的网址，或者正在下载。"));
+            MessageBox(tr("下载文件里没有可以下载的网址，或者正在下载。"));
         return;
     }
     const QString path =
@@ -181,7 +183,7 @@ void CGleanerDlg::OnListCommand(int id)
     const bool written = id == CMD_EXPORT_DOWNLOAD_LIST ? m_pEngine->ExportDownloadList(path)
                                                         : m_pEngine->ExportThunderList(path);
     if (!written)
-        MessageBox(QStringLiteral("没有可导出的网址，或者文件无法写入：%1").arg(path));
+        MessageBox(tr("没有可导出的网址，或者文件无法写入：%1").arg(path));
 }
 
 QString CGleanerDlg::ChooseOpenFile(const QString &start)

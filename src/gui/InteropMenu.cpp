@@ -15,6 +15,7 @@
 #include "WholeFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -27,14 +28,17 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 // never a cookie's text.
 QString ImportSummary(const CookieMerge &merge, const QList<BadCookieLine> &bad)
 {
-    QString text = QStringLiteral("已导入%1个cookie").arg(merge.m_nTaken);
+    QString text = QCoreApplication::translate("CGleanerDlg", "已导入%1个cookie").arg(merge.m_nTaken);
     if (merge.m_nExpired > 0)
-        text += QStringLiteral("，%1个已过期").arg(merge.m_nExpired);
+        text += QCoreApplication::translate("CGleanerDlg", "，%1个已过期").arg(merge.m_nExpired);
     QStringList lines;
     for (const BadCookieLine &line : bad)
-        lines << QStringLiteral("第%1行：%2").arg(line.m_nLine).arg(line.m_strReason);
+        lines << QCoreApplication::translate("CGleanerDlg", "第%1行：%2")
+                     .arg(line.m_nLine)
+                     .arg(line.m_strReason);
     if (!lines.isEmpty())
-        text += QStringLiteral("。以下各行不是cookie，未导入：\n") + lines.join(QLatin1Char('\n'));
+        text += QCoreApplication::translate("CGleanerDlg", "。以下各行不是cookie，未导入：\n")
+                + lines.join(QLatin1Char('\n'));
     return text;
 }
 
@@ -48,13 +52,13 @@ void CGleanerDlg::AddInteropItems(QMenu *login, QMenu *settings, QMenu *lists)
         m_actions.insert(id, action);
     };
     login->addSeparator();
-    add(login, CMD_COOKIES_IMPORT, QStringLiteral("导入cookies.txt"));
-    add(login, CMD_COOKIES_EXPORT, QStringLiteral("导出cookies.txt"));
-    add(login, CMD_COOKIES_FROM_BROWSER, QStringLiteral("从浏览器导入登录"));
+    add(login, CMD_COOKIES_IMPORT, tr("导入cookies.txt"));
+    add(login, CMD_COOKIES_EXPORT, tr("导出cookies.txt"));
+    add(login, CMD_COOKIES_FROM_BROWSER, tr("从浏览器导入登录"));
     settings->addSeparator();
-    add(settings, CMD_CONNECTION_SETTINGS, QStringLiteral("网络设置（代理、aria2）"));
-    add(lists, CMD_EXPORT_ARIA2_LIST, QStringLiteral("导出aria2下载列表"));
-    add(lists, CMD_SEND_TO_ARIA2, QStringLiteral("发送到aria2"));
+    add(settings, CMD_CONNECTION_SETTINGS, tr("网络设置（代理、aria2）"));
+    add(lists, CMD_EXPORT_ARIA2_LIST, tr("导出aria2下载列表"));
+    add(lists, CMD_SEND_TO_ARIA2, tr("发送到aria2"));
 }
 
 void CGleanerDlg::OnInteropCommand(int id)
@@ -77,7 +81,7 @@ void CGleanerDlg::ImportBrowserCookies()
 {
     const QList<BrowserProfile> profiles = FindBrowserProfiles(QDir::homePath());
     if (profiles.isEmpty()) {
-        MessageBox(QStringLiteral("没有找到Firefox、Chromium或Chrome的浏览器配置。"));
+        MessageBox(tr("没有找到Firefox、Chromium或Chrome的浏览器配置。"));
         return;
     }
     CDlgBrowserImport dialog(profiles, this);
@@ -86,12 +90,12 @@ void CGleanerDlg::ImportBrowserCookies()
     const BrowserProfile &profile = profiles[dialog.ChosenProfile()];
     const BrowserCookieRead read = ReadBrowserCookies(profile);
     const CookieMerge merge = MergeCookies(read.m_cookies);
-    QString text = merge.m_strSaveFailure.isEmpty()
-                       ? QStringLiteral("已从%1导入%2个cookie")
-                             .arg(ProfileTitle(profile), QString::number(merge.m_nTaken))
-                       : QStringLiteral("cookie未能保存：%1").arg(merge.m_strSaveFailure);
+    QString text =
+        merge.m_strSaveFailure.isEmpty()
+            ? tr("已从%1导入%2个cookie").arg(ProfileTitle(profile), QString::number(merge.m_nTaken))
+            : tr("cookie未能保存：%1").arg(merge.m_strSaveFailure);
     if (!read.m_problems.isEmpty())
-        text += QStringLiteral("\n未能读取：") + read.m_problems.join(QLatin1Char('\n'));
+        text += tr("\n未能读取：") + read.m_problems.join(QLatin1Char('\n'));
     MessageBox(text);
 }
 
@@ -103,7 +107,7 @@ void CGleanerDlg::EditConnectionSettings()
         return;
     const QString failure = SaveConnectionSettings(settings);
     if (!failure.isEmpty())
-        MessageBox(QStringLiteral("网络设置未能保存：%1").arg(failure));
+        MessageBox(tr("网络设置未能保存：%1").arg(failure));
     SetProxy(settings.m_strProxy);
     ApplyBrowserProxy(settings.m_strProxy);
 }
@@ -113,14 +117,14 @@ void CGleanerDlg::ExportAria2List()
     const QString path =
         ChooseSaveFile(m_pSavePath->currentText(), QStringLiteral("aria2 (*.txt)"), QStringLiteral("txt"));
     if (!path.isEmpty() && !m_pEngine->ExportAria2List(path))
-        MessageBox(QStringLiteral("没有可导出的网址，或者文件无法写入：%1").arg(path));
+        MessageBox(tr("没有可导出的网址，或者文件无法写入：%1").arg(path));
 }
 
 void CGleanerDlg::SendToAria2()
 {
     const ConnectionSettings settings = LoadConnectionSettings();
     if (settings.m_strAria2Url.isEmpty()) {
-        MessageBox(QStringLiteral("请先在<设置>的“网络设置”里填写aria2的RPC地址。"));
+        MessageBox(tr("请先在“设置”菜单的“网络设置”里填写aria2的RPC地址。"));
         return;
     }
     m_bHandingOff = true;
@@ -128,7 +132,7 @@ void CGleanerDlg::SendToAria2()
         m_pEngine->StartHandOff(Aria2HandOff(settings.m_strAria2Url, settings.m_strAria2Secret));
     if (!started) {
         m_bHandingOff = false;
-        MessageBox(QStringLiteral("正在获取或下载，请等它结束后再发送。"));
+        MessageBox(tr("正在获取或下载，请等它结束后再发送。"));
     }
 }
 
@@ -141,7 +145,7 @@ void CGleanerDlg::JobDone(const JobReport &report)
     for (const AlbumReport &album : report.m_albums)
         if (!album.GroupedReasons().isEmpty())
             reasons << QStringLiteral("%1：%2").arg(album.m_strName, album.GroupedReasons());
-    QString text = QStringLiteral("已发送%1张图片到aria2，%2张失败").arg(report.Sent()).arg(report.Failed());
+    QString text = tr("已发送%1张图片到aria2，%2张失败").arg(report.Sent()).arg(report.Failed());
     if (!reasons.isEmpty())
         text += QStringLiteral("\n") + reasons.join(QLatin1Char('\n'));
     MessageBox(text);
@@ -154,13 +158,13 @@ void CGleanerDlg::ImportCookiesFile()
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox(QStringLiteral("无法读取文件：%1（%2）").arg(path, file.errorString()));
+        MessageBox(tr("无法读取文件：%1（%2）").arg(path, file.errorString()));
         return;
     }
     const CookiesTxt parsed = ParseCookiesTxt(file.readAll());
     const CookieMerge merge = MergeCookies(parsed.m_cookies);
     if (!merge.m_strSaveFailure.isEmpty())
-        MessageBox(QStringLiteral("cookie未能保存：%1").arg(merge.m_strSaveFailure));
+        MessageBox(tr("cookie未能保存：%1").arg(merge.m_strSaveFailure));
     else
         MessageBox(ImportSummary(merge, parsed.m_badLines));
 }
@@ -169,7 +173,7 @@ void CGleanerDlg::ExportCookiesFile()
 {
     const QList<NetscapeCookie> cookies = StoredCookies();
     if (cookies.isEmpty()) {
-        MessageBox(QStringLiteral("还没有任何cookie可以导出，请先登录。"));
+        MessageBox(tr("还没有任何cookie可以导出，请先登录。"));
         return;
     }
     const QString path = ChooseSaveFile(QDir::homePath() + QStringLiteral("/cookies.txt"),
@@ -177,6 +181,6 @@ void CGleanerDlg::ExportCookiesFile()
     if (path.isEmpty())
         return;
     const QString failure = WriteWholeFile(path, FormatCookiesTxt(cookies), kOwnerOnly);
-    MessageBox(failure.isEmpty() ? QStringLiteral("已导出%1个cookie到：%2").arg(cookies.size()).arg(path)
-                                 : QStringLiteral("导出失败：%1").arg(failure));
+    MessageBox(failure.isEmpty() ? tr("已导出%1个cookie到：%2").arg(cookies.size()).arg(path)
+                                 : tr("导出失败：%1").arg(failure));
 }

@@ -260,8 +260,7 @@ bool CMyGridCtrl::FindFrom(int position, const QString &keyword, bool forward, b
                            bool wholeCell)
 {
     if (keyword.isEmpty()) {
-        QMessageBox::information(window(), QApplication::applicationDisplayName(),
-                                 QStringLiteral("关键字不能为空"));
+        QMessageBox::information(window(), QApplication::applicationDisplayName(), tr("关键字不能为空"));
         return true;
     }
     const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -285,10 +284,9 @@ bool CMyGridCtrl::FindFrom(int position, const QString &keyword, bool forward, b
 
 QStringList CMyGridCtrl::CsvLines(bool withUrls) const
 {
-    QStringList header{QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("数量"),
-                       QStringLiteral("备注")};
+    QStringList header{tr("序号"), tr("名称"), tr("数量"), tr("备注")};
     if (withUrls)
-        header.append(QStringLiteral("网址"));
+        header.append(tr("网址"));
     QStringList lines{header.join(QLatin1Char(','))};
     for (int album : m_pModel->Shown()) {
         const AlbumEntry &entry = m_pModel->Album(album);

@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +35,7 @@ void ShowMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 
 QPushButton *OkButton(QDialog *dialog)
 {
-    auto *ok = new QPushButton(QStringLiteral("确 定"), dialog);
+    auto *ok = new QPushButton(QCoreApplication::translate("SettingsDialogs", "确 定"), dialog);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     return ok;
@@ -73,8 +74,8 @@ QString CutRuleText(const QString &text)
 
 CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(parent), m_params(params)
 {
-    setWindowTitle(QStringLiteral("设置"));
-    auto *group = new QGroupBox(QStringLiteral("下载参数设置"), this);
+    setWindowTitle(tr("设置"));
+    auto *group = new QGroupBox(tr("下载参数设置"), this);
     auto *form = new QFormLayout(group);
     const auto *digits =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this);
@@ -85,10 +86,10 @@ CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(pare
         form->addRow(label, edit);
         return edit;
     };
-    m_pWorkers = addEdit("workers", QStringLiteral("线程数(1~15)："), m_params.m_nWorkers);
-    m_pTimeout = addEdit("timeout", QStringLiteral("超时(S, 10~3600)："), m_params.m_nTimeout);
-    m_pMinSize = addEdit("minSize", QStringLiteral("图片最小值(K)："), m_params.m_nMinSizeK);
-    m_pMaxSize = addEdit("maxSize", QStringLiteral("图片最大值(K)："), m_params.m_nMaxSizeK);
+    m_pWorkers = addEdit("workers", tr("线程数(1~15)："), m_params.m_nWorkers);
+    m_pTimeout = addEdit("timeout", tr("超时(S, 10~3600)："), m_params.m_nTimeout);
+    m_pMinSize = addEdit("minSize", tr("图片最小值(K)："), m_params.m_nMinSizeK);
+    m_pMaxSize = addEdit("maxSize", tr("图片最大值(K)："), m_params.m_nMaxSizeK);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -103,19 +104,19 @@ CDlgDownSet::CDlgDownSet(DownloadParams &params, QWidget *parent) : QDialog(pare
 QString CDlgDownSet::Problem(DownloadParams &read) const
 {
     const auto range = [](const QString &field, int low, int high) {
-        return QStringLiteral("参数错误：%1须是 %2~%3 之间的整数").arg(field).arg(low).arg(high);
+        return tr("参数错误：%1须是 %2~%3 之间的整数").arg(field).arg(low).arg(high);
     };
     if (!ReadU16(m_pWorkers, read.m_nWorkers) || read.m_nWorkers < 1 || read.m_nWorkers > kMaxWorkers)
-        return range(QStringLiteral("线程数"), 1, kMaxWorkers);
+        return range(tr("线程数"), 1, kMaxWorkers);
     if (!ReadU16(m_pTimeout, read.m_nTimeout) || read.m_nTimeout < kMinTimeout
         || read.m_nTimeout > kMaxTimeout)
-        return range(QStringLiteral("超时（秒）"), kMinTimeout, kMaxTimeout);
+        return range(tr("超时（秒）"), kMinTimeout, kMaxTimeout);
     if (!ReadU16(m_pMinSize, read.m_nMinSizeK))
-        return range(QStringLiteral("图片最小值（K）"), 0, 65535);
+        return range(tr("图片最小值（K）"), 0, 65535);
     if (!ReadU16(m_pMaxSize, read.m_nMaxSizeK))
-        return range(QStringLiteral("图片最大值（K）"), 0, 65535);
+        return range(tr("图片最大值（K）"), 0, 65535);
     if (!AreValidParams(read))
-        return QStringLiteral("参数错误：图片最小值不能大于图片最大值（最大值为 0 或空表示不限）");
+        return tr("参数错误：图片最小值不能大于图片最大值（最大值为 0 或空表示不限）");
     return QString();
 }
 
@@ -133,9 +134,9 @@ void CDlgDownSet::accept()
 
 CDlgSaveSet::CDlgSaveSet(NamingRule &rule, QWidget *parent) : QDialog(parent), m_rule(rule)
 {
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
 
-    auto *fileGroup = new QGroupBox(QStringLiteral("文件名"), this);
+    auto *fileGroup = new QGroupBox(tr("文件名"), this);
     auto *fileGrid = new QGridLayout(fileGroup);
     m_pFilePrefix = new QLineEdit(m_rule.m_strFilePrefix.Text(), fileGroup);
     m_pFileSuffix = new QLineEdit(m_rule.m_strFileSuffix.Text(), fileGroup);
@@ -145,12 +146,12 @@ CDlgSaveSet::CDlgSaveSet(NamingRule &rule, QWidget *parent) : QDialog(parent), m
     m_pFileSuffix->setObjectName(QStringLiteral("fileSuffix"));
     m_pReplaceFrom->setObjectName(QStringLiteral("replaceFrom"));
     m_pReplaceTo->setObjectName(QStringLiteral("replaceTo"));
-    m_pReplaceFrom->setToolTip(QStringLiteral("多个用 | 分隔"));
-    m_pReplaceTo->setToolTip(QStringLiteral("多个用 | 分隔"));
+    m_pReplaceFrom->setToolTip(tr("多个用 | 分隔"));
+    m_pReplaceTo->setToolTip(tr("多个用 | 分隔"));
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(m_pFilePrefix);
     nameRow->addWidget(new QLabel(QStringLiteral("+"), fileGroup));
-    const QStringList sources{QStringLiteral("描述"), QStringLiteral("序号"), QStringLiteral("网址")};
+    const QStringList sources{tr("描述"), tr("序号"), tr("网址")};
     auto *sourceGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_pNameSource[i] = new QRadioButton(sources[i], fileGroup);
@@ -160,12 +161,12 @@ CDlgSaveSet::CDlgSaveSet(NamingRule &rule, QWidget *parent) : QDialog(parent), m
     nameRow->addWidget(new QLabel(QStringLiteral("+"), fileGroup));
     nameRow->addWidget(m_pFileSuffix);
     fileGrid->addLayout(nameRow, 0, 0, 1, 4);
-    fileGrid->addWidget(new QLabel(QStringLiteral("替换"), fileGroup), 1, 0);
+    fileGrid->addWidget(new QLabel(tr("替换"), fileGroup), 1, 0);
     fileGrid->addWidget(m_pReplaceFrom, 1, 1);
-    fileGrid->addWidget(new QLabel(QStringLiteral("替换为"), fileGroup), 1, 2);
+    fileGrid->addWidget(new QLabel(tr("替换为"), fileGroup), 1, 2);
     fileGrid->addWidget(m_pReplaceTo, 1, 3);
 
-    auto *folderGroup = new QGroupBox(QStringLiteral("相册路径(相册名)"), this);
+    auto *folderGroup = new QGroupBox(tr("相册路径(相册名)"), this);
     auto *folderRow = new QHBoxLayout(folderGroup);
     m_pFolderPrefix = new QLineEdit(m_rule.m_strFolderPrefix.Text(), folderGroup);
     m_pFolderSuffix = new QLineEdit(m_rule.m_strFolderSuffix.Text(), folderGroup);
@@ -173,7 +174,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRule &rule, QWidget *parent) : QDialog(parent), m
     m_pFolderSuffix->setObjectName(QStringLiteral("folderSuffix"));
     folderRow->addWidget(m_pFolderPrefix);
     folderRow->addWidget(new QLabel(QStringLiteral("+"), folderGroup));
-    const QStringList modes{QStringLiteral("相册名"), QStringLiteral("无")};
+    const QStringList modes{tr("相册名"), tr("无")};
     auto *modeGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         m_pFolderMode[i] = new QRadioButton(modes[i], folderGroup);
@@ -188,7 +189,7 @@ CDlgSaveSet::CDlgSaveSet(NamingRule &rule, QWidget *parent) : QDialog(parent), m
     m_pNameSource[m_rule.m_nNameSource < 3 ? m_rule.m_nNameSource : 0]->setChecked(true);
     m_pFolderMode[m_rule.m_nFolderMode < 2 ? m_rule.m_nFolderMode : 0]->setChecked(true);
 
-    auto *help = new QLabel(QStringLiteral("<a href=\"help\">前后缀说明</a>"), this);
+    auto *help = new QLabel(tr("<a href=\"help\">前后缀说明</a>"), this);
     help->setObjectName(QStringLiteral("prefixSuffixHelp"));
     help->setTextFormat(Qt::RichText);
     help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -224,7 +225,8 @@ void CDlgSaveSet::accept()
 
 QString PrefixSuffixHelpText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "SettingsDialogs",
         "前缀和后缀会加在图片文件名的前面和后面，扩展名保持不变。\n"
         "例如图片文件名为“花园.jpg”：\n"
         "前缀为空、后缀为“_com”时，保存为“花园_com.jpg”；\n"
@@ -246,19 +248,19 @@ QString PrefixSuffixHelpText()
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     InitGleanerResources();
-    setWindowTitle(QStringLiteral("关于 岚雀多功能图集收藏家"));
+    setWindowTitle(tr("关于 岚雀多功能图集收藏家"));
     auto *icon = new QLabel(this);
     icon->setPixmap(QPixmap(QStringLiteral(":/gleaner.png")));
     icon->setAlignment(Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(new QLabel(QStringLiteral("岚雀多功能图集收藏家"), this));
-    texts->addWidget(new QLabel(QStringLiteral("版本号：24.12.19.01"), this));
-    texts->addWidget(new QLabel(QStringLiteral("把网络相册整本收进自己的文件夹。"), this));
+    texts->addWidget(new QLabel(tr("岚雀多功能图集收藏家"), this));
+    texts->addWidget(new QLabel(tr("版本号：24.12.19.01"), this));
+    texts->addWidget(new QLabel(tr("把网络相册整本收进自己的文件夹。"), this));
     auto *top = new QHBoxLayout;
     top->addWidget(icon);
     top->addLayout(texts, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    auto *ok = new QPushButton(tr("确定"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;

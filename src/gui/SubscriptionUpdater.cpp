@@ -28,10 +28,10 @@ SubscriptionUpdater::SubscriptionUpdater(CGleanerDlg &window) : QObject(&window)
 
 QMenu *SubscriptionUpdater::BuildMenu(QMenuBar *bar)
 {
-    QMenu *menu = bar->addMenu(QStringLiteral("订阅(&S)"));
-    menu->addAction(QStringLiteral("订阅当前列表(&S)"), this, &SubscriptionUpdater::SubscribeCurrentList);
-    menu->addAction(QStringLiteral("管理订阅(&M)…"), this, &SubscriptionUpdater::ManageSubscriptions);
-    menu->addAction(QStringLiteral("更新全部订阅(&U)"), this, [this] {
+    QMenu *menu = bar->addMenu(tr("订阅(&S)"));
+    menu->addAction(tr("订阅当前列表(&S)"), this, &SubscriptionUpdater::SubscribeCurrentList);
+    menu->addAction(tr("管理订阅(&M)…"), this, &SubscriptionUpdater::ManageSubscriptions);
+    menu->addAction(tr("更新全部订阅(&U)"), this, [this] {
         if (LibraryUsable())
             Update(m_library->Subscriptions());
     });
@@ -42,7 +42,7 @@ bool SubscriptionUpdater::LibraryUsable()
 {
     if (m_library->IsOpen())
         return true;
-    m_window.MessageBox(QStringLiteral("图片库无法使用：%1").arg(m_library->Error()));
+    m_window.MessageBox(tr("图片库无法使用：%1").arg(m_library->Error()));
     return false;
 }
 
@@ -52,14 +52,14 @@ void SubscriptionUpdater::SubscribeCurrentList()
     if (!LibraryUsable())
         return;
     if (engine.m_pAlbums->Count() == 0 || engine.ThreadsBusy()) {
-        m_window.MessageBox(QStringLiteral("请先获取相册列表，再订阅"));
+        m_window.MessageBox(tr("请先获取相册列表，再订阅"));
         return;
     }
     Subscription subscription;
     subscription.m_strInput = m_window.m_pInput->currentText().trimmed();
     subscription.m_strSaveDir = m_window.m_pSavePath->currentText().trimmed();
     if (subscription.m_strSaveDir.isEmpty()) {
-        m_window.MessageBox(QStringLiteral("请先设置保存路径"));
+        m_window.MessageBox(tr("请先设置保存路径"));
         return;
     }
     subscription.m_nSite = engine.m_nSite;
@@ -67,8 +67,7 @@ void SubscriptionUpdater::SubscribeCurrentList()
     subscription.m_nSubType = subTypes ? m_window.m_pSubType->currentIndex() : -1;
     subscription.m_namingRule = NamingRuleToJson(engine.Rule());
     bool ok = false;
-    subscription.m_strName = QInputDialog::getText(&m_window, QStringLiteral("订阅"),
-                                                   QStringLiteral("订阅名称："), QLineEdit::Normal,
+    subscription.m_strName = QInputDialog::getText(&m_window, tr("订阅"), tr("订阅名称："), QLineEdit::Normal,
                                                    subscription.m_strInput, &ok)
                                  .trimmed();
     if (!ok || subscription.m_strName.isEmpty())
@@ -77,7 +76,7 @@ void SubscriptionUpdater::SubscribeCurrentList()
         m_window.MessageBox(m_library->Error());
         return;
     }
-    m_window.SetStatusText(LABEL_PHASE, QStringLiteral("已订阅“%1”").arg(subscription.m_strName));
+    m_window.SetStatusText(LABEL_PHASE, tr("已订阅“%1”").arg(subscription.m_strName));
 }
 
 void SubscriptionUpdater::ManageSubscriptions()
@@ -92,7 +91,7 @@ void SubscriptionUpdater::ManageSubscriptions()
 void SubscriptionUpdater::Update(const QList<Subscription> &subscriptions)
 {
     if (Updating() || m_window.Engine().ThreadsBusy()) {
-        m_window.MessageBox(QStringLiteral("请等当前的获取或下载结束后再更新"));
+        m_window.MessageBox(tr("请等当前的获取或下载结束后再更新"));
         return;
     }
     m_queue = subscriptions;
@@ -117,7 +116,7 @@ void SubscriptionUpdater::StartNext()
     if (NamingRuleFromJson(m_current.m_namingRule, rule))
         engine.SetRuleOverride(rule);
     engine.DownloadAfterNextList();
-    m_window.SetStatusText(LABEL_PHASE, QStringLiteral("正在更新订阅“%1”").arg(m_current.m_strName));
+    m_window.SetStatusText(LABEL_PHASE, tr("正在更新订阅“%1”").arg(m_current.m_strName));
     m_window.OnFetchClicked();
     m_pWatch->start();
 }

@@ -2,8 +2,10 @@
 #include "ConnectionSettings.h"
 #include "DlgConnection.h"
 #include "GleanerDlg.h"
+#include "Translation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <unistd.h>
@@ -17,7 +19,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gleaner"));
-    QApplication::setApplicationDisplayName(QStringLiteral("岚雀多功能图集收藏家"));
+    translation::Use(QLocale::system());
+    QApplication::setApplicationDisplayName(
+        QCoreApplication::translate("CGleanerDlg", "岚雀多功能图集收藏家"));
     // The chosen proxy, for the engine and the embedded browser alike.
     ApplyConnectionSettings();
     ApplyBrowserProxy(CurrentProxy());

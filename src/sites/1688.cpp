@@ -7,13 +7,15 @@
 #include "SiteContext.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
 const QString k1688LoginPage = QStringLiteral("淘宝会员（仅限会员名）请在此登录");
-const QString k1688DumpMessage =
-    QStringLiteral("获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
-const QString k1688NothingMessage = QStringLiteral(
+const char *const k1688DumpMessage =
+    QT_TRANSLATE_NOOP("1688", "获取信息出错(2),请将程序目录下的log.err文件发给作者,以便修改");
+const char *const k1688NothingMessage = QT_TRANSLATE_NOOP(
+    "1688",
     "没有获取到1688商品。请输入商品详情页的网址(网址里含有“/offer/”)，店铺首页和商品列表页不能直接下载。");
 
 // A shop's address as its offer list, the paging keys out of the way.
@@ -67,7 +69,7 @@ void Fetch1688Offer(SiteContext &site, QString &input)
     List1688Item(site, input);
     site.SetSubType(OFFER_1688);
     if (site.AlbumCount() == 0)
-        site.Tell(k1688NothingMessage);
+        site.Tell(Translate("1688", k1688NothingMessage));
 }
 
 void List1688Photos(SiteContext &site, int albumIndex)
@@ -77,7 +79,7 @@ void List1688Photos(SiteContext &site, int albumIndex)
         return;
     if (!FoundAfterStart(text, QStringLiteral("data-tfs-url=\""))) {
         shop::Dump(site, QStringLiteral("log.err"), text);
-        site.Tell(k1688DumpMessage);
+        site.Tell(Translate("1688", k1688DumpMessage));
         return;
     }
     QString descriptionUrl = Value(text, "data-tfs-url=\"", "\"");

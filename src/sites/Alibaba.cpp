@@ -5,6 +5,7 @@
 #include "SiteContext.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 void ListAlibabaItem(SiteContext &site, const QString &input)
 {
@@ -21,7 +22,7 @@ void ListAlibabaItem(SiteContext &site, const QString &input)
     if (company.isEmpty())
         company = Value(rest, "company-name\">", "</");
     if (company.isEmpty()) {
-        site.Tell(shop::UnreadableMessage(QStringLiteral("阿里巴巴国际站")));
+        site.Tell(shop::UnreadableMessage(Translate("Alibaba", "阿里巴巴国际站")));
         return;
     }
     site.SetOwnerFolder(CleanedName(company));

@@ -35,7 +35,8 @@ const SiteFamily kBaidu{
     .m_photoRows = {{BAIDU_ALBUM, {ListBaiduPhotos}},
                     {TIEBA_FORUM, {ListTiebaAlbumPhotos}},
                     {SUB_ANY, {ListTiebaPostPhotos}}},
-    .m_logins = {{CMD_LOGIN_BAIDU, 2, "百度", LoginWindow::Page, "https://passport.baidu.com/", false}},
+    .m_logins = {{CMD_LOGIN_BAIDU, 2, QT_TRANSLATE_NOOP("LoginMenu", "百度"), LoginWindow::Page,
+                  "https://passport.baidu.com/", false}},
     .m_pSourceFile = __FILE__,
 };
 

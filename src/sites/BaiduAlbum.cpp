@@ -9,13 +9,14 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QSet>
 
 namespace {
 
-const QString kPrivateAlbumQuestion =
-    QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+const char *const kPrivateAlbumQuestion =
+    QT_TRANSLATE_NOOP("BaiduAlbum", "为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
 
 // The albums a user page carries in its "mobileAlbum" data, quoted like
 // script values: name: 'x', sign: 'y'. Empty when the page has none.
@@ -102,7 +103,7 @@ QString FullSizeAddress(const QString &thumbnail)
 // offers the site's check once. True when the user went through it.
 bool VerifiedPrivateAlbum(SiteContext &site, const AlbumEntry &album)
 {
-    if (!site.Ask(kPrivateAlbumQuestion))
+    if (!site.Ask(Translate("BaiduAlbum", kPrivateAlbumQuestion)))
         return false;
     site.OpenPageWindow(PhotoListAddress(album.m_strUrl), 0);
     return true;

@@ -9,15 +9,17 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kDoubanInputHelp = QStringLiteral(
-    "请输入豆瓣相册或电影图片的网址（网址里要有/photos），例如：\r\n"
-    "https://www.douban.com/photos/album/12345678/\r\n"
-    "https://movie.douban.com/subject/1234567/photos?type=S");
-const QString kDoubanNoAlbum =
-    QStringLiteral("没有从这个网页读到豆瓣相册，请确认网址是相册或电影图片页的网址，并且在浏览器里能打开");
+const char *const kDoubanInputHelp =
+    QT_TRANSLATE_NOOP("Douban",
+                      "请输入豆瓣相册或电影图片的网址（网址里要有/photos），例如：\r\n"
+                      "https://www.douban.com/photos/album/12345678/\r\n"
+                      "https://movie.douban.com/subject/1234567/photos?type=S");
+const char *const kDoubanNoAlbum = QT_TRANSLATE_NOOP(
+    "Douban", "没有从这个网页读到豆瓣相册，请确认网址是相册或电影图片页的网址，并且在浏览器里能打开");
 const QString kDoubanFilmFolder = QStringLiteral("豆瓣电影");
 constexpr int kDoubanPagePauseMs = 2000;
 
@@ -56,7 +58,7 @@ void ListDoubanPage(SiteContext &site, const QString &input, bool film)
             album.m_strName = owner;
         }
         if (owner.isEmpty()) {
-            site.Tell(kDoubanNoAlbum);
+            site.Tell(Translate("Douban", kDoubanNoAlbum));
             return;
         }
         CleanFileName(owner, kNoFallbackNumber, true);
@@ -123,7 +125,7 @@ PageVerdict ReadDoubanPage(SiteContext &site, int albumIndex, const QString &tex
 void FetchDoubanAlbumList(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (!input.contains(QLatin1String("/photos"))) {
-        site.Tell(kDoubanInputHelp);
+        site.Tell(Translate("Douban", kDoubanInputHelp));
         return;
     }
     KeepBeforeEach(input, {"&", "*", "?"});

@@ -10,16 +10,18 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QDateTime>
 #include <QSet>
 
 namespace {
 
-const QString kDuitangInputHelp = QStringLiteral(
-    "没有找到堆糖用户，请输入堆糖用户主页或专辑的网址，例如：\r\n"
-    "https://www.duitang.com/people/?user_id=12345678\r\n"
-    "https://www.duitang.com/album/?id=12345678");
+const char *const kDuitangInputHelp =
+    QT_TRANSLATE_NOOP("Duitang",
+                      "没有找到堆糖用户，请输入堆糖用户主页或专辑的网址，例如：\r\n"
+                      "https://www.duitang.com/people/?user_id=12345678\r\n"
+                      "https://www.duitang.com/album/?id=12345678");
 const QString kDuitangSubDirPrefix = QStringLiteral("堆糖_");
 
 constexpr int kDuitangAlbumsPerPage = 10;
@@ -178,7 +180,7 @@ void FetchDuitangAlbums(SiteContext &site, QString &input, bool &autoDownload)
     }
     QString userId = Value(page, "/people/?id=", "\"");
     if (userId.isEmpty()) {
-        site.Tell(kDuitangInputHelp);
+        site.Tell(Translate("Duitang", kDuitangInputHelp));
         return;
     }
     CutThroughEach(userId, {"user_id="});

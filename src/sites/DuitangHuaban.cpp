@@ -33,6 +33,7 @@ const SiteFamily kDuitangHuaban{
     .m_domains = {"huaban.com", "duitang.com"},
     .m_fnListCase = FetchDuitangHuabanAlbumList,
     .m_photoRows = {{DUITANG_ALBUMS, {ListDuitangPhotos}}, {SUB_ANY, {ListHuabanPhotos}}},
-    .m_logins = {{CMD_LOGIN_HUABAN, 4, "花瓣网", LoginWindow::Browser, "https://huaban.com/", true}},
+    .m_logins = {{CMD_LOGIN_HUABAN, 4, QT_TRANSLATE_NOOP("LoginMenu", "花瓣网"), LoginWindow::Browser,
+                  "https://huaban.com/", true}},
     .m_pSourceFile = __FILE__,
 };

@@ -10,13 +10,15 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kHuabanInputHelp = QStringLiteral(
-    "请输入花瓣画板的网址（网址里要有/boards/），例如：\r\n"
-    "https://huaban.com/boards/12345678/\r\n\r\n"
-    "打开要下载的画板，复制浏览器地址栏里的网址即可");
+const char *const kHuabanInputHelp =
+    QT_TRANSLATE_NOOP("Huaban",
+                      "请输入花瓣画板的网址（网址里要有/boards/），例如：\r\n"
+                      "https://huaban.com/boards/12345678/\r\n\r\n"
+                      "打开要下载的画板，复制浏览器地址栏里的网址即可");
 const QString kHuabanGatewayTimeout = QStringLiteral("504 Gateway Time-out");
 
 constexpr int kHuabanPagePauseMs = 2000;
@@ -100,7 +102,7 @@ bool FetchPins(SiteContext &site, const PageRequest &request, const QString &boa
 void FetchHuabanBoard(SiteContext &site, QString &input, bool &autoDownload)
 {
     if (!input.contains(QLatin1String("/boards/"))) {
-        site.Tell(kHuabanInputHelp);
+        site.Tell(Translate("Huaban", kHuabanInputHelp));
         return;
     }
     ListHuabanBoard(site, input);

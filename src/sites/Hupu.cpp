@@ -9,12 +9,14 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kHupuNothingFound = QStringLiteral(
+const char *const kHupuNothingFound = QT_TRANSLATE_NOOP(
+    "Hupu",
     "请先在登录菜单里登录虎扑帐号后重试(登录时勾上下次自动登录)\n\n如果登录菜单里不能登录，请在IE里登录");
-const QString kHupuPasswordMessage = QStringLiteral("请先在IE里输入密码后，再下载");
+const char *const kHupuPasswordMessage = QT_TRANSLATE_NOOP("Hupu", "请先在IE里输入密码后，再下载");
 const QString kHupuMaintenance = QStringLiteral("当前页面正在维护中");
 const QString kHupuWrongPassword = QStringLiteral("你输入的密码错误");
 
@@ -131,7 +133,7 @@ void ListHupuAlbums(SiteContext &site, const QString &input)
 void FetchHupuAlbumList(SiteContext &site, QString &input, bool &)
 {
     ListHupuAlbums(site, input);
-    TellNothingFound(site, kHupuNothingFound);
+    TellNothingFound(site, Translate("Hupu", kHupuNothingFound));
 }
 
 void ListHupuPhotos(SiteContext &site, int albumIndex)
@@ -148,7 +150,7 @@ void ListHupuPhotos(SiteContext &site, int albumIndex)
     };
     paging.m_read = [&](int, QString &text) -> PageVerdict {
         if ((album.m_nKind & AK_PASSWORD) && FoundAfterStart(text, kHupuWrongPassword)) {
-            site.Tell(kHupuPasswordMessage);
+            site.Tell(Translate("Hupu", kHupuPasswordMessage));
             return {false};
         }
         const bool more = text.contains(QStringLiteral("class=\"next"));
@@ -165,6 +167,7 @@ const SiteFamily kHupu{
     .m_domains = {"hupu.com"},
     .m_fnListCase = FetchHupuAlbumList,
     .m_photoRows = {{SUB_ANY, {ListHupuPhotos}}},
-    .m_logins = {{CMD_LOGIN_HUPU, 12, "虎扑", LoginWindow::Page, "https://passport.hupu.com/login", false}},
+    .m_logins = {{CMD_LOGIN_HUPU, 12, QT_TRANSLATE_NOOP("LoginMenu", "虎扑"), LoginWindow::Page,
+                  "https://passport.hupu.com/login", false}},
     .m_pSourceFile = __FILE__,
 };

@@ -144,8 +144,8 @@ const SiteFamily kInstagram{
     .m_domains = {"instagram.com"},
     .m_fnListCase = FetchInstagramAlbumList,
     .m_photoRows = {{SUB_ANY, {ListInstagramPhotos}}},
-    .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, "Instagram", LoginWindow::Browser, "https://www.instagram.com/",
-                  true}},
+    .m_logins = {{CMD_LOGIN_INSTAGRAM, 6, QT_TRANSLATE_NOOP("LoginMenu", "Instagram"), LoginWindow::Browser,
+                  "https://www.instagram.com/", true}},
     .m_fnPictureIdentity = InstagramPictureIdentity,
     .m_pSourceFile = __FILE__,
 };

@@ -13,14 +13,15 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 #include "ZolProducts.h"
 
 namespace {
 
 constexpr int kJdVariantPauseMs = 2000;
 
-const QString kJdNotItemMessage =
-    QStringLiteral("请输入京东商品详情页的网址，例如 https://item.jd.com/商品编号.html ，然后再点获取相册");
+const char *const kJdNotItemMessage = QT_TRANSLATE_NOOP(
+    "Jd", "请输入京东商品详情页的网址，例如 https://item.jd.com/商品编号.html ，然后再点获取相册");
 
 // The large picture of a JD thumbnail.
 QString JdLargePicture(QString address)
@@ -130,7 +131,7 @@ void ListJdItem(SiteContext &site, const QString &input)
         site.SetOwnerFolder(QStringLiteral("京东"));
         shop::AddItem(site, title, input);
     } else {
-        site.Tell(shop::LoginMessage(QStringLiteral("京东")));
+        site.Tell(shop::LoginMessage(Translate("Jd", "京东")));
     }
 }
 
@@ -143,7 +144,7 @@ void FetchJdAlbumList(SiteContext &site, QString &input, bool &autoDownload)
     KeepBeforeEach(input, {"#"});
     site.SetSubType(JD_ITEM);
     if (!input.contains(HostName(hosts::kJdItem))) {
-        site.Tell(kJdNotItemMessage);
+        site.Tell(Translate("Jd", kJdNotItemMessage));
         return;
     }
     ListJdItem(site, input);
@@ -191,7 +192,8 @@ const SiteFamily kJd{
     .m_domains = {"jd.com", "zol.com.cn", "jd.hk"},
     .m_fnListCase = FetchJdAlbumList,
     .m_photoRows = {{ZOL_PRODUCT, {ListZolProductPhotos}}, {SUB_ANY, {ListJdPhotos}}},
-    .m_logins = {{CMD_LOGIN_JD, 7, "京东(jd.com)", LoginWindow::Browser, "https://www.jd.com/", true}},
+    .m_logins = {{CMD_LOGIN_JD, 7, QT_TRANSLATE_NOOP("LoginMenu", "京东(jd.com)"), LoginWindow::Browser,
+                  "https://www.jd.com/", true}},
     .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
     .m_pSourceFile = __FILE__,
 };

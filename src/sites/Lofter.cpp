@@ -7,14 +7,16 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QDateTime>
 
 namespace {
 
-const QString kNotLofterBlog =
-    QStringLiteral("输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取");
-const QString kNoLofterBlogId = QStringLiteral("没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
+const char *const kNotLofterBlog =
+    QT_TRANSLATE_NOOP("Lofter", "输入的网址不是LOFTER博客的网址，请输入博客首页或文章的网址后重新获取");
+const char *const kNoLofterBlogId =
+    QT_TRANSLATE_NOOP("Lofter", "没有找到该LOFTER博客的编号，请确认网址无误后重新获取");
 const QString kArchivePrefix = QStringLiteral("归档 - ");
 
 constexpr int kLofterPostsAsked = 50;
@@ -126,7 +128,7 @@ void ListLofterPosts(SiteContext &site, const QString &blog)
         return;
     QString title = Take(page, "<title>", "</title>");
     if (!title.startsWith(kArchivePrefix)) {
-        site.Tell(kNotLofterBlog);
+        site.Tell(Translate("Lofter", kNotLofterBlog));
         return;
     }
     CutThrough(title, kArchivePrefix);
@@ -135,7 +137,7 @@ void ListLofterPosts(SiteContext &site, const QString &blog)
     LofterState &state = site.Family<LofterState>();
     state.m_strBlogId = Take(page, "blogId=", R"(")");
     if (state.m_strBlogId.isEmpty()) {
-        site.Tell(kNoLofterBlogId);
+        site.Tell(Translate("Lofter", kNoLofterBlogId));
         return;
     }
     // One request: the newest posts only.

@@ -143,7 +143,7 @@ const SiteFamily kMoko{
     .m_domains = {"moko.cc"},
     .m_fnListCase = FetchMokoAlbumList,
     .m_photoRows = {{SUB_ANY, {ListMokoPhotos}}},
-    .m_logins = {{CMD_LOGIN_MOKO, 10, "美空", LoginWindow::Page,
+    .m_logins = {{CMD_LOGIN_MOKO, 10, QT_TRANSLATE_NOOP("LoginMenu", "美空"), LoginWindow::Page,
                   "https://www.moko.cc/jsps/common/login.jsp?tourl=https%3A//www.moko.cc/", false}},
     .m_pSourceFile = __FILE__,
 };

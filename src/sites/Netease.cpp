@@ -7,13 +7,15 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kWrongAddress = QStringLiteral("输入网址有误，应该输入相册网址或首页网址");
-const QString kNotPublic =
-    QStringLiteral("该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
-const QString kVerifyQuestion = QStringLiteral("为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
+const char *const kWrongAddress = QT_TRANSLATE_NOOP("Netease", "输入网址有误，应该输入相册网址或首页网址");
+const char *const kNotPublic =
+    QT_TRANSLATE_NOOP("Netease", "该相册为非公开,如果该相册为私密相册,登录帐号后重新获取相册列表可下载");
+const char *const kVerifyQuestion =
+    QT_TRANSLATE_NOOP("Netease", "为非公开相册,是否进行验证？\n\n验证成功后请手动关闭验证框");
 
 // The album-data service of NetEase: the fixed session and batch values are
 // what the site's own pages send; no session is set up before the call.
@@ -175,14 +177,14 @@ bool AlbumDataFile(SiteContext &site, const AlbumEntry &album, QString &address)
 {
     const qsizetype length = album.m_strUrl.size();
     if (length == 0) {
-        site.Tell(kNotPublic);
+        site.Tell(Translate("Netease", kNotPublic));
         return false;
     }
     if (length >= kDataAddressMinLength) {
         address = QStringLiteral("http://") + album.m_strUrl;
         return true;
     }
-    if (!site.Ask(kVerifyQuestion))
+    if (!site.Ask(Translate("Netease", kVerifyQuestion)))
         return false;
     const QString &user = site.Family<NeteaseState>().m_strUser;
     site.OpenPageWindow(QStringLiteral("http://%1/%2/list/#aid=%3&m=1&p=1")
@@ -298,7 +300,7 @@ void ListNeteaseAlbums(SiteContext &site, const QString &address)
     const QString user = NeteaseUserName(page);
     site.SetOwnerFolder(user);
     if (user.isEmpty()) {
-        site.Tell(kWrongAddress);
+        site.Tell(Translate("Netease", kWrongAddress));
         return;
     }
     QString dataAddress = Take(page, "albumUrl : '", "'");

@@ -10,10 +10,12 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "SiteTokens.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kGroupNothingFound = QStringLiteral(
+const char *const kGroupNothingFound = QT_TRANSLATE_NOOP(
+    "QqGroup",
     "没有获取到相册，可按以下步骤操作：\n\n1、你哪个号加入了你要下载的QQ群，就先在下载器的登录菜单里登录那个QQ号"
     "\n\n2、输入你要下载的QQ群号后，点获取相册列表");
 
@@ -154,7 +156,7 @@ void FetchQqGroupAlbumList(SiteContext &site, QString &input)
     site.SetOwnerFolder(input);
     ListQqGroupAlbums(site, input);
     site.SetSubType(QQ_GROUP);
-    TellNothingFound(site, kGroupNothingFound);
+    TellNothingFound(site, Translate("QqGroup", kGroupNothingFound));
 }
 
 void ListQqGroupAlbums(SiteContext &site, const QString &group)

@@ -12,6 +12,7 @@
 #include "SiteTokens.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -52,15 +53,17 @@ struct QzoneRoute {
     QzoneState m_hosts;
 };
 
-const QString kRouteFailed = QStringLiteral("QQ空间相册错误1");
+const char *const kRouteFailed = QT_TRANSLATE_NOOP("Qzone", "QQ空间相册错误1");
 const QString kBusyText = QStringLiteral("您的操作过于频繁");
-const QString kVerifyQuestion =
-    QStringLiteral("加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
-const QString kPasswordQuestion = QStringLiteral("加密相册，是否输入密码？");
-const QString kQzoneNothingFound = QStringLiteral(
+const char *const kVerifyQuestion =
+    QT_TRANSLATE_NOOP("Qzone", "加密或非公开空间，是否进行身份验证?\n(验证成功后请重新获取相册列表)");
+const char *const kPasswordQuestion = QT_TRANSLATE_NOOP("Qzone", "加密相册，是否输入密码？");
+const char *const kQzoneNothingFound = QT_TRANSLATE_NOOP(
+    "Qzone",
     "没有获取到相册，原因如下：\n\n1、该空间需要登录QQ号后才能查看，你哪个号能进入他的空间，"
     "就先在下载器的登录菜单里登录了那个号后再点获取相册\n\n2、下载QQ空间相册请直接输入QQ号进行下载");
-const QString kMoodLoginMessage = QStringLiteral("请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
+const char *const kMoodLoginMessage =
+    QT_TRANSLATE_NOOP("Qzone", "请先在下载器的登录菜单里登录QQ号后再下载说说里的图片");
 
 // Markers of the replies, character for character.
 constexpr char kMsgMarker[] = R"("msg" : ")";
@@ -101,7 +104,7 @@ bool LookupQzoneRoute(SiteContext &site, const QString &qq, PageRequest request,
     // fetch is told.
     HttpResponse response;
     if (!HttpFetch(response, request.Http(), request.FetchFlags())) {
-        site.Tell(kRouteFailed);
+        site.Tell(Translate("Qzone", kRouteFailed));
         return false;
     }
     DecodeReply(response, rest, decodeFlags);
@@ -165,7 +168,7 @@ void HandleRefusal(SiteContext &site, const QString &qq, QString &text)
     const QString message = Take(text, kMsgMarker, kQuote);
     if (FoundAfterStart(message, kBusyText))
         site.Tell(message);
-    else if (site.Ask(kVerifyQuestion))
+    else if (site.Ask(Translate("Qzone", kVerifyQuestion)))
         site.OpenPageWindow(QzoneHomeAddress(qq), 0);
 }
 
@@ -289,7 +292,7 @@ bool OpenedPasswordPage(SiteContext &site, const AlbumEntry &album, const QStrin
     if (asked || !FoundAfterStart(text, QLatin1String(kMessageMarker)) || !(album.m_nKind & AK_PASSWORD))
         return false;
     asked = true;
-    if (!site.Ask(kPasswordQuestion))
+    if (!site.Ask(Translate("Qzone", kPasswordQuestion)))
         return false;
     site.OpenPageWindow(AlbumPageAddress(album), 0);
     return true;
@@ -526,7 +529,7 @@ void ListQzoneMoodPhotos(SiteContext &site, int albumIndex)
     for (int page = 0;;) {
         const quint32 gtk = ReadQzoneLogin(UserRoot(), true, true).m_nGtk;
         if (gtk == ComputeGtk(QString())) { // no skey cookie: not logged in to QQ
-            site.Tell(kMoodLoginMessage);
+            site.Tell(Translate("Qzone", kMoodLoginMessage));
             return;
         }
         QString text;
@@ -550,7 +553,7 @@ void FetchQzoneAlbumList(SiteContext &site, QString &input)
     CutThroughEach(input, {"com/"});
     KeepBeforeEach(input, {"/", "&", "*", "?", "#"});
     if (!IsAllDigits(input)) {
-        site.Tell(QStringLiteral("请直接输入QQ号进行下载"));
+        site.Tell(Translate("Qzone", "请直接输入QQ号进行下载"));
         return;
     }
     ListQzoneAlbums(site, input);
@@ -559,7 +562,7 @@ void FetchQzoneAlbumList(SiteContext &site, QString &input)
     if (site.AlbumCount() == 0)
         ListQzoneAlbumsLegacy(site, input);
     const bool found = site.AlbumCount() > 0;
-    TellNothingFound(site, kQzoneNothingFound);
+    TellNothingFound(site, Translate("Qzone", kQzoneNothingFound));
     if (found || site.CtrlKeyDown())
         AddMoodAlbum(site, input);
 }

@@ -10,15 +10,17 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kNothingFound = QStringLiteral(
-    "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
-    "2.你没有该相册的访问权限.");
-const QString kSiteNothingFound =
-    QStringLiteral("1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
-const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
+const char *const kNothingFound =
+    QT_TRANSLATE_NOOP("Renren",
+                      "错误原因：\n1.你没有登录你的人人帐号(在登录菜单里登录,登录时需要勾上下次自动登录)\n"
+                      "2.你没有该相册的访问权限.");
+const char *const kSiteNothingFound = QT_TRANSLATE_NOOP(
+    "Renren", "1、没有获取到相册，需要你在登录菜单里登录一个人人帐号(登录时勾上下次自动登录)后重新获取");
+const char *const kPasswordQuestion = QT_TRANSLATE_NOOP("Renren", "加密相册,是否输入密码");
 const QString kRefererHeader = QStringLiteral("Referer: ");
 const QString kClassicPager = QStringLiteral("first-page clearfix");
 
@@ -372,7 +374,7 @@ void FetchRenrenOneAlbum(SiteContext &site, QString &input)
         ListRenrenAlbums(site, input);
     else
         ListRenrenAlbumsClassic(site, input);
-    TellNothingFound(site, kNothingFound);
+    TellNothingFound(site, Translate("Renren", kNothingFound));
 }
 
 // A profile name in place of the id: the id is read from the name's page.
@@ -414,7 +416,7 @@ void FetchRenrenUser(SiteContext &site, QString &input)
         if (site.AlbumCount() == 0)
             ListRenrenAlbumsClassic(site, input);
     }
-    TellNothingFound(site, kNothingFound);
+    TellNothingFound(site, Translate("Renren", kNothingFound));
 }
 
 void FetchRenrenAlbumList(SiteContext &site, QString &input, bool &)
@@ -426,7 +428,7 @@ void FetchRenrenAlbumList(SiteContext &site, QString &input, bool &)
     } else {
         site.SetSubType(RENREN_SITE);
         ListRenrenSiteAlbums(site, input);
-        TellNothingFound(site, kSiteNothingFound);
+        TellNothingFound(site, Translate("Renren", kSiteNothingFound));
     }
 }
 
@@ -439,7 +441,7 @@ bool OpenPasswordAlbum(SiteContext &site, int albumIndex, const QString &pageAdd
 {
     if (!(site.Album(albumIndex).m_nKind & kPasswordAlbum))
         return true;
-    if (!site.Ask(kPasswordQuestion))
+    if (!site.Ask(Translate("Renren", kPasswordQuestion)))
         return false;
     site.OpenPageWindow(pageAddress, 0);
     return true;
@@ -659,6 +661,7 @@ const SiteFamily kRenren{
     .m_photoRows = {{RENREN_ALBUMS, {ListRenrenPhotos, ListRenrenPhotosByPage, ListRenrenPhotosByLink}},
                     {RENREN_SITE, {ListRenrenSitePhotos}},
                     {SUB_ANY, {}}},
-    .m_logins = {{CMD_LOGIN_RENREN, 9, "人人", LoginWindow::Page, "http://www.renren.com/", false}},
+    .m_logins = {{CMD_LOGIN_RENREN, 9, QT_TRANSLATE_NOOP("LoginMenu", "人人"), LoginWindow::Page,
+                  "http://www.renren.com/", false}},
     .m_pSourceFile = __FILE__,
 };

@@ -7,6 +7,7 @@
 #include "SiteContext.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QDir>
 
@@ -58,15 +59,16 @@ const QString kMainPicture = QStringLiteral("主图_%1");
 
 QString LoginMessage(const QString &shop)
 {
-    return QStringLiteral(
+    return Translate(
+               "ShopItems",
                "没有获取到%1商品信息，需要先登录。请在登录菜单里登录%1帐号(登录时勾上下次自动登录)后重新获取")
         .arg(shop);
 }
 
 QString UnreadableMessage(const QString &shop)
 {
-    return QStringLiteral(
-               "无法识别这个%1商品页面，请确认输入的是商品详情页的网址；如果网址正确，可能是网站改版了")
+    return Translate("ShopItems",
+                     "无法识别这个%1商品页面，请确认输入的是商品详情页的网址；如果网址正确，可能是网站改版了")
         .arg(shop);
 }
 

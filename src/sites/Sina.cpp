@@ -8,12 +8,13 @@
 #include "SiteContext.h"
 #include "SiteHosts.h"
 #include "SiteKit.h"
+#include "Translation.h"
 #include "Weibo.h"
 
 namespace {
 
-const QString kNothingFound =
-    QStringLiteral("没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
+const char *const kNothingFound = QT_TRANSLATE_NOOP(
+    "Sina", "没有获取到相册，请在登录菜单里登录新浪(微博)帐号后重试,登录时勾上下次自动登录");
 
 void FetchSinaAlbumList(SiteContext &site, QString &input, bool &)
 {
@@ -29,7 +30,7 @@ void FetchSinaAlbumList(SiteContext &site, QString &input, bool &)
         site.SetSubType(SINA_BLOG_CATEGORIES);
         ListSinaBlogAlbums(site, input);
     }
-    TellNothingFound(site, kNothingFound);
+    TellNothingFound(site, Translate("Sina", kNothingFound));
 }
 
 // Weibo pictures go round the numbered image hosts by their place in the
@@ -54,8 +55,8 @@ const SiteFamily kSina{
                     {SINA_BLOG_ARTICLES, {ListSinaArticlePhotos}},
                     {SINA_WEIBO, {ListWeiboPhotos}},
                     {SUB_ANY, {}}},
-    .m_logins = {{CMD_LOGIN_WEIBO, 1, "新浪微博（登录时勾上下次自动登录）", LoginWindow::Browser,
-                  "https://weibo.com/login.php", true}},
+    .m_logins = {{CMD_LOGIN_WEIBO, 1, QT_TRANSLATE_NOOP("LoginMenu", "新浪微博（登录时勾上下次自动登录）"),
+                  LoginWindow::Browser, "https://weibo.com/login.php", true}},
     .m_fnPictureIdentity = SinaPictureIdentity,
     .m_pSourceFile = __FILE__,
 };

@@ -3,6 +3,7 @@
 #include "Ini.h"
 #include "SiteContext.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 QString HostName(const char *name)
 {
@@ -209,7 +210,7 @@ bool RequireBrowser(SiteContext &site)
 {
     if (site.HasBrowser())
         return true;
-    site.Tell(
-        QStringLiteral("这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
+    site.Tell(Translate("SiteKit",
+                        "这个网站的页面要在内嵌浏览器里打开，终端版没有浏览器，请用桌面程序 gleaner 下载。"));
     return false;
 }

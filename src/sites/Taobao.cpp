@@ -13,6 +13,7 @@
 #include "SiteHosts.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void ListTaobaoItem(SiteContext &site, const QString &input)
         site.SetOwnerFolder(QStringLiteral("淘宝"));
         shop::AddItem(site, title, input);
     } else {
-        site.Tell(shop::LoginMessage(QStringLiteral("淘宝")));
+        site.Tell(shop::LoginMessage(Translate("Taobao", "淘宝")));
     }
 }
 
@@ -111,7 +112,7 @@ const SiteFamily kTaobao{
                     {ALIEXPRESS_PAGE, {ListAliExpressPhotos}},
                     {ALIEXPRESS_DATA, {ListAliExpressPhotosJson}},
                     {SUB_ANY, {ListTaobaoPhotos}}},
-    .m_logins = {{CMD_LOGIN_TAOBAO, 8, "淘宝（Taobao）", LoginWindow::Browser,
+    .m_logins = {{CMD_LOGIN_TAOBAO, 8, QT_TRANSLATE_NOOP("LoginMenu", "淘宝（Taobao）"), LoginWindow::Browser,
                   "https://login.taobao.com/member/login.jhtml", true}},
     .m_ownOptions = {CMD_OPT_MAIN_PICS_ONLY, CMD_OPT_DESC_PICS_ONLY},
     .m_pSourceFile = __FILE__,

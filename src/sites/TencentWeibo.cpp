@@ -8,12 +8,14 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 #include <QUrl>
 
 namespace {
 
-const QString kWeiboNothingFound = QStringLiteral(
+const char *const kWeiboNothingFound = QT_TRANSLATE_NOOP(
+    "TencentWeibo",
     "没有获取到相册，可按以下步骤操作：\n\n1、请先在下载器的登录菜单里登录你的腾讯微博帐号(登录时勾上下次自动登录)"
     "\n\n2、输入你要下载的那个人的微博主页网址后，点获取相册列表");
 
@@ -176,7 +178,7 @@ void FetchTencentWeiboAlbumList(SiteContext &site, QString &input)
     site.SetOwnerFolder(input);
     ListTencentWeiboAlbums(site, input);
     site.SetSubType(QQ_TENCENT_WEIBO);
-    TellNothingFound(site, kWeiboNothingFound);
+    TellNothingFound(site, Translate("TencentWeibo", kWeiboNothingFound));
 }
 
 void ListTencentWeiboPhotos(SiteContext &site, int albumIndex)

@@ -190,7 +190,8 @@ const SiteFamily kWeChatShop{
     // Instagram addresses listed here keep their own photo listing; WeChat-
     // business albums have theirs.
     .m_photoRows = {{INSTAGRAM_USER, {ListInstagramPhotos}}, {SUB_ANY, {ListWeChatShopPhotos}}},
-    .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, "微商相册", LoginWindow::Browser, "", true}},
+    .m_logins = {{CMD_LOGIN_WECHAT_SHOP, 3, QT_TRANSLATE_NOOP("LoginMenu", "微商相册"), LoginWindow::Browser,
+                  "", true}},
     .m_strUnknownContentExt = QStringLiteral(".mp4"),
     .m_pSourceFile = __FILE__,
 };

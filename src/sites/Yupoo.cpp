@@ -13,17 +13,20 @@
 #include "SiteKit.h"
 #include "Sleep.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
 // New-style albums; classic ones keep the sub-type the list fetch started with.
 enum YupooSubType : int { YUPOO_NEW_STYLE = 1 };
 
-const QString kNothingFound = QStringLiteral(
+const char *const kNothingFound = QT_TRANSLATE_NOOP(
+    "Yupoo",
     "没有获取到相册，如果你输入的网址正确，可能是因为被杀毒软件阻止了\r\n\r\n请按以下步骤操作\r\n\r\n"
     "1、将下载器添加到杀毒软件信任列表里\r\n2、重新打开下载器");
-const QString kPasswordQuestion = QStringLiteral("加密相册,是否输入密码");
-const QString kLoginMessage = QStringLiteral("请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
+const char *const kPasswordQuestion = QT_TRANSLATE_NOOP("Yupoo", "加密相册,是否输入密码");
+const char *const kLoginMessage =
+    QT_TRANSLATE_NOOP("Yupoo", "请先在登录菜单里登录你的又拍帐号,登录时勾上下次自动登录");
 const QString kNoOriginalText = QStringLiteral("无法查看该照片的原图");
 const QString kPasswordMarker = QStringLiteral("album_password\">访问密码");
 const QString kDefaultCover = QStringLiteral("default_set_photo.gif");
@@ -281,7 +284,7 @@ bool PassPasswordPage(SiteContext &site, const AlbumEntry &album, const PageRequ
 {
     if (!(album.m_nKind & AK_PASSWORD) || !FoundAfterStart(text, kPasswordMarker))
         return true;
-    if (!site.Ask(kPasswordQuestion))
+    if (!site.Ask(Translate("Yupoo", kPasswordQuestion)))
         return false;
     site.OpenPageWindow(request.Http().m_strUrl, 0);
     return FetchText(request.Http(), text);
@@ -352,7 +355,7 @@ bool AddClassicPictures(SiteContext &site, const QStringList &pieces, const QStr
         if (run.m_bBigPictures) {
             picture.m_strAddress.replace(QLatin1String("/small."), QLatin1String("/big."));
         } else if (!TakeOriginal(picture)) {
-            site.Tell(kLoginMessage);
+            site.Tell(Translate("Yupoo", kLoginMessage));
             return false;
         }
         if (picture.m_strAddress.isEmpty())
@@ -556,7 +559,7 @@ void FetchYupooAlbumList(SiteContext &site, QString &input, bool &)
         input = ClassicAddress(input);
         ListYupooAlbumsOld(site, input);
     }
-    TellNothingFound(site, kNothingFound);
+    TellNothingFound(site, Translate("Yupoo", kNothingFound));
 }
 
 } // namespace
@@ -631,7 +634,8 @@ const SiteFamily kYupoo{
     .m_domains = {"yupoo.com", "x.yupoo.com"},
     .m_fnListCase = FetchYupooAlbumList,
     .m_photoRows = {{YUPOO_NEW_STYLE, {ListYupooPhotos}}, {SUB_ANY, {ListYupooPhotosOld}}},
-    .m_logins = {{CMD_LOGIN_YUPOO, 5, "又拍（下载器没弹窗提示你登录，就不要在这里登录）",
+    .m_logins = {{CMD_LOGIN_YUPOO, 5,
+                  QT_TRANSLATE_NOOP("LoginMenu", "又拍（下载器没弹窗提示你登录，就不要在这里登录）"),
                   LoginWindow::Browser, "https://www.yupoo.com/account/login/", true}},
     .m_ownOptions = {CMD_OPT_YUPOO_BIG},
     .m_pSourceFile = __FILE__,

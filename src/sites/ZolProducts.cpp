@@ -6,11 +6,12 @@
 #include "SiteContext.h"
 #include "SiteKit.h"
 #include "TextToolkit.h"
+#include "Translation.h"
 
 namespace {
 
-const QString kZolDumpMessage =
-    QStringLiteral("获取信息出错(3),请将程序目录下的log.err文件发给作者,以便修改");
+const char *const kZolDumpMessage =
+    QT_TRANSLATE_NOOP("ZolProducts", "获取信息出错(3),请将程序目录下的log.err文件发给作者,以便修改");
 
 void ZolSectionName(QString piece, QString &section)
 {
@@ -30,7 +31,7 @@ void ListZolProduct(SiteContext &site, const QString &input)
         return;
     const QString title = CleanedName(Value(text, "page-title\">", "<"));
     if (title.isEmpty()) {
-        site.Tell(shop::UnreadableMessage(QStringLiteral("中关村在线")));
+        site.Tell(shop::UnreadableMessage(Translate("ZolProducts", "中关村在线")));
         return;
     }
     site.SetOwnerFolder(QStringLiteral("Zol"));
@@ -53,7 +54,7 @@ void ListZolProductPhotos(SiteContext &site, int albumIndex)
     QString text = site.Family<shop::ItemState>().m_strPage;
     if (!FoundAfterStart(text, QStringLiteral("class=\"content"))) {
         shop::Dump(site, QStringLiteral("log.err"), text);
-        site.Tell(kZolDumpMessage);
+        site.Tell(Translate("ZolProducts", kZolDumpMessage));
         return;
     }
     CutThrough(text, QStringLiteral("class=\"content"), true);

@@ -63,7 +63,8 @@ TEST_F(CliFaultsTest, FullDiskCountsWhatIsOnDiskAndStopsOnce)
         EXPECT_EQ(fixture::ReadFileBytes(disk.Path() + "/" + name).size(), 400 * 1024) << name.toStdString();
     EXPECT_EQ(Summary(run),
               QStringLiteral("%1 pictures arrived, %2 failed").arg(saved.size()).arg(10 - saved.size()));
-    EXPECT_EQ(run.err.count(QStringLiteral("保存图片失败，下载已停止")), 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("Saving a picture failed, the download stopped")), 1)
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
     EXPECT_TRUE(fixture::SavedFiles(disk.Path()).filter(".part").isEmpty());
 }

@@ -43,7 +43,8 @@ TEST_F(CliGetListTest, GoodPicturesArriveAndBadLinesAreReportedByNumber)
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_EQ(Saved(), (QStringList{"holiday/1.jpg", "holiday/2.jpg", "holiday/3.jpg", "holiday/pic.kro"}));
     EXPECT_EQ(ReadFileBytes(save.File("holiday/2.jpg")), QByteArray("\xFF\xD8/2.jpg"));
-    EXPECT_TRUE(run.err.contains("下载文件第4行不是网址")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Line(s) 4 of the download file are not addresses"))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("line 5: http://127.0.0.1:1/refused.jpg did not arrive"))
         << run.err.toStdString();
     // The refused connection's reason is curl's own text.

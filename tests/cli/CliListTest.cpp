@@ -73,7 +73,7 @@ TEST_F(CliListTest, ListPrintsOneLinePerAlbumWithTheSiteTakenFromTheAddress)
     const CliRun run = Run({"list", "--app-dir", appDir.Path(), kGroupAddress});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "1\t2\t\tTrip\n2\t1\t\tHome\n");
-    EXPECT_TRUE(run.err.contains("获取相册列表完成，共2个")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Album list complete: 2 albums")) << run.err.toStdString();
 }
 
 TEST_F(CliListTest, ControlsAndBidiMarksInNamesReachNeitherTerminalNorDisk)
@@ -115,10 +115,10 @@ TEST_F(CliListTest, NothingFoundOrBadInputExitsOneWithTheMessage)
         QStringList args;
         const char *message;
     } cases[] = {
-        {{"12345abc"}, "请直接输入QQ号进行下载"},
-        {{"   "}, "请先在输入框里输入"},
+        {{"12345abc"}, "Enter the QQ number itself to download"},
+        {{"   "}, "Enter a QQ number, user name or album address"},
         {{"--site", "4", "someone"}, "http://"},
-        {{"--subtype", "1", "999"}, "没有获取到相册"}, // the group list answers 404
+        {{"--subtype", "1", "999"}, "No albums were found"}, // the group list answers 404
     };
     for (const Case &c : cases) {
         const CliRun run = Run(QStringList{"list", "--app-dir", appDir.Path()} + c.args);
@@ -134,7 +134,8 @@ TEST_F(CliListTest, ShopItemThatNeedsTheBrowserSendsTheUserToTheDesktopProgram)
         Run({"list", "--app-dir", appDir.Path(), "--site", "11", "https://item.taobao.com/item.htm?id=123"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains(QStringLiteral("终端版没有浏览器，请用桌面程序 gleaner 下载")))
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("the terminal version does not have; download with the desktop program gleaner")))
         << run.err.toStdString();
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -34,6 +34,10 @@ inline QProcessEnvironment CliEnvironment(const QString &dataHome, const Fixture
             env.insert("GLEANER_CA_FILE", QString::fromStdString(server->CaFile()));
     }
     env.insert("XDG_DATA_HOME", dataHome);
+    // English own messages and translations whatever the machine's locale;
+    // tests of another language set it through extraEnvironment.
+    env.insert("LC_ALL", "C.UTF-8");
+    env.remove("LANGUAGE");
     return env;
 }
 

@@ -54,7 +54,7 @@ TEST_F(CliSettingsTest, RepairsOutOfRangeValuesAndWritesThemBack)
     // An existing file keeps its options: no factory values.
     EXPECT_EQ(WordAt(saved, kRuleOffset + 7 * kRuleSize + 480), 0);
     // Said once, with the copy kept beside the file; the repaired file is sound.
-    EXPECT_EQ(run.err.count("设置文件已损坏"), 1) << run.err.toStdString();
+    EXPECT_EQ(run.err.count("The settings file is damaged"), 1) << run.err.toStdString();
     const QStringList copies = QDir(appDir.Path()).entryList({"soft.dat.damaged-*"});
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(run.err.contains(copies[0])) << run.err.toStdString();
@@ -70,7 +70,7 @@ TEST_F(CliSettingsTest, MissingFolderAndBadArgumentsAreReported)
                                       QStringList{"--timeout", "3601"}, QStringList{"--workers", "16"}}) {
         const fixture::CliRun run = Run(QStringList{"settings", "--app-dir", appDir.Path()} + values);
         EXPECT_EQ(run.exitCode, 2) << values.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains("参数错误")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("bad values")) << run.err.toStdString();
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     // The exported list holds every album of the run, not only the last.
     window->m_strSaveFile = saveDir.File(QStringLiteral("run.txt"));
     ASSERT_TRUE(
-        ClickMenuEntry(window->menuBar(), QStringLiteral("<下载列表>"), QStringLiteral("导出下载文件")));
+        ClickMenuEntry(window->menuBar(), QStringLiteral("下载列表"), QStringLiteral("导出下载文件")));
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile),
               QByteArray("http://pics.qq.com/A1.jpg\r\nhttp://pics.qq.com/A3.jpg\r\n"));
 }
@@ -397,7 +397,7 @@ TEST_F(GleanerDlgTest, MenusShowTheFamiliesLoginsAndTheirOwnOptions)
                         texts.append(item->text());
         return texts;
     };
-    EXPECT_EQ(menuTexts(QStringLiteral("<登录>")),
+    EXPECT_EQ(menuTexts(QStringLiteral("登录(&L)")),
               (QStringList{"登录方式1（如果登录失败，可勾选该项后再登录）", "登录方式2", "QQ空间/QQ群",
                            "新浪微博（登录时勾上下次自动登录）", "百度", "微商相册", "花瓣网",
                            "又拍（下载器没弹窗提示你登录，就不要在这里登录）", "Instagram", "京东(jd.com)",
@@ -405,7 +405,7 @@ TEST_F(GleanerDlgTest, MenusShowTheFamiliesLoginsAndTheirOwnOptions)
                            "自定义登录", "导入cookies.txt", "导出cookies.txt", "从浏览器导入登录"}));
     auto yupooOption = [this] {
         for (QAction *top : window->menuBar()->actions())
-            if (top->text() == QStringLiteral("<设置>")) {
+            if (top->text() == QStringLiteral("设置(&T)")) {
                 emit top->menu()->aboutToShow();
                 for (QAction *item : top->menu()->actions())
                     if (item->text().startsWith(QStringLiteral("又拍相册下载大图")))
@@ -823,7 +823,7 @@ TEST_F(GleanerDlgTest, NoPlaceholdersAtStart)
     Restart();
     EXPECT_TRUE(window->m_pContactLink->isVisible());
     EXPECT_EQ(helpEntries(), (QStringList{QStringLiteral("使用说明"), QStringLiteral("版本信息")}));
-    ASSERT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("<帮助>"), QStringLiteral("使用说明")));
+    ASSERT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("帮助"), QStringLiteral("使用说明")));
     EXPECT_EQ(window->m_opened, QStringList{QStringLiteral("https://project.example.org/guide")});
 }
 

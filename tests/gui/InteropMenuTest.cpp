@@ -66,7 +66,7 @@ TEST_F(InteropMenuTest, CookiesTxtGoesInAndOutThroughTheLoginMenu)
                    "pics.example.com\tFALSE\t/\tFALSE\t4102444800\tkeep\tSECRET2\n");
     window->m_strOpenFile = work.File("in.txt");
 
-    ASSERT_TRUE(Click(QStringLiteral("<登录>"), QStringLiteral("导入cookies.txt")));
+    ASSERT_TRUE(Click(QStringLiteral("登录"), QStringLiteral("导入cookies.txt")));
 
     ASSERT_EQ(window->m_messages.size(), 1);
     EXPECT_EQ(
@@ -77,7 +77,7 @@ TEST_F(InteropMenuTest, CookiesTxtGoesInAndOutThroughTheLoginMenu)
               QStringLiteral("sid=SECRET1; keep=SECRET2"));
 
     window->m_strSaveFile = work.File("out.txt");
-    ASSERT_TRUE(Click(QStringLiteral("<登录>"), QStringLiteral("导出cookies.txt")));
+    ASSERT_TRUE(Click(QStringLiteral("登录"), QStringLiteral("导出cookies.txt")));
     EXPECT_EQ(window->m_messages.last(), QStringLiteral("已导出2个cookie到：%1").arg(work.File("out.txt")));
     const QByteArray written = ReadFileBytes(work.File("out.txt"));
     EXPECT_TRUE(written.contains("#HttpOnly_.example.com\tTRUE\t/\tFALSE\t0\tsid\tSECRET1\n"));
@@ -118,7 +118,7 @@ TEST_F(InteropMenuTest, ConnectionSettingsSetTheProxyOfEngineAndBrowser)
         return dialog.result();
     };
 
-    ASSERT_TRUE(Click(QStringLiteral("<设置>"), QStringLiteral("网络设置（代理、aria2）")));
+    ASSERT_TRUE(Click(QStringLiteral("设置"), QStringLiteral("网络设置（代理、aria2）")));
 
     EXPECT_EQ(problem, QStringLiteral("a proxy is written as http://host:port or socks5h://host:port"));
     EXPECT_EQ(CurrentProxy(), QStringLiteral("socks5h://127.0.0.1:1080"));
@@ -139,7 +139,7 @@ TEST_F(InteropMenuTest, ConnectionSettingsSetTheProxyOfEngineAndBrowser)
         ClickOk(dialog);
         return dialog.result();
     };
-    ASSERT_TRUE(Click(QStringLiteral("<设置>"), QStringLiteral("网络设置（代理、aria2）")));
+    ASSERT_TRUE(Click(QStringLiteral("设置"), QStringLiteral("网络设置（代理、aria2）")));
     EXPECT_EQ(CurrentProxy(), QString());
     EXPECT_TRUE(QNetworkProxyFactory::usesSystemConfiguration());
 }
@@ -178,7 +178,7 @@ TEST_F(InteropMenuTest, BrowserLoginsComeFromTheProfileChosenInTheList)
         return dialog.result();
     };
 
-    const bool clicked = Click(QStringLiteral("<登录>"), QStringLiteral("从浏览器导入登录"));
+    const bool clicked = Click(QStringLiteral("登录"), QStringLiteral("从浏览器导入登录"));
     qputenv("HOME", savedHome);
 
     ASSERT_TRUE(clicked);
@@ -189,7 +189,7 @@ TEST_F(InteropMenuTest, BrowserLoginsComeFromTheProfileChosenInTheList)
 
 TEST_F(InteropMenuTest, SendToAria2AsksForTheDaemonFirst)
 {
-    ASSERT_TRUE(Click(QStringLiteral("<下载列表>"), QStringLiteral("发送到aria2")));
+    ASSERT_TRUE(Click(QStringLiteral("下载列表"), QStringLiteral("发送到aria2")));
     ASSERT_EQ(window->m_messages.size(), 1);
     EXPECT_TRUE(window->m_messages.first().contains(QStringLiteral("aria2的RPC地址")));
 }

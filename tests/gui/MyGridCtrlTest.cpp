@@ -384,8 +384,9 @@ TEST(CsvFileTest, AFullDiskKeepsTheEarlierExportAndSaysWhy)
     const QString path = dir.File("albums.csv");
     ASSERT_EQ(WriteCsvFile(path, {"first,"}, CsvEncoding::Gbk), "");
     disk.Fill();
+    // The reason is Qt's, in the interface's language (these tests run in Chinese).
     EXPECT_TRUE(WriteCsvFile(path, QStringList(2000, "a much longer export line,"), CsvEncoding::Gbk)
-                    .contains("space"));
+                    .contains(QStringLiteral("设备中已没有剩余空间")));
     EXPECT_EQ(fixture::ReadFileBytes(path), "first,\r\n");
 }
 

@@ -85,7 +85,7 @@ protected:
     // Clicks an entry of the subscription menu.
     void Trigger(const QString &text)
     {
-        EXPECT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("订阅(S)"), text)) << text.toStdString();
+        EXPECT_TRUE(ClickMenuEntry(window->menuBar(), QStringLiteral("订阅"), text)) << text.toStdString();
     }
 
     // Runs fn on the modal dialog that the next step opens, once it is the

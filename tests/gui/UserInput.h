@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -69,14 +70,16 @@ inline void PressInFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMo
 }
 
 // Opens a menu of the bar by a click on its title and clicks its entry, as
-// a person does; texts are matched without their "&" mnemonic marks, the
-// entry by its start. False when the window is not on the screen, or
+// a person does; texts are matched without their mnemonic marks ("&", or
+// a "(&L)" after Chinese), the entry by its start. False when the window is not on the screen, or
 // either text is not there or not enabled.
 inline bool ClickMenuEntry(QMenuBar *bar, const QString &title, const QString &entry)
 {
     if (!bar->window()->isVisible())
         return false;
-    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    const auto plain = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(QLatin1Char('&'));
+    };
     for (QAction *top : bar->actions()) {
         if (!top->menu() || plain(top->text()) != title)
             continue;
