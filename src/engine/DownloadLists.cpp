@@ -1,9 +1,12 @@
 #include "DownloadLists.h"
 
+#include "SaveReply.h"
 #include "TextToolkit.h"
 #include "WholeFile.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,11 +21,22 @@ bool IsAddress(const QString &line)
            || line.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+// No NUL and no byte above 0x7F: the same text in GBK as in UTF-8.
+bool IsPlainAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return b != 0 && b < 0x80;
+    });
+}
+
 QString ListFileText(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    if (IsUtf8Text(bytes))
+    // A list of plain addresses does not start the GBK decoder, whose tables
+    // take longer to load than a short run's whole list.
+    if (IsUtf8Text(bytes) || IsPlainAscii(bytes))
         return QString::fromUtf8(bytes);
     return BytesToText(CP_GBK, bytes);
 }
@@ -74,7 +88,16 @@ void WriteMarkerFile(const QString &folder, const QString &url, const QStringLis
     QString text = url;
     for (const QString &address : arrivals)
         text += QLatin1Char('\n') + address;
-    WriteWholeFile(MarkerPath(folder), Utf16Bytes(text));
+    // Replaced in one step, as the pictures are, and like them not flushed to
+    // disk: the marker speaks of pictures whose own bytes may still be in the
+    // page cache, so waiting for its flush (up to 100 ms of every album) would
+    // not make the album safe from a power cut. A marker lost in one only
+    // makes the next run list the album whole and recognise what is there.
+    QString path = MarkerPath(folder);
+    PartFile file(path);
+    const QByteArray bytes = Utf16Bytes(text);
+    if (file.Write(bytes.constData(), bytes.size()))
+        file.Commit(path, false);
 }
 
 bool WriteThunderList(const DownloadJob &job, const QString &path)

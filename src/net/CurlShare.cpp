@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <malloc.h>
+
 namespace {
 
 struct ShareLocks {
@@ -25,8 +27,21 @@ void UnlockShare(CURL *, curl_lock_data data, void *user)
     static_cast<ShareLocks *>(user)->mutexes[data].unlock();
 }
 
+// libcurl frees its receive buffer (CURLOPT_BUFFERSIZE) after every transfer,
+// and a part file its write buffer. With the allocator's default thresholds
+// a worker's heap is often trimmed between two pictures and its next buffers
+// are fresh pages, faulted in one by one (about a thousand faults per
+// thousand pictures, costly on virtual machines). Fixed thresholds keep such
+// buffers on the heap and a worker's heap at its size.
+void KeepTransferBuffers()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+}
+
 CURLSH *CreateShare()
 {
+    KeepTransferBuffers();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURLSH *share = curl_share_init();
     // Both live until the process ends: workers may still be finishing

@@ -6,6 +6,8 @@
 #include "TestDirs.h"
 #include "TextToolkit.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace fixture;
@@ -24,6 +26,19 @@ TEST(MarkerFile, StoresTheAddressAsUtf16WithoutLineEnd)
     // An address with a fallback reads back as the address itself.
     WriteMarkerFile(folder, QStringLiteral("http://a.cn/1.jpg\r\nhttp://b.cn/1.jpg"));
     EXPECT_EQ(ReadMarkerLine(folder), QStringLiteral("http://a.cn/1.jpg"));
+}
+
+TEST(MarkerFile, AFullDiskKeepsTheOldMarkerAndLeavesNoPartFile)
+{
+    TempDir dir;
+    SmallDisk disk(dir.Path(), 64);
+    REQUIRE_SMALL_DISK(disk);
+    const QString folder = dir.Path() + "/";
+    WriteMarkerFile(folder, QStringLiteral("http://a.cn/old.jpg"));
+    disk.Fill();
+    WriteMarkerFile(folder, QStringLiteral("http://a.cn/new.jpg"), QStringList(2000, "http://a.cn/x.jpg"));
+    EXPECT_EQ(ReadMarkerLine(folder), QStringLiteral("http://a.cn/old.jpg"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"filler", "pic.kro"}));
 }
 
 TEST(ThunderList, OneGbkLinePerAddress)
@@ -86,6 +101,18 @@ TEST(DownloadList, ReadsUtf8OrGbkAndReportsLinesThatAreNotAddresses)
     }
     DownloadListFile list;
     EXPECT_FALSE(ReadDownloadList(dir.File("absent"), list));
+}
+
+TEST(DownloadList, PlainAsciiEndsAtANulAsGbkDoes)
+{
+    TempDir dir;
+    WriteFileBytes(dir.File("list"),
+                   QByteArray("http://a.cn/1.jpg\r\nhttp://a.cn/2.jpg\0\r\nhttp://a.cn/3.jpg\r\n", 58));
+    DownloadListFile list;
+    ASSERT_TRUE(ReadDownloadList(dir.File("list"), list));
+    ASSERT_EQ(list.m_urls.size(), 2);
+    EXPECT_EQ(list.m_urls[1].m_strUrl, QStringLiteral("http://a.cn/2.jpg"));
+    EXPECT_TRUE(list.m_badLines.isEmpty());
 }
 
 TEST(DownloadList, ImportRefusesFilesWithoutAddresses)
