@@ -20,10 +20,12 @@ bool ShowDesktopNotification(const QString &summary, const QString &body)
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, QStringLiteral("/org/freedesktop/Notifications"), kService, QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()}};
+    // The icon is installed under the desktop file's name.
+    const QString id = QGuiApplication::desktopFileName();
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), id}};
     // app name, id to replace, icon, summary, body, actions, hints, time-out
-    call << QGuiApplication::applicationDisplayName() << 0u << QStringLiteral("gleaner") << summary << body
-         << QStringList() << hints << -1;
+    call << QGuiApplication::applicationDisplayName() << 0u << id << summary << body << QStringList() << hints
+         << -1;
     // Not waited for: a slow notification service must not hold the window.
     return bus.send(call);
 }

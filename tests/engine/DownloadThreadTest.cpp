@@ -74,6 +74,30 @@ protected:
         return index;
     }
 
+    // A picture of the album whose body stalls for 30 s after its first 50 KB.
+    void AddStalledPicture(int album, const std::string &path)
+    {
+        Reply stalled = Reply::Text(PictureBody(path, 200000), "image/jpeg");
+        stalled.stallAfterBytes = 50000;
+        stalled.stallMs = 30000;
+        server->Route(kHost, path, stalled);
+        m_albums[album].append(PictureUrl(path));
+    }
+
+    // Runs the download until the body of path flows, then stops it; how
+    // long the run took to end after the stop.
+    std::chrono::steady_clock::duration StopWhileFetching(const std::string &path)
+    {
+        std::thread run([&] { engine->DownloadAlbums(Lister()); });
+        while (server->RequestsTo(path).empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the body is flowing
+        const auto pressed = std::chrono::steady_clock::now();
+        engine->StopDownload();
+        run.join();
+        return std::chrono::steady_clock::now() - pressed;
+    }
+
     PhotoLister Lister()
     {
         return [this](CGleanerEngine &eng, int album) {
@@ -320,22 +344,9 @@ TEST_F(DownloadTest, StopDuringAnAlbumEndsTheRunAtOnce)
     AddAlbum(QStringLiteral("first"), {"/1/a.jpg"});
     const int second = AddAlbum(QStringLiteral("second"), {"/2/a.jpg"});
     AddAlbum(QStringLiteral("third"), {"/3/a.jpg"});
-    Reply stalled = Reply::Text(PictureBody("/2/b.jpg", 200000), "image/jpeg");
-    stalled.stallAfterBytes = 50000;
-    stalled.stallMs = 30000;
-    server->Route(kHost, "/2/b.jpg", stalled);
-    m_albums[second].append(PictureUrl("/2/b.jpg"));
+    AddStalledPicture(second, "/2/b.jpg");
 
-    std::thread run([&] { engine->DownloadAlbums(Lister()); });
-    while (server->RequestsTo("/2/b.jpg").empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the body is flowing
-    const auto pressed = std::chrono::steady_clock::now();
-    engine->StopDownload();
-    run.join();
-    const auto took = std::chrono::steady_clock::now() - pressed;
-
-    EXPECT_LT(took, std::chrono::milliseconds(500));
+    EXPECT_LT(StopWhileFetching("/2/b.jpg"), std::chrono::milliseconds(500));
     EXPECT_TRUE(server->RequestsTo("/3/a.jpg").empty());
     EXPECT_TRUE(QFileInfo::exists(AlbumFolder("first") + "pic.kro"));
     // The stopped album's marker names what arrived, and claims nothing of
@@ -355,18 +366,9 @@ TEST_F(DownloadTest, AStopBeforeAnAlbumsFirstPictureLeavesNoFolderOfItsOwn)
 {
     AddAlbum(QStringLiteral("first"), {"/1/a.jpg"});
     const int second = AddAlbum(QStringLiteral("second"), {});
-    Reply stalled = Reply::Text(PictureBody("/2/b.jpg", 200000), "image/jpeg");
-    stalled.stallAfterBytes = 50000;
-    stalled.stallMs = 30000;
-    server->Route(kHost, "/2/b.jpg", stalled);
-    m_albums[second].append(PictureUrl("/2/b.jpg"));
+    AddStalledPicture(second, "/2/b.jpg");
 
-    std::thread run([&] { engine->DownloadAlbums(Lister()); });
-    while (server->RequestsTo("/2/b.jpg").empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the part file is being written
-    engine->StopDownload();
-    run.join();
+    StopWhileFetching("/2/b.jpg");
     WaitForIdleWorkers();
 
     EXPECT_FALSE(QFileInfo::exists(AlbumFolder("second")));

@@ -12,6 +12,8 @@
 #include "SplashScreenEx.h"
 #include "TestDirs.h"
 
+#include "Translation.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -80,6 +82,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("岚雀多功能图集收藏家"));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 10));
+    // Chinese throughout, Qt's own buttons included.
+    translation::Use(QLocale(QLocale::Chinese, QLocale::China));
     if (argc != 2) {
         std::fprintf(stderr, "usage: gui_screenshots OUTPUT_DIR\n");
         return 2;
