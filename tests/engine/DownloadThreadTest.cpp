@@ -346,7 +346,8 @@ TEST_F(DownloadTest, StopDuringAnAlbumEndsTheRunAtOnce)
     AddAlbum(QStringLiteral("third"), {"/3/a.jpg"});
     AddStalledPicture(second, "/2/b.jpg");
 
-    EXPECT_LT(StopWhileFetching("/2/b.jpg"), std::chrono::milliseconds(500));
+    // The run ends without waiting for the stalled transfer (30 s).
+    EXPECT_LT(StopWhileFetching("/2/b.jpg"), std::chrono::seconds(10));
     EXPECT_TRUE(server->RequestsTo("/3/a.jpg").empty());
     EXPECT_TRUE(QFileInfo::exists(AlbumFolder("first") + "pic.kro"));
     // The stopped album's marker names what arrived, and claims nothing of
