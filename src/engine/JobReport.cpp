@@ -136,6 +136,14 @@ bool AlbumFromJson(const QJsonValue &value, AlbumReport &album)
     return true;
 }
 
+int Sum(const QList<AlbumReport> &albums, int AlbumReport::*count)
+{
+    int sum = 0;
+    for (const AlbumReport &album : albums)
+        sum += album.*count;
+    return sum;
+}
+
 } // namespace
 
 QString AlbumReport::GroupedReasons() const
@@ -159,42 +167,27 @@ QString AlbumReport::GroupedReasons() const
 
 int JobReport::Listed() const
 {
-    int sum = 0;
-    for (const AlbumReport &album : m_albums)
-        sum += album.m_nListed;
-    return sum;
+    return Sum(m_albums, &AlbumReport::m_nListed);
 }
 
 int JobReport::Arrived() const
 {
-    int sum = 0;
-    for (const AlbumReport &album : m_albums)
-        sum += album.m_nArrived;
-    return sum;
+    return Sum(m_albums, &AlbumReport::m_nArrived);
 }
 
 int JobReport::Skipped() const
 {
-    int sum = 0;
-    for (const AlbumReport &album : m_albums)
-        sum += album.m_nSkipped;
-    return sum;
+    return Sum(m_albums, &AlbumReport::m_nSkipped);
 }
 
 int JobReport::Deleted() const
 {
-    int sum = 0;
-    for (const AlbumReport &album : m_albums)
-        sum += album.m_nDeleted;
-    return sum;
+    return Sum(m_albums, &AlbumReport::m_nDeleted);
 }
 
 int JobReport::Sent() const
 {
-    int sum = 0;
-    for (const AlbumReport &album : m_albums)
-        sum += album.m_nSent;
-    return sum;
+    return Sum(m_albums, &AlbumReport::m_nSent);
 }
 
 int JobReport::Failed() const

@@ -1,7 +1,6 @@
 #include "DesktopNotification.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QStringList>
@@ -16,7 +15,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 bool ShowDesktopNotification(const QString &summary, const QString &body)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService).value())
+    if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, QStringLiteral("/org/freedesktop/Notifications"), kService, QStringLiteral("Notify"));
@@ -26,6 +25,7 @@ bool ShowDesktopNotification(const QString &summary, const QString &body)
     // app name, id to replace, icon, summary, body, actions, hints, time-out
     call << QGuiApplication::applicationDisplayName() << 0u << id << summary << body << QStringList() << hints
          << -1;
-    // Not waited for: a slow notification service must not hold the window.
+    // Not waited for, nor asked whether the service is there: a slow or
+    // missing one must not hold the window, and its error reply is dropped.
     return bus.send(call);
 }

@@ -4,6 +4,6 @@
 
 #include <QString>
 
-// False when the desktop has no such service; the window's own alert is
-// then all the person gets.
+// False when there is no session bus; the window's own alert is then all the
+// person gets.
 bool ShowDesktopNotification(const QString &summary, const QString &body);

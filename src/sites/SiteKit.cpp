@@ -202,7 +202,8 @@ bool FetchText(const HttpRequest &request, QString &text, unsigned decodeFlags, 
 
 void TellNothingFound(SiteContext &site, const QString &hint)
 {
-    if (site.AlbumCount() == 0 && LastPageFailure().isEmpty())
+    // After a failed page, Tell names the failure instead.
+    if (site.AlbumCount() == 0)
         site.Tell(hint);
 }
 

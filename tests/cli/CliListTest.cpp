@@ -2,6 +2,7 @@
 // and QQ Zone replies from the fixture server.
 #include "CliList.h"
 #include "CliRunner.h"
+#include "QqGroupReplies.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -9,29 +10,22 @@
 #include <QJsonObject>
 
 using fixture::CliRun;
+using fixture::GroupPhotoJson;
 using fixture::ReadFileBytes;
 using fixture::RecordedRequest;
 using fixture::Reply;
 
+using fixture::kGroupAlbumsPath;
+using fixture::kGroupHost;
+using fixture::kGroupPhotosPath;
+
 namespace {
 
-constexpr char kMobileHost[] = "h5.qzone.qq.com";
-constexpr char kGroupAlbums[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2";
-constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2";
 constexpr char kGroupAddress[] = "http://qun.qzone.qq.com/group#!/123456/photo";
 
 std::string GroupAlbum(const std::string &id, const std::string &title, int count)
 {
-    return R"({"coverurl" : "http:\/\/p.qpic.cn\/)" + id
-           + R"(", "createtime" : "2015-01-02 10:20:30", )"
-             R"("id" : ")"
-           + id + R"(", "title" : ")" + title + R"(", "photocnt" : )" + std::to_string(count)
-           + ", \"x\" : 0},";
-}
-
-std::string GroupPhoto(const std::string &url, const std::string &name)
-{
-    return R"({"bheight" : 1, "rawurl" : ")" + url + R"(", "name" : ")" + name + R"(", "desc" : ""},)";
+    return fixture::GroupAlbumJson(id, title, count, R"(http:\/\/p.qpic.cn\/)" + id);
 }
 
 class CliListTest : public ::testing::Test {
@@ -44,17 +38,17 @@ protected:
     {
         const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbum("A1", tripTitle, 2)
                                    + GroupAlbum("A2", "Home", 1) + "]}})";
-        server.Route(kMobileHost, kGroupAlbums, [albums](const RecordedRequest &request) {
+        server.Route(kGroupHost, kGroupAlbumsPath, [albums](const RecordedRequest &request) {
             const bool first = request.query.find("&start=0&") != std::string::npos;
             return Reply::Text(first ? albums : "shine2_Callback({})");
         });
-        server.Route(kMobileHost, kGroupPhotos, [](const RecordedRequest &request) {
+        server.Route(kGroupHost, kGroupPhotosPath, [](const RecordedRequest &request) {
             if (request.query.find("&start=0&") == std::string::npos)
                 return Reply::Text("shine4_Callback({})");
             const bool trip = request.query.find("albumId=A1") != std::string::npos;
-            const std::string photos = trip ? GroupPhoto("http:\\/\\/pics.qq.com\\/1.jpg", "beach")
-                                                  + GroupPhoto("http:\\/\\/pics.qq.com\\/2.jpg", "hill")
-                                            : GroupPhoto("http:\\/\\/pics.qq.com\\/3.jpg", "sofa");
+            const std::string photos = trip ? GroupPhotoJson("http:\\/\\/pics.qq.com\\/1.jpg", "beach")
+                                                  + GroupPhotoJson("http:\\/\\/pics.qq.com\\/2.jpg", "hill")
+                                            : GroupPhotoJson("http:\\/\\/pics.qq.com\\/3.jpg", "sofa");
             return Reply::Text("shine4_Callback({\"data\":{\"photos\":[" + photos + "]}})");
         });
         for (const char *path : {"/1.jpg", "/2.jpg", "/3.jpg"})
@@ -234,7 +228,7 @@ TEST_F(CliListTest, DownloadRefusesAnAlbumNumberBeyondTheList)
         Run({"download", "--app-dir", appDir.Path(), "--save", save.Path(), "--albums", "3", kGroupAddress});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("album 3 is not in the list (2 found)")) << run.err.toStdString();
-    EXPECT_TRUE(server.RequestsTo(kGroupPhotos).empty());
+    EXPECT_TRUE(server.RequestsTo(kGroupPhotosPath).empty());
 }
 
 TEST(AlbumSpecTest, NumbersAndRangesBecomeIndicesInOrder)

@@ -1,6 +1,7 @@
 // Subscriptions and updates as a user runs them: gleaner-cli against QQ
 // group albums on the fixture server, whose pictures change between runs.
 #include "CliRunner.h"
+#include "QqGroupReplies.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,11 +24,12 @@ using fixture::CliRun;
 using fixture::RecordedRequest;
 using fixture::Reply;
 
+using fixture::kGroupAlbumsPath;
+using fixture::kGroupHost;
+using fixture::kGroupPhotosPath;
+
 namespace {
 
-constexpr char kMobileHost[] = "h5.qzone.qq.com";
-constexpr char kGroupAlbums[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2";
-constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2";
 constexpr char kPictureHost[] = "pics.qq.com";
 
 // A group's albums, each a title and its pictures' file names, as the site
@@ -40,15 +42,12 @@ struct Group {
 
 std::string AlbumJson(size_t k, const std::string &title, size_t count)
 {
-    const std::string id = "A" + std::to_string(k + 1);
-    return R"({"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : ")" + id + R"(", "title" : ")"
-           + title + R"(", "photocnt" : )" + std::to_string(count) + ", \"x\" : 0},";
+    return fixture::GroupAlbumJson("A" + std::to_string(k + 1), title, int(count));
 }
 
 std::string PhotoJson(const std::string &file)
 {
-    return R"({"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/)" + file + R"(", "name" : ")"
-           + file.substr(0, file.find('.')) + R"(", "desc" : ""},)";
+    return fixture::GroupPhotoJson(R"(http:\/\/pics.qq.com\/)" + file, file.substr(0, file.find('.')));
 }
 
 std::string PictureBytes(const std::string &path)
@@ -60,7 +59,7 @@ class CliUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server.Route(kMobileHost, kGroupAlbums, [this](const RecordedRequest &request) {
+        server.Route(kGroupHost, kGroupAlbumsPath, [this](const RecordedRequest &request) {
             std::lock_guard lock(group.lock);
             if (request.query.find("&start=0&") == std::string::npos)
                 return Reply::Text("shine2_Callback({})");
@@ -69,7 +68,7 @@ protected:
                 albums += AlbumJson(k, group.albums[k].first, group.albums[k].second.size());
             return Reply::Text("shine2_Callback({\"data\":{\"album\":[" + albums + "]}})");
         });
-        server.Route(kMobileHost, kGroupPhotos, [this](const RecordedRequest &request) {
+        server.Route(kGroupHost, kGroupPhotosPath, [this](const RecordedRequest &request) {
             std::lock_guard lock(group.lock);
             if (request.query.find("&start=0&") == std::string::npos)
                 return Reply::Text("shine4_Callback({})");
@@ -137,7 +136,7 @@ TEST_F(CliUpdateTest, UpdateFetchesOnlyWhatIsNewAndSaysSo)
     const CliRun unchanged = Update();
     EXPECT_EQ(unchanged.exitCode, 0) << unchanged.err.toStdString();
     for (const RecordedRequest &request : server.Requests())
-        EXPECT_EQ(request.host, kMobileHost) << request.path;
+        EXPECT_EQ(request.host, kGroupHost) << request.path;
     EXPECT_TRUE(unchanged.out.contains(
         "subscription \"friends\": new 0, already had 3, deleted by the user 0, failed 0"))
         << unchanged.out.toStdString();

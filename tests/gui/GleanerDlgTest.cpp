@@ -6,6 +6,7 @@
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
 #include "MyGridCtrl.h"
+#include "QqGroupReplies.h"
 #include "ServerTest.h"
 #include "TestWindow.h"
 #include "TextToolkit.h"
@@ -57,9 +58,6 @@ constexpr char kAlbumListPath[] = "/proxy/domain/alist.photo.qq.com/fcgi-bin/fcg
 constexpr char kRouteReply[] =
     R"(photoDomainNameCallback({"idcno":"12","default":"sz",)"
     R"("sz":{"nu":"sznu.photo.qq.com","p":"sznewp.photo.qq.com","s":"szstatic.photo.qq.com"}}))";
-constexpr char kMobileHost[] = "h5.qzone.qq.com";
-constexpr char kGroupAlbums[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2";
-constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2";
 
 std::string QzoneAlbum(const std::string &id, const std::string &name, const std::string &priv, int total)
 {
@@ -78,16 +76,9 @@ std::string QzoneAlbumPage()
 
 constexpr char kNoAlbumsPage[] = R"(shine5_Callback({"code" : 0, "data" : {"albumsInUser" : 0}});)";
 
-std::string GroupAlbum(const std::string &id, const std::string &title, int count)
-{
-    return R"({"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : ")" + id + R"(", "title" : ")"
-           + title + R"(", "photocnt" : )" + std::to_string(count) + ", \"x\" : 0},";
-}
-
 std::string GroupPhoto(const std::string &file)
 {
-    return R"({"bheight" : 1, "rawurl" : "http:\/\/pics.qq.com\/)" + file + R"(", "name" : ")" + file
-           + R"(", "desc" : ""},)";
+    return GroupPhotoJson(R"(http:\/\/pics.qq.com\/)" + file, file);
 }
 
 class GleanerDlgTest : public ServerTest {
@@ -139,13 +130,14 @@ protected:
     // Three group albums of one picture each.
     void ServeGroup()
     {
-        const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbum("A1", "Trip", 1)
-                                   + GroupAlbum("A2", "Home", 1) + GroupAlbum("A3", "Park", 1) + "]}})";
-        server->Route(kMobileHost, kGroupAlbums, [albums](const RecordedRequest &request) {
+        const std::string albums = "shine2_Callback({\"data\":{\"album\":[" + GroupAlbumJson("A1", "Trip", 1)
+                                   + GroupAlbumJson("A2", "Home", 1) + GroupAlbumJson("A3", "Park", 1)
+                                   + "]}})";
+        server->Route(kGroupHost, kGroupAlbumsPath, [albums](const RecordedRequest &request) {
             const bool first = request.query.find("&start=0&") != std::string::npos;
             return Reply::Text(first ? albums : "shine2_Callback({})");
         });
-        server->Route(kMobileHost, kGroupPhotos, [](const RecordedRequest &request) {
+        server->Route(kGroupHost, kGroupPhotosPath, [](const RecordedRequest &request) {
             if (request.query.find("&start=0&") == std::string::npos)
                 return Reply::Text("shine4_Callback({})");
             const std::string id = request.query.substr(request.query.find("albumId=") + 8, 2);
@@ -153,6 +145,17 @@ protected:
         });
         for (const char *path : {"/A1.jpg", "/A2.jpg", "/A3.jpg"})
             server->Route("pics.qq.com", path, Reply::Text(std::string("\xFF\xD8") + path, "image/jpeg"));
+    }
+
+    // The window started, the group's albums listed and all ticked, the save
+    // folder chosen: ready for "下载".
+    void ListGroupAndTickAll()
+    {
+        StartWindow();
+        window->SetSaveFolder(saveDir.Path());
+        Fetch(QStringLiteral("123456"), 1);
+        ASSERT_TRUE(WaitForIdle());
+        ClickOn(window->m_pSelectAll);
     }
 
     void Fetch(const QString &input, int subType = 0)
@@ -170,6 +173,16 @@ protected:
             return engine.m_nListState.load() == 0 && engine.m_nDownState.load() == 0
                    && !engine.ThreadsBusy();
         });
+    }
+
+    // As a person does it: a click on the visible "导出" link.
+    void ClickExportLink()
+    {
+        QLabel *link = nullptr;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            link = label->isVisible() && label->text().contains(QStringLiteral(">导出<")) ? label : link;
+        ASSERT_NE(link, nullptr);
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     }
 
     QString Cell(int row, int column) const
@@ -266,7 +279,7 @@ TEST_F(GleanerDlgTest, DownloadTakesTheTickedRows)
     }
     grid.selectRow(1);
     EXPECT_EQ(window->m_pAlbumGroup->title(), QStringLiteral("相册列表(共3个)  已选 2 个相册"));
-    window->m_pDownload->click();
+    ClickOn(window->m_pDownload);
     ASSERT_TRUE(WaitUntil([this] {
         return window->Engine().m_nDownState.load() != 0 || window->m_pPhase->text().startsWith("下载完毕");
     }));
@@ -298,7 +311,7 @@ TEST_F(GleanerDlgTest, FindAndFilterKeepTheTicks)
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     const int albums = window->Engine().m_pAlbums->Count();
-    window->m_pSelectAll->click();
+    ClickOn(window->m_pSelectAll);
     EXPECT_EQ(window->CheckedAlbums().size(), albums);
 
     window->OnFindLink();
@@ -314,7 +327,7 @@ TEST_F(GleanerDlgTest, FindAndFilterKeepTheTicks)
     ASSERT_EQ(window->Grid().model()->rowCount(), 1);
     EXPECT_EQ(Cell(0, 2), QStringLiteral("朋友"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("3"));
-    window->m_pSelectAll->click(); // unticks what is shown
+    ClickOn(window->m_pSelectAll); // unticks what is shown
     QList<int> others;
     for (int album = 0; album < albums; ++album)
         if (album != 2)
@@ -339,7 +352,7 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInUtf8OrGbk)
     window->m_strSaveFile = saveDir.File(QStringLiteral("albums.csv"));
     window->m_nAnswer = QMessageBox::Yes;
 
-    window->OnExportLink();
+    ASSERT_NO_FATAL_FAILURE(ClickExportLink());
 
     EXPECT_EQ(window->m_messages.value(0),
               QStringLiteral("此导出为导出表格内容，如需下载图片，请点击右上角的 下载 按钮。"));
@@ -349,7 +362,7 @@ TEST_F(GleanerDlgTest, ExportWritesTheGridInUtf8OrGbk)
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), "\xEF\xBB\xBF" + expected.toUtf8());
 
     window->m_strSaveFilter = QStringLiteral("CSV GBK (*.csv)");
-    window->OnExportLink();
+    ASSERT_NO_FATAL_FAILURE(ClickExportLink());
     EXPECT_EQ(ReadFileBytes(window->m_strSaveFile), TextToGbk(expected));
 }
 
@@ -360,12 +373,7 @@ TEST_F(GleanerDlgTest, AnExportThatCannotBeWrittenIsTold)
     Fetch(QStringLiteral("12345"));
     ASSERT_TRUE(WaitForIdle());
     window->m_strSaveFile = saveDir.File(QStringLiteral("gone/albums.csv"));
-    // As a person does it: a click on the visible "导出" link.
-    QLabel *link = nullptr;
-    for (QLabel *label : window->findChildren<QLabel *>())
-        link = label->isVisible() && label->text().contains(QStringLiteral(">导出<")) ? label : link;
-    ASSERT_NE(link, nullptr);
-    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    ASSERT_NO_FATAL_FAILURE(ClickExportLink());
     ASSERT_EQ(window->m_messages.size(), 3);
     EXPECT_TRUE(window->m_messages[2].startsWith(QStringLiteral("导出失败：")))
         << window->m_messages[2].toStdString();
@@ -638,17 +646,13 @@ TEST_F(NotificationTest, ARunThatEndsWhileThePersonIsElsewhereIsToldByTheDesktop
 {
     ASSERT_TRUE(bus->Ready());
     ServeGroup();
-    StartWindow();
-    window->SetSaveFolder(saveDir.Path());
-    Fetch(QStringLiteral("123456"), 1);
-    ASSERT_TRUE(WaitForIdle());
-    window->m_pSelectAll->click();
+    ASSERT_NO_FATAL_FAILURE(ListGroupAndTickAll());
 
     // While the person looks at the window, the window is enough.
     window->activateWindow();
     ASSERT_TRUE(WaitUntil([this] { return window->isActiveWindow(); }));
     window->SetSaveFolder(saveDir.File(QStringLiteral("first")));
-    window->m_pDownload->click();
+    ClickOn(window->m_pDownload);
     ASSERT_TRUE(
         WaitUntil([this] { return window->m_pPhase->text().startsWith(QStringLiteral("下载完毕")); }));
     ASSERT_TRUE(WaitForIdle());
@@ -660,7 +664,7 @@ TEST_F(NotificationTest, ARunThatEndsWhileThePersonIsElsewhereIsToldByTheDesktop
     elsewhere.activateWindow();
     ASSERT_TRUE(WaitUntil([this] { return !window->isActiveWindow(); }));
     window->SetSaveFolder(saveDir.File(QStringLiteral("second")));
-    window->m_pDownload->click();
+    ClickOn(window->m_pDownload);
     ASSERT_TRUE(WaitUntil([this] { return !bus->m_shown.isEmpty(); }));
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(bus->m_shown,
@@ -677,12 +681,8 @@ TEST_F(GleanerDlgTest, TheEndOfARunTellsWhatFailedAndRetriesIt)
     missing.status = 404;
     missing.reason = "Not Found";
     server->Route("pics.qq.com", "/A2.jpg", missing);
-    StartWindow();
-    window->SetSaveFolder(saveDir.Path());
-    Fetch(QStringLiteral("123456"), 1);
-    ASSERT_TRUE(WaitForIdle());
-    window->m_pSelectAll->click();
-    window->m_pDownload->click();
+    ASSERT_NO_FATAL_FAILURE(ListGroupAndTickAll());
+    ClickOn(window->m_pDownload);
     ASSERT_TRUE(WaitUntil([this] { return window->findChild<CDlgJobReport *>() != nullptr; }));
     ASSERT_TRUE(WaitForIdle());
 
@@ -736,12 +736,8 @@ TEST_F(GleanerDlgTest, StopIsShownAtOnceAndTheEndSaysStopped)
     Reply slow = Reply::Text("\xFF\xD8/A1.jpg", "image/jpeg");
     slow.delayMs = 1500;
     server->Route("pics.qq.com", "/A1.jpg", slow);
-    StartWindow();
-    window->SetSaveFolder(saveDir.Path());
-    Fetch(QStringLiteral("123456"), 1);
-    ASSERT_TRUE(WaitForIdle());
-    window->m_pSelectAll->click();
-    window->m_pDownload->click();
+    ASSERT_NO_FATAL_FAILURE(ListGroupAndTickAll());
+    ClickOn(window->m_pDownload);
     ASSERT_TRUE(WaitUntil([this] { return !server->RequestsTo("/A1.jpg").empty(); }));
     EXPECT_TRUE(window->m_pOverall->isVisible());
     ClickOn(window->m_pDownload);
@@ -765,12 +761,8 @@ TEST_F(GleanerDlgTest, ClosingDuringADownloadAsksAndLeavesNothingHalfDone)
     trickle.chunkDelayMs = 100;
     for (const char *path : {"/A1.jpg", "/A2.jpg", "/A3.jpg"})
         server->Route("pics.qq.com", path, trickle);
-    StartWindow();
-    window->SetSaveFolder(saveDir.Path());
-    Fetch(QStringLiteral("123456"), 1);
-    ASSERT_TRUE(WaitForIdle());
-    window->m_pSelectAll->click();
-    window->m_pDownload->click();
+    ASSERT_NO_FATAL_FAILURE(ListGroupAndTickAll());
+    ClickOn(window->m_pDownload);
     ASSERT_TRUE(WaitUntil([this] {
         QDirIterator parts(saveDir.Path(), {"*.part"}, QDir::Files, QDirIterator::Subdirectories);
         return parts.hasNext();

@@ -5,6 +5,7 @@
 #include "GleanerEngine.h"
 #include "HistoryBox.h"
 #include "Library.h"
+#include "QqGroupReplies.h"
 #include "ServerTest.h"
 #include "SubscriptionUpdater.h"
 #include "TestWindow.h"
@@ -29,10 +30,6 @@ using namespace fixture;
 
 namespace {
 
-constexpr char kMobileHost[] = "h5.qzone.qq.com";
-constexpr char kGroupAlbums[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_album_v2";
-constexpr char kGroupPhotos[] = "/proxy/domain/u.photo.qzone.qq.com/cgi-bin/upp/qun_list_photo_v2";
-
 class SubscriptionsTest : public ServerTest {
 protected:
     void SetUp() override
@@ -41,14 +38,14 @@ protected:
         static QTemporaryDir home;
         qputenv("HOME", home.path().toLocal8Bit());
         QFile::remove(Library::DefaultPath());
-        server->Route(kMobileHost, kGroupAlbums, [](const RecordedRequest &request) {
+        server->Route(kGroupHost, kGroupAlbumsPath, [](const RecordedRequest &request) {
             const bool first = request.query.find("&start=0&") != std::string::npos;
             return Reply::Text(
                 first
                     ? R"(shine2_Callback({"data":{"album":[{"coverurl" : "", "createtime" : "2015-01-02 10:20:30", "id" : "A1", "title" : "Trip", "photocnt" : 2, "x" : 0},]}}))"
                     : "shine2_Callback({})");
         });
-        server->Route(kMobileHost, kGroupPhotos, [this](const RecordedRequest &request) {
+        server->Route(kGroupHost, kGroupPhotosPath, [this](const RecordedRequest &request) {
             if (request.query.find("&start=0&") == std::string::npos)
                 return Reply::Text("shine4_Callback({})");
             std::string photos;
