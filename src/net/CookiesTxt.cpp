@@ -1,8 +1,19 @@
 #include "CookiesTxt.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kHttpOnlyPrefix[] = "#HttpOnly_";
+
+// Whitespace or a control byte inside a domain would be trimmed away, or
+// mean another host, when the line is read again.
+bool PlainDomain(const QByteArray &domain)
+{
+    return !domain.isEmpty() && !domain.startsWith('.') && !domain.startsWith('#')
+           && std::none_of(domain.begin(), domain.end(),
+                           [](char c) { return uchar(c) <= ' ' || uchar(c) == 0x7f; });
+}
 
 bool ParseFlag(const QByteArray &field, bool &flag)
 {
@@ -25,7 +36,7 @@ QString ParseLine(QByteArray line, NetscapeCookie &cookie)
     QByteArray domain = fields[0].trimmed();
     if (domain.startsWith('.'))
         domain.remove(0, 1);
-    if (domain.isEmpty() || domain.contains(' ') || domain.startsWith('.') || domain.startsWith('#'))
+    if (!PlainDomain(domain))
         return QStringLiteral("no domain");
     if (!ParseFlag(fields[1], cookie.m_bSubdomains) || !ParseFlag(fields[3], cookie.m_bSecure))
         return QStringLiteral("a flag that is neither TRUE nor FALSE");
