@@ -193,6 +193,9 @@ def parse_args():
     parser.add_argument("--runs", type=int, default=3, help="runs of each tool per scenario (default 3)")
     parser.add_argument("--baseline-cli", help="another gleaner-cli (say, of the main branch) to time beside")
     parser.add_argument("--tools", help="comma-separated tool names to run (default: all)")
+    parser.add_argument("--system-ca", action="store_true",
+                        help="trust the system's CA bundle plus the bench CA, as a real download would "
+                             "(the default trusts the bench CA only)")
     args = parser.parse_args()
     unknown = set(args.scenarios) - SCENARIOS.keys()
     if unknown:
@@ -203,9 +206,21 @@ def parse_args():
     return args
 
 
+def with_system_roots(work, ca):
+    """A bundle of the system's roots and the bench CA: what every tool parses on a real machine."""
+    bundle = os.path.join(work, "bundle.pem")
+    with open(bundle, "wb") as out:
+        for part in ("/etc/ssl/certs/ca-certificates.crt", ca):
+            with open(part, "rb") as f:
+                out.write(f.read())
+    return bundle
+
+
 def main():
     args = parse_args()
     ca, cert, key = make_certificates(args.work)
+    if args.system_ca:
+        ca = with_system_roots(args.work, ca)
     bench = Bench(args.work, args.server, args.runs, ca, cert, key, clean_env(args.work, ca))
     gleaner = clients.Gleaner(os.path.abspath(args.cli), os.path.join(args.work, "app"))
     os.makedirs(gleaner.app_dir)

@@ -2,7 +2,8 @@
 # Download benchmark: installs what is missing, builds gleaner-cli and the loopback server,
 # then times gleaner-cli, wget2, curl --parallel and aria2c on the same picture lists and prints a table.
 # Arguments go to bench/bench.py: scenarios (a b c by default; d is the 3 GiB memory run
-# of gleaner-cli; s is one picture), --runs N, --baseline-cli PATH and --tools LIST.
+# of gleaner-cli; s is one picture), --runs N, --baseline-cli PATH, --tools LIST and
+# --system-ca (trust the system bundle plus the bench CA, as on a real machine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${GLEANER_BUILD_DIR:-build}

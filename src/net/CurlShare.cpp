@@ -1,6 +1,7 @@
 #include "CurlShare.h"
 
 #include "ConnectionSettings.h"
+#include "TrustStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -99,11 +100,8 @@ void SetCommonOptions(CURL *easy, bool startCookies)
     // The cookie engine of this handle reads and writes the shared store.
     if (startCookies)
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    // An extra trusted CA (the tests' own); the system's roots stay trusted
-    // through the CA folder, and verification is never switched off.
-    const QByteArray caFile = qgetenv("GLEANER_CA_FILE");
-    if (!caFile.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+    // Verification is never switched off.
+    UseSharedTrustStore(easy);
     // The chosen proxy; without one, libcurl reads the proxy variables of
     // the environment itself.
     const QByteArray proxy = CurrentProxy().toUtf8();

@@ -7,6 +7,7 @@
 #include "SaveReply.h"
 #include "SavedBody.h"
 #include "Sleep.h"
+#include "TrustStore.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -437,9 +438,11 @@ QString Transfer::CurlFailure(CURLcode code, const char *errorText) const
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CACERT_BADFILE:
         kind = "TLS error";
         break;
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("TLS error (cannot read the trusted certificates in %1)")
+            .arg(QString::fromLocal8Bit(TrustedCaFile()));
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:

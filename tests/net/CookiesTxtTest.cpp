@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"..dots.com\tFALSE\t/\tFALSE\t0\tn\tv", "no domain"},
         // A control byte after the dot would be trimmed away when read again.
         LineCase{".\v.dots.com\tFALSE\t/\tFALSE\t0\tn\tv", "no domain"},
-        LineCase{"pics.\x01" "example.com\tFALSE\t/\tFALSE\t0\tn\tv", "no domain"},
+        LineCase{"pics.\x01"
+                 "example.com\tFALSE\t/\tFALSE\t0\tn\tv",
+                 "no domain"},
         LineCase{"pics.example.com\tYES\t/\tFALSE\t0\tn\tv", "a flag that is neither TRUE nor FALSE"},
         LineCase{"pics.example.com\tFALSE\ta\tFALSE\t0\tn\tv", "a path that does not start with /"},
         LineCase{"pics.example.com\tFALSE\t/\tFALSE\t1E\tn\tv",

@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 #include "ServerTest.h"
+#include "TestDirs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -343,6 +344,24 @@ TEST_F(HttpEngineTest, UntrustedCertificateFails)
     EXPECT_TRUE(response.m_strError.contains("certificate", Qt::CaseInsensitive))
         << response.m_strError.toStdString();
     EXPECT_TRUE(server->RequestsTo("/page").empty());
+}
+
+// The trusted certificates are parsed once for every thread, and again for
+// the next new connection when the CA file changes.
+TEST_F(HttpEngineTest, TrustFollowsTheCaFileAndAnUnreadableOneIsNamed)
+{
+    server->Route("*", "/page", Reply::Text("hello"));
+    HttpRequest request;
+    ASSERT_TRUE(Fetch("https://a.example.com/page", request)) << response.m_strError.toStdString();
+    const fixture::TempDir dir;
+    const QString missing = dir.File("none.pem");
+    qputenv("GLEANER_CA_FILE", missing.toLocal8Bit());
+    EXPECT_FALSE(Fetch("https://b.example.com/page", request));
+    EXPECT_EQ(response.m_strError.toStdString(),
+              "TLS error (cannot read the trusted certificates in " + missing.toStdString() + ")");
+    qputenv("GLEANER_CA_FILE", server->CaFile().c_str());
+    EXPECT_TRUE(Fetch("https://c.example.com/page", request)) << response.m_strError.toStdString();
+    EXPECT_EQ(server->RequestsTo("/page").size(), 2u);
 }
 
 TEST_F(HttpEngineTest, RefusedConnectionFails)
