@@ -180,9 +180,10 @@ QString ExtractNested(const QString &source, const QString &outerStart, const QS
 
 void ReplacePairs(QString &text, const QString &fromList, const QString &toList)
 {
+    if (fromList.isEmpty())
+        return;
     if (fromList.count(u'|') != toList.count(u'|')) {
-        if (!fromList.isEmpty())
-            text.replace(fromList, toList);
+        text.replace(fromList, toList);
         return;
     }
     const QStringList from = fromList.split(u'|');
@@ -208,6 +209,9 @@ QString StripTags(const QString &text)
 
 void DecodeHtmlEntities(QString &text)
 {
+    // Most names hold no entity; each replace below builds a search table.
+    if (!text.contains(u'&'))
+        return;
     // "&amp;" goes before "&lt;" so that an escaped entity decodes fully.
     static const char16_t *const pairs[][2] = {
         {u"&quot;", u"\""}, {u"&amp;", u"&"},    {u"&lt;", u"<"},  {u"&gt;", u">"},

@@ -73,7 +73,10 @@ bool CGleanerEngine::ListPhotos(const PhotoLister &lister, int albumIndex)
         m_host.MessageBox(QStringLiteral("Error ListType Code."));
         return false;
     }
+    m_nListedShown = 0;
     list(*this, albumIndex);
+    if (m_job.Count() > 0)
+        ShowListedCount(true);
     return true;
 }
 

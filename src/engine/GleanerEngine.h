@@ -23,6 +23,7 @@
 
 #include <any>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -200,6 +201,7 @@ private:
     void OpenAlbumFolder(int albumIndex);
     QString UniqueFileName(const QString &stem, const QString &extension);
     void WriteDescription(const QString &description, int albumIndex, bool first);
+    void ShowListedCount(bool final);
     bool ReachedEarlierRun(const QString &url);
     bool ArrivedEarlier(const QString &url);
 
@@ -229,6 +231,9 @@ private:
     // Per case-folded "stem/extension": the counter from which a free
     // "stem(k)extension" is looked for.
     QHash<QString, unsigned> m_nextCounter;
+    // The listed count last shown, and when.
+    int m_nListedShown = 0;
+    std::chrono::steady_clock::time_point m_listedShownAt;
     std::shared_ptr<Library> m_library;
     std::optional<NamingRule> m_ruleOverride;
     std::atomic<bool> m_bDownloadAfterList{false};

@@ -139,6 +139,8 @@ void FixJobOrder(const DownloadJob &job, const QDateTime &now)
 
 void CGleanerEngine::ReplaceAlbumPlaceholders(QString &text, int albumIndex) const
 {
+    if (!text.contains(u'?'))
+        return;
     const AlbumEntry &album = m_pAlbums->At(albumIndex);
     text.replace(QLatin1String("?1"), album.m_strName);
     text.replace(QLatin1String("?3"), QString::number(albumIndex + 1));
@@ -182,17 +184,35 @@ QString CGleanerEngine::PictureName(const QString &url, const QString &descripti
     QString name = rule.m_strFilePrefix.Text() + BaseName(url, description, albumIndex, numbered)
                    + rule.m_strFileSuffix.Text();
     numbered |= name.contains(QLatin1String("?2"));
-    ReplaceAlbumPlaceholders(name, albumIndex);
-    name.replace(QLatin1String("?2"), QString::number(number));
-    name.replace(QLatin1String("?6"), QString::number(m_pAlbums->m_nChecked));
-    name.replace(QLatin1String("?7"), QString::number(m_pAlbums->Count()));
-    name.replace(QLatin1String("?8"), m_strSaveSubDir);
-    name.replace(QLatin1String("?A"), Number4(number));
-    if (!extra.isEmpty())
-        name.replace(QLatin1String("?B"), extra);
+    // Placeholders are filled in this order, so a value may hold the next
+    // one; a name without "?" has none.
+    if (name.contains(u'?')) {
+        ReplaceAlbumPlaceholders(name, albumIndex);
+        name.replace(QLatin1String("?2"), QString::number(number));
+        name.replace(QLatin1String("?6"), QString::number(m_pAlbums->m_nChecked));
+        name.replace(QLatin1String("?7"), QString::number(m_pAlbums->Count()));
+        name.replace(QLatin1String("?8"), m_strSaveSubDir);
+        name.replace(QLatin1String("?A"), Number4(number));
+        if (!extra.isEmpty())
+            name.replace(QLatin1String("?B"), extra);
+    }
     ReplacePairs(name, rule.m_strReplaceFrom.Text(), rule.m_strReplaceTo.Text());
     CleanFileName(name, kNoFallbackNumber, true);
     return name;
+}
+
+// The first picture at once, then at most every 100 ms (in the window each
+// is a call onto its thread) and the exact count when the list ends.
+void CGleanerEngine::ShowListedCount(bool final)
+{
+    const int count = m_job.Count();
+    const auto now = std::chrono::steady_clock::now();
+    if (count == m_nListedShown
+        || (count > 1 && !final && now - m_listedShownAt < std::chrono::milliseconds(100)))
+        return;
+    m_nListedShown = count;
+    m_listedShownAt = now;
+    m_host.SetStatusText(LABEL_DETAIL, Translate("CGleanerEngine", "已获取到%1张图片信息").arg(count));
 }
 
 // The album's folder, made when its first picture arrives.
@@ -278,7 +298,8 @@ bool CGleanerEngine::ArrivedEarlier(const QString &url)
 void CGleanerEngine::AddPicture(QString &url, const QString &description, const QString &headers,
                                 int albumIndex, const QString &extra, const QString &defaultExt)
 {
-    url.replace(QLatin1String("Http:"), QLatin1String("http:"));
+    if (url.contains(QLatin1String("Http:")))
+        url.replace(QLatin1String("Http:"), QLatin1String("http:"));
     if (!url.contains(QLatin1String("http")) && !url.contains(QLatin1String("HTTP")))
         url.prepend(QLatin1String("http:"));
 
@@ -309,8 +330,7 @@ void CGleanerEngine::AddPicture(QString &url, const QString &description, const 
         return;
 
     m_job.Append({url, fileName, headers});
-    m_host.SetStatusText(LABEL_DETAIL,
-                         Translate("CGleanerEngine", "已获取到%1张图片信息").arg(m_job.Count()));
+    ShowListedCount(false);
     if (Rule().m_nOptions & OPT_NAME_FILE)
         WriteDescription(description, albumIndex, first);
 }

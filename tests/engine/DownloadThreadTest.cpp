@@ -137,7 +137,16 @@ TEST_F(DownloadTest, DownloadsEveryTickedAlbumIntoItsFolderWithProgressAndMarker
     EXPECT_EQ(host.StatusTexts(LABEL_PHASE),
               (QStringList{"正在下载第1/3个图集", "正在下载第2/3个图集", "正在下载第3/3个图集", "下载完毕"}));
     const QStringList details = host.StatusTexts(LABEL_DETAIL);
-    EXPECT_TRUE(details.contains("已获取到3张图片信息"));
+    // Each album's count: its first picture at once and its total at the
+    // end, with no repeat (the third album may show 2 if listing it took
+    // more than 100 ms).
+    QStringList listed;
+    for (const QString &text : details)
+        if (text.startsWith("已获取到"))
+            listed.append(text.mid(4, 1));
+    EXPECT_TRUE(listed == (QStringList{"1", "2", "1", "1", "3"})
+                || listed == (QStringList{"1", "2", "1", "1", "2", "3"}))
+        << listed.join(' ').toStdString();
     EXPECT_TRUE(details.contains("已下载3/3......"));
     EXPECT_EQ(details.last(), QString());
     EXPECT_EQ(host.Events(), (QStringList{"start", "album 2", "album 1", "album 3", "end"}));

@@ -235,7 +235,7 @@ TEST_F(NamingTest, SkipRuleStopsAtThePictureOfTheLastRun)
     EXPECT_EQ(engine->m_nDownState.load(), DOWN_RUNNING);
 }
 
-TEST_F(NamingTest, AddressesAreNormalisedAndProgressShown)
+TEST_F(NamingTest, AddressesAreNormalised)
 {
     QString url = QStringLiteral("Http://p.cn/1.jpg");
     engine->AddPicture(url, QStringLiteral("a"), QStringLiteral("Referer: http://p.cn/"), 0);
@@ -244,7 +244,6 @@ TEST_F(NamingTest, AddressesAreNormalisedAndProgressShown)
     EXPECT_EQ(url, QStringLiteral("http://p.cn/1.jpg"));
     EXPECT_EQ(bare, QStringLiteral("http://p.cn/2.jpg"));
     EXPECT_EQ(engine->m_job.At(0).m_strHeaders, QStringLiteral("Referer: http://p.cn/"));
-    EXPECT_EQ(host.StatusTexts(LABEL_DETAIL), (QStringList{"已获取到1张图片信息", "已获取到2张图片信息"}));
 }
 
 TEST_F(NamingTest, DescriptionFileIsUtf16WithOneByteOrderMark)
