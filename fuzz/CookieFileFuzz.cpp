@@ -41,13 +41,7 @@ void CheckCookiesTxtRoundTrip(const QByteArray &bytes)
 {
     for (const NetscapeCookie &cookie : ParseCookiesTxt(bytes).m_cookies) {
         const CookiesTxt again = ParseCookiesTxt(CookieTxtLine(cookie));
-        if (again.m_cookies.size() != 1)
-            abort();
-        const NetscapeCookie &copy = again.m_cookies.first();
-        if (copy.m_strDomain != cookie.m_strDomain || copy.m_bSubdomains != cookie.m_bSubdomains
-            || copy.m_strPath != cookie.m_strPath || copy.m_bSecure != cookie.m_bSecure
-            || copy.m_bHttpOnly != cookie.m_bHttpOnly || copy.m_nExpires != cookie.m_nExpires
-            || copy.m_strName != cookie.m_strName || copy.m_strValue != cookie.m_strValue)
+        if (again.m_cookies.size() != 1 || !(again.m_cookies.first() == cookie))
             abort();
     }
 }

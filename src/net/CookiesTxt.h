@@ -18,6 +18,8 @@ struct NetscapeCookie {
     qint64 m_nExpires = 0; // 0: a session cookie
     QString m_strName;
     QString m_strValue;
+
+    bool operator==(const NetscapeCookie &) const = default;
 };
 
 // A line that is not a cookie, by its number (from 1) and why; never its

@@ -26,15 +26,7 @@ TEST_P(CookiesTxtLineTest, IsACookieThatRoundTripsOrIsRefusedWithItsReason)
     const NetscapeCookie &cookie = parsed.m_cookies.first();
     const CookiesTxt again = ParseCookiesTxt(CookieTxtLine(cookie));
     ASSERT_EQ(again.m_cookies.size(), 1);
-    const NetscapeCookie &copy = again.m_cookies.first();
-    EXPECT_EQ(copy.m_strDomain, cookie.m_strDomain);
-    EXPECT_EQ(copy.m_bSubdomains, cookie.m_bSubdomains);
-    EXPECT_EQ(copy.m_strPath, cookie.m_strPath);
-    EXPECT_EQ(copy.m_bSecure, cookie.m_bSecure);
-    EXPECT_EQ(copy.m_bHttpOnly, cookie.m_bHttpOnly);
-    EXPECT_EQ(copy.m_nExpires, cookie.m_nExpires);
-    EXPECT_EQ(copy.m_strName, cookie.m_strName);
-    EXPECT_EQ(copy.m_strValue, cookie.m_strValue);
+    EXPECT_TRUE(again.m_cookies.first() == cookie) << CookieTxtLine(again.m_cookies.first()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
