@@ -56,19 +56,24 @@ X509_STORE *LoadStore(const StoreSource &source)
 // A new reference to the store for the current source, or null.
 X509_STORE *SharedStore()
 {
-    static std::mutex mutex;
-    static StoreSource loadedFrom;
-    static X509_STORE *store = nullptr;
+    struct Shared {
+        std::mutex mutex;
+        StoreSource loadedFrom;
+        X509_STORE *store = nullptr;
+    };
+    // Never destroyed: a worker may open a connection while static objects
+    // are destroyed at exit.
+    static Shared *const shared = new Shared;
     const StoreSource source = CurrentSource();
-    std::lock_guard lock(mutex);
-    if (!store || !(source == loadedFrom)) {
-        X509_STORE_free(store);
-        store = LoadStore(source);
-        loadedFrom = source;
+    std::lock_guard lock(shared->mutex);
+    if (!shared->store || !(source == shared->loadedFrom)) {
+        X509_STORE_free(shared->store);
+        shared->store = LoadStore(source);
+        shared->loadedFrom = source;
     }
-    if (store)
-        X509_STORE_up_ref(store);
-    return store;
+    if (shared->store)
+        X509_STORE_up_ref(shared->store);
+    return shared->store;
 }
 
 CURLcode SetSharedStore(CURL *, void *context, void *)
