@@ -211,8 +211,7 @@ void CGleanerDlg::BuildControls()
     connect(m_pExportLink, &QLabel::linkActivated, this, &CGleanerDlg::OnExportLink);
     connect(m_pUpdateLink, &QLabel::linkActivated, this,
             [this] { OpenExternally(m_config.UpdateAddress()); });
-    connect(m_pContactLink, &QLabel::linkActivated, this,
-            [this] { OpenExternally(LinkAddress("contact", "")); });
+    connect(m_pContactLink, &QLabel::linkActivated, this, [this] { OpenExternally(LinkAddress("contact")); });
     connect(&m_pGrid->Model(), &CAlbumGridModel::CheckedChanged, this, &CGleanerDlg::UpdateAlbumTitle);
     connect(m_pInput, &CHistoryBox::TextEdited, this, &CGleanerDlg::DetectSourceFromInput);
     connect(m_pSite, &QComboBox::currentIndexChanged, this, &CGleanerDlg::OnSiteSelected);
@@ -269,7 +268,7 @@ void CGleanerDlg::Start(bool withSplash)
     hide();
     // A link without an address is not shown.
     m_pContactLink->setEnabled(true);
-    m_pContactLink->setVisible(!LinkAddress("contact", "").isEmpty());
+    m_pContactLink->setVisible(!LinkAddress("contact").isEmpty());
     InitHiddenBrowser();
     m_bStarted = false;
     m_startThread = std::thread(&CGleanerDlg::StartUpThread, this);
@@ -651,10 +650,10 @@ void CGleanerDlg::OpenExternally(const QString &target)
     QDesktopServices::openUrl(url);
 }
 
-QString CGleanerDlg::LinkAddress(const char *key, const char *fallback) const
+// The address a link's key in [links] gives; empty when there is none.
+QString CGleanerDlg::LinkAddress(const char *key) const
 {
-    return m_pWindowState->value(QStringLiteral("links/") + QLatin1String(key), QString::fromUtf8(fallback))
-        .toString();
+    return m_pWindowState->value(QStringLiteral("links/") + QLatin1String(key)).toString();
 }
 
 // ---- closing, dropping ----------------------------------------------------------

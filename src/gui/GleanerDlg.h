@@ -210,7 +210,7 @@ private:
     void ExportAria2List();
     void SaveSettings();
     void CheckForUpdate();
-    QString LinkAddress(const char *key, const char *fallback) const;
+    QString LinkAddress(const char *key) const;
     // Whether the browser can run; says once when it cannot.
     bool BrowserUsable();
 

@@ -107,7 +107,7 @@ void CGleanerDlg::BuildMenus()
 
     QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
     for (const HelpItem &item : kHelpItems)
-        if (!LinkAddress(item.m_pKey, "").isEmpty())
+        if (!LinkAddress(item.m_pKey).isEmpty())
             add(help, item.m_nId, tr(item.m_pText));
     if (!help->isEmpty())
         help->addSeparator();
@@ -160,7 +160,7 @@ void CGleanerDlg::OnMenuCommand(int id)
     } else {
         for (const HelpItem &item : kHelpItems)
             if (item.m_nId == id)
-                OpenExternally(LinkAddress(item.m_pKey, ""));
+                OpenExternally(LinkAddress(item.m_pKey));
         for (const MenuItem &item : LoginItems())
             if (item.m_nId == id)
                 OpenLoginWindow(id);
